@@ -1,0 +1,63 @@
+#pragma once
+// The persistent key-value store of strings. The game keeps the player's progress
+// in one small SQLite file ("prefs.sqlite3" in the data directory) holding the single
+// table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL).
+//
+// Every write is durable when it returns and atomic: a process killed at any moment
+// leaves either the old or the new value, never a damaged file.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// SQLite's connection type, declared here so that users of the store do not pull
+// the library's header in.
+struct sqlite3;
+
+namespace ww {
+
+class KeyValueStore {
+public:
+    // Opens the store in `file`, creating the file and its table when the file does
+    // not exist yet. A file that is not a database, or whose table is not the one
+    // above, is refused and left exactly as it was. On failure returns null and puts
+    // a message naming the file and the problem into `error`; when `error` is null
+    // the message goes to the debug log instead.
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, std::string* error);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Lookups and changes report SQLite failures to the debug log; a failed lookup
+    // reads as a missing key and a failed change returns false.
+    std::optional<std::string> Get(std::string_view key) const;
+    bool Has(std::string_view key) const;
+    bool Set(std::string_view key, std::string_view value);
+    bool Remove(std::string_view key);
+    std::vector<std::string> Keys() const;  // in ascending byte order
+
+    // Runs SQLite's full integrity check; true when the file is sound. `report`, when
+    // given, receives the check's findings ("ok" when sound).
+    bool CheckIntegrity(std::string* report = nullptr) const;
+
+    const std::filesystem::path& File() const { return _file; }
+
+    // The game's own store, reached from anywhere. Not owned: whoever opens the
+    // store keeps it alive while it is installed here, and clears it before closing.
+    static KeyValueStore* Prefs();
+    static void SetPrefs(KeyValueStore* store);
+
+private:
+    KeyValueStore(std::filesystem::path file, sqlite3* db);
+
+    void LogFailure(std::string_view what) const;
+
+    std::filesystem::path _file;
+    sqlite3* _db;
+};
+
+}  // namespace ww
