@@ -1,0 +1,240 @@
+#include "state/save_data.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+namespace {
+
+// Ordered, so that the text lists the members in the order of the table below.
+using Json = nlohmann::ordered_json;
+
+using MemberField = std::variant<bool SaveData::*, int SaveData::*, std::vector<int> SaveData::*,
+                                 std::vector<bool> SaveData::*>;
+
+struct Member {
+    const char* name;
+    MemberField field;
+};
+
+// The saved members, in the order they are written. Saving, loading and the tests'
+// round trip all go through this one list, so a member cannot be saved but not
+// loaded.
+constexpr Member members[] = {
+    {"FirstGame", &SaveData::FirstGame},
+    {"Money", &SaveData::Money},
+    {"CompleteTutorial", &SaveData::CompleteTutorial},
+    {"TutorialStage", &SaveData::TutorialStage},
+    {"CompleteTutorialAds", &SaveData::CompleteTutorialAds},
+    {"CompleteTutorialMap", &SaveData::CompleteTutorialMap},
+    {"FirstTimeTutorialMap", &SaveData::FirstTimeTutorialMap},
+    {"Level", &SaveData::Level},
+    {"LeftPriceToUnlockCarBoxing1", &SaveData::LeftPriceToUnlockCarBoxing1},
+    {"LeftPriceToUnlockCarBoxing2", &SaveData::LeftPriceToUnlockCarBoxing2},
+    {"LeftPriceToUnlockCarBoxing3", &SaveData::LeftPriceToUnlockCarBoxing3},
+    {"LeftPriceToUnlockCarBoxing4", &SaveData::LeftPriceToUnlockCarBoxing4},
+    {"Building2Boxing1LeftPrice", &SaveData::Building2Boxing1LeftPrice},
+    {"Building2Boxing2LeftPrice", &SaveData::Building2Boxing2LeftPrice},
+    {"LeftPriceToUnlockCashier1", &SaveData::LeftPriceToUnlockCashier1},
+    {"LeftPriceToUnlockCashier2", &SaveData::LeftPriceToUnlockCashier2},
+    {"LeftPriceToUnlockBuilding2Cashier1", &SaveData::LeftPriceToUnlockBuilding2Cashier1},
+    {"LeftPriceToUnlockBuilding2Cashier2", &SaveData::LeftPriceToUnlockBuilding2Cashier2},
+    {"LeftPriceToUnlockZone2", &SaveData::LeftPriceToUnlockZone2},
+    {"LeftPriceToUnlockZone3", &SaveData::LeftPriceToUnlockZone3},
+    {"LeftPriceToUnlockZone4", &SaveData::LeftPriceToUnlockZone4},
+    {"Building2Zone2LeftPrice", &SaveData::Building2Zone2LeftPrice},
+    {"LeftPriceToUnlockToolWrench", &SaveData::LeftPriceToUnlockToolWrench},
+    {"Zone1UnlockWorkers", &SaveData::Zone1UnlockWorkers},
+    {"Zone2UnlockWorkers", &SaveData::Zone2UnlockWorkers},
+    {"Zone3UnlockWorkers", &SaveData::Zone3UnlockWorkers},
+    {"Building2Zone1UnlockWorkers", &SaveData::Building2Zone1UnlockWorkers},
+    {"Building2Zone2UnlockWorkers", &SaveData::Building2Zone2UnlockWorkers},
+    {"UpgradeWorkersPickUpMoney", &SaveData::UpgradeWorkersPickUpMoney},
+    {"UpgradeWorkersSpeedLevel", &SaveData::UpgradeWorkersSpeedLevel},
+    {"UpgradePlayerSpeedLevel", &SaveData::UpgradePlayerSpeedLevel},
+    {"UpgradePlayerMagnetLevel", &SaveData::UpgradePlayerMagnetLevel},
+    {"UpgradePlayerPickUpItemsLevel", &SaveData::UpgradePlayerPickUpItemsLevel},
+    {"PassiveBox1LeftPriceToUnlock", &SaveData::PassiveBox1LeftPriceToUnlock},
+    {"PassiveBox2LeftPriceToUnlock", &SaveData::PassiveBox2LeftPriceToUnlock},
+    {"PassiveBox3LeftPriceToUnlock", &SaveData::PassiveBox3LeftPriceToUnlock},
+    {"PassiveBox1Level", &SaveData::PassiveBox1Level},
+    {"PassiveBox2Level", &SaveData::PassiveBox2Level},
+    {"PassiveBox3Level", &SaveData::PassiveBox3Level},
+    {"CurrentBuildingId", &SaveData::CurrentBuildingId},
+    {"Building2LeftPrice", &SaveData::Building2LeftPrice},
+    {"Building3LeftPrice", &SaveData::Building3LeftPrice},
+};
+static_assert(std::size(members) == 42, "every saved member is listed once");
+
+std::string Found(const Json& value) {
+    return std::string(", found ") + value.type_name();
+}
+
+// Each reader sets `out` only when the value fits, and otherwise says why not.
+std::string Read(const Json& value, bool& out) {
+    if (!value.is_boolean()) {
+        return "expected true or false" + Found(value);
+    }
+    out = value.get<bool>();
+    return {};
+}
+
+std::string OutOfRange(const Json& value) {
+    return "expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+           std::to_string(std::numeric_limits<int>::max()) + ", found " + value.dump();
+}
+
+// Money and prices are 32-bit. A number written with a fraction part is accepted
+// when it is whole (3.0, 1e3): other tools that edit a save may write integers that
+// way, and no value is lost. A real fraction such as 1.5 is refused.
+std::string Read(const Json& value, int& out) {
+    constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<int>::min());
+    constexpr auto highest = static_cast<std::int64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(highest)) {
+            return OutOfRange(value);
+        }
+        out = static_cast<int>(number);
+        return {};
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < lowest || number > highest) {
+            return OutOfRange(value);
+        }
+        out = static_cast<int>(number);
+        return {};
+    }
+    if (value.is_number_float()) {
+        const auto number = value.get<double>();
+        if (std::trunc(number) != number) {
+            return "expected an integer, found " + value.dump();
+        }
+        if (number < static_cast<double>(lowest) || number > static_cast<double>(highest)) {
+            return OutOfRange(value);
+        }
+        out = static_cast<int>(number);
+        return {};
+    }
+    return "expected an integer" + Found(value);
+}
+
+// An array is taken whole or not at all, so that a damaged element cannot leave
+// a half-stored table behind.
+template <typename Element>
+std::string Read(const Json& value, std::vector<Element>& out, const char* elementKind) {
+    if (!value.is_array()) {
+        return std::string("expected an array of ") + elementKind + Found(value);
+    }
+    std::vector<Element> elements;
+    elements.reserve(value.size());
+    for (size_t index = 0; index < value.size(); ++index) {
+        Element element{};
+        if (std::string problem = Read(value[index], element); !problem.empty()) {
+            return "element " + std::to_string(index) + ": " + problem;
+        }
+        elements.push_back(element);
+    }
+    out = std::move(elements);
+    return {};
+}
+
+std::string Read(const Json& value, std::vector<int>& out) {
+    return Read<int>(value, out, "integers");
+}
+
+// std::vector<bool> hands out proxies, so its elements go through a plain bool.
+std::string Read(const Json& value, std::vector<bool>& out) {
+    return Read<bool>(value, out, "true or false");
+}
+
+// The DOM parser only says that a text failed; this second pass over a failed text
+// recovers the parser's own description of where and why.
+class ParseErrorCatcher : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        _message = error.what();
+        return false;
+    }
+
+    // Without the library's "[json.exception.parse_error.101] " tag.
+    std::string Message() const {
+        const size_t tagEnd = _message.find("] ");
+        return tagEnd == std::string::npos ? _message : _message.substr(tagEnd + 2);
+    }
+
+private:
+    std::string _message;
+};
+
+std::string DescribeParseError(std::string_view text) {
+    ParseErrorCatcher catcher;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &catcher);
+    return "not valid JSON: " + catcher.Message();
+}
+
+// "an array", "a number", but plain "null".
+std::string Describe(const Json& value) {
+    if (value.is_null()) {
+        return "null";
+    }
+    const std::string name = value.type_name();
+    const bool vowel = std::string_view("aeiou").find(name.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + name;
+}
+
+}  // namespace
+
+std::string SaveData::ToJson() const {
+    Json json = Json::object();
+    for (const Member& member : members) {
+        std::visit([&](auto field) { json[member.name] = this->*field; }, member.field);
+    }
+    return json.dump();
+}
+
+SaveData SaveData::FromJson(std::string_view text, SaveLoadReport& report) {
+    report = SaveLoadReport{};
+    SaveData data;
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) {
+        report.unreadable = true;
+        report.reason = DescribeParseError(text);
+        return data;
+    }
+    if (!json.is_object()) {
+        report.unreadable = true;
+        report.reason = "expected a JSON object, found " + Describe(json);
+        return data;
+    }
+    for (const Member& member : members) {
+        const auto found = json.find(member.name);
+        if (found == json.end()) {
+            continue;
+        }
+        std::visit(
+            [&](auto field) {
+                if (std::string problem = Read(*found, data.*field); !problem.empty()) {
+                    report.problems.push_back(std::string(member.name) + ": " + problem);
+                }
+            },
+            member.field);
+    }
+    return data;
+}
