@@ -46,8 +46,12 @@ void Write(LogLevel level, std::string_view text) {
 
 namespace Log {
 
-void Info(std::string_view text) { Write(LogLevel::info, text); }
-void Error(std::string_view text) { Write(LogLevel::error, text); }
+void Info(std::string_view text) {
+    Write(LogLevel::info, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::error, text);
+}
 
 void OpenFile(const std::filesystem::path& file) {
     CloseFile();
@@ -67,18 +71,24 @@ void CloseFile() {
     }
 }
 
-void SetQuiet(bool quiet) { State().quiet = quiet; }
+void SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 }  // namespace Log
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
-void LogCapture::Record(LogLevel level, std::string_view text) { _entries.push_back({level, std::string(text)}); }
+void LogCapture::Record(LogLevel level, std::string_view text) {
+    _entries.push_back({level, std::string(text)});
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view part) const {
     return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
@@ -86,7 +96,9 @@ bool LogCapture::Contains(LogLevel level, std::string_view part) const {
     });
 }
 
-bool LogCapture::HasErrors() const { return Count(LogLevel::error) > 0; }
+bool LogCapture::HasErrors() const {
+    return Count(LogLevel::error) > 0;
+}
 
 int LogCapture::Count(LogLevel level) const {
     return static_cast<int>(
