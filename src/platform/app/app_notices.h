@@ -1,0 +1,20 @@
+#pragma once
+// The application's pause and quit notices. The window raises pause(true) when it
+// loses focus or is minimised and pause(false) when it gets it back; closing the
+// window, SIGINT, SIGTERM and --seconds raise quit. The game saves on both.
+
+#include "platform/core/event.h"
+
+namespace ww::AppNotices {
+
+Event<bool>& OnPause();
+Event<>& OnQuit();
+
+void RaisePause(bool paused);
+// Raises the quit notice once; later calls do nothing.
+void RaiseQuit();
+bool QuitRaised();
+// For a new run in the same process (tests).
+void ResetQuit();
+
+}  // namespace ww::AppNotices

@@ -1,0 +1,33 @@
+#pragma once
+// The resource store: content files (scenes, object templates, animation
+// controllers and other data) loaded by name from the content directory.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace ww {
+
+class Object;
+
+namespace Resources {
+
+// The content directory; defaults to the one the build was made from.
+const std::filesystem::path& ContentDir();
+void SetContentDir(const std::filesystem::path& dir);
+
+// Reads a content file by its path relative to the content directory
+// ("animations/Lift.json"). A missing file gives nullopt and an error naming it.
+std::optional<std::string> ReadText(std::string_view relativePath);
+// The same, parsed as JSON with comments allowed; errors name the file and line.
+std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::string* error = nullptr);
+
+// An object template by name ("Money" is content/templates/Money.json), loaded once
+// and kept for the whole launch. Null, with the problems logged, if it cannot be loaded.
+Object* LoadTemplate(std::string_view name);
+
+}  // namespace Resources
+}  // namespace ww
