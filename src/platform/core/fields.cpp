@@ -469,9 +469,10 @@ private:
     std::vector<Template> _templates;
 };
 
-Object* CopyStructure(const Object& source, Object* parent, CopyContext& context) {
+Object* CopyStructure(const Object& source, Object* parent, CopyContext& context, bool asTemplate) {
     World& world = source.GetWorld();
-    Object* copy = world.CreateObject(source.Name(), parent);
+    Object* copy =
+        asTemplate ? world.CreateTemplateObject(source.Name(), parent) : world.CreateObject(source.Name(), parent);
     copy->SetTag(source.Tag());
     copy->SetLayer(source.Layer());
     copy->SetActive(source.ActiveSelf());
@@ -493,7 +494,7 @@ Object* CopyStructure(const Object& source, Object* parent, CopyContext& context
     }
     for (const Object* child : source.Children()) {
         if (!child->IsDestroyed()) {
-            CopyStructure(*child, copy, context);
+            CopyStructure(*child, copy, context, asTemplate);
         }
     }
     return copy;
@@ -501,9 +502,9 @@ Object* CopyStructure(const Object& source, Object* parent, CopyContext& context
 
 }  // namespace
 
-Object* CopyObjectTree(const Object& source, Object* parent) {
+Object* CopyObjectTree(const Object& source, Object* parent, bool asTemplate) {
     CopyContext context;
-    Object* copy = CopyStructure(source, parent, context);
+    Object* copy = CopyStructure(source, parent, context, asTemplate);
     for (const auto& [from, to] : context.components) {
         const Json values = WriteComponentFields(*from, context);
         std::vector<std::string> errors;

@@ -515,8 +515,9 @@ bool ReadComponentFields(Component& component, const Json& values, FieldReader& 
                          std::vector<std::string>& errors);
 
 // Copies an object tree (used by World::Instantiate): objects, components and
-// fields; references into the source tree are redirected into the copy.
-Object* CopyObjectTree(const Object& source, Object* parent);
+// fields; references into the source tree are redirected into the copy. With
+// asTemplate the copy is a template object itself (templates built from templates).
+Object* CopyObjectTree(const Object& source, Object* parent, bool asTemplate = false);
 
 }  // namespace ww
 

@@ -510,9 +510,9 @@ void World::CompactLists() {
 
 // ---------------------------------------------------------------- scenes
 
-void World::BeginScene(const std::string& name) {
+void World::BeginScene(const std::string& name, const std::vector<Object*>& keep) {
     for (Object* root : Roots()) {
-        if (!root->_persistent) {
+        if (!root->_persistent && std::find(keep.begin(), keep.end(), root) == keep.end()) {
             FreeTree(*root);
         }
     }

@@ -117,9 +117,9 @@ public:
 
     // --- scenes
     const std::string& ActiveSceneName() const { return _sceneName; }
-    // Frees every object not kept across scenes, names the new scene and raises
-    // OnActiveSceneChanged. The caller then builds the new scene's objects.
-    void BeginScene(const std::string& name);
+    // Frees every root not kept across scenes (except those in keep: the new
+    // scene's own, already built), names the new scene and raises OnActiveSceneChanged.
+    void BeginScene(const std::string& name, const std::vector<Object*>& keep = {});
     Event<const std::string&> OnActiveSceneChanged;
     // Runs at the end of the current frame (after destruction), never mid-frame.
     void RequestAtEndOfFrame(std::function<void()> action);

@@ -1,0 +1,104 @@
+#include "platform/content/resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/content/template_store.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace ww::Resources {
+namespace {
+
+std::filesystem::path& Dir() {
+    static std::filesystem::path dir = WRENCH_CONTENT_DIR;
+    return dir;
+}
+
+// Content names are plain relative paths inside the content directory: no
+// absolute paths, no "..", nothing that could reach outside it.
+bool SafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) {
+        return false;
+    }
+    const std::filesystem::path p{std::string(path)};
+    for (const auto& part : p) {
+        if (part == ".." || part == ".") {
+            return false;
+        }
+    }
+    for (char c : path) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+                           c == '/' || c == ' ';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::filesystem::path& ContentDir() {
+    return Dir();
+}
+void SetContentDir(const std::filesystem::path& dir) {
+    Dir() = dir;
+}
+
+std::optional<std::string> ReadText(std::string_view relativePath) {
+    if (!SafeRelativePath(relativePath)) {
+        Log::Error("Not a content path: \"" + std::string(relativePath) + "\"");
+        return std::nullopt;
+    }
+    const std::filesystem::path file = Dir() / std::string(relativePath);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("No content file " + file.string());
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::string* error) {
+    auto fail = [&](const std::string& message) -> std::optional<nlohmann::json> {
+        if (error) {
+            *error = message;
+        } else {
+            Log::Error(message);
+        }
+        return std::nullopt;
+    };
+    if (!SafeRelativePath(relativePath)) {
+        return fail("content/" + std::string(relativePath) + ": not a plain path inside the content folder");
+    }
+    const std::filesystem::path file = Dir() / std::string(relativePath);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return fail("content/" + std::string(relativePath) + ": no such file");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str(), nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail("content/" + std::string(relativePath) + ": not valid JSON: " + e.what());
+    }
+}
+
+Object* LoadTemplate(std::string_view name) {
+    World* world = World::Current();
+    if (!world) {
+        return nullptr;
+    }
+    std::vector<std::string> problems;
+    Object* found = world->System<TemplateStore>().Get(name, problems);
+    for (const std::string& problem : problems) {
+        Log::Error(problem);
+    }
+    return found;
+}
+
+}  // namespace ww::Resources

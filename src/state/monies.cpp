@@ -1,0 +1,101 @@
+#include "state/monies.h"
+
+#include "payments/money.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "state/game_links.h"
+#include "state/pool_manager.h"
+#include "state/save_manager.h"
+
+namespace {
+
+constexpr float kRingRadius = 0.4f;
+constexpr int kMaxBundles = 100;
+constexpr float kMissScatter = 0.2f;
+constexpr float kMissTurn = 15.0f;
+
+ww::Object* TakeFromPool(const char* pool, const ww::Vec3& position, const ww::Quat& rotation) {
+    PoolManager* pools = PoolManager::Instance();
+    if (!pools) {
+        ww::Log::Error(std::string("No pool manager for ") + pool);
+        return nullptr;
+    }
+    return pools->GetObject(pool, position, rotation);
+}
+
+}  // namespace
+
+ww::Event<int>& Monies::OnChangeMoney() {
+    static ww::Event<int> event;
+    return event;
+}
+
+int Monies::Money() {
+    return SaveManager::Data().Money;
+}
+
+void Monies::SetMoney(int value) {
+    SaveManager::Data().Money = value;
+    if (IMoneyHud* hud = GameLinks::MoneyHud()) {
+        hud->UpdateMoney();
+    }
+    OnChangeMoney().Raise(value);
+}
+
+void Monies::SpawnMoney(const ww::Vec3& position, int count) {
+    if (count < 1) {
+        return;
+    }
+    const bool shared = count > kMaxBundles;
+    const int bundles = shared ? kMaxBundles : count;
+    const float per = static_cast<float>(count) / static_cast<float>(kMaxBundles);
+    float carry = 0.0f;
+    for (int i = 0; i < bundles; ++i) {
+        const float yaw = static_cast<float>(i) * 360.0f / static_cast<float>(bundles);
+        const ww::Vec3 offset = ww::math::AngleAxis(yaw, ww::math::kUp) * ww::Vec3(0.0f, 0.0f, kRingRadius);
+        const ww::Quat rotation = ww::math::LookRotation(ww::math::Normalized(offset) + ww::math::kUp);
+        ww::Object* bundle = TakeFromPool("Money", position + offset, rotation);
+        ::Money* money = bundle ? bundle->GetComponent<::Money>() : nullptr;
+        if (!money) {
+            return;
+        }
+        money->Take();
+        if (shared) {
+            carry += per;
+            const int whole = static_cast<int>(carry);
+            money->AddMoney = whole;
+            carry -= static_cast<float>(whole);
+        }
+    }
+}
+
+MoneyCash* Monies::SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rotation) {
+    ww::Object* note = TakeFromPool("MoneyCash", position, rotation);
+    return note ? note->GetComponent<MoneyCash>() : nullptr;
+}
+
+void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
+    const float yaw = static_cast<float>(ww::Random::Range(0, 360));
+    ww::Object* object = TakeFromPool("Suitcase", position, ww::math::AngleAxis(yaw, ww::math::kUp));
+    if (Suitcase* suitcase = object ? object->GetComponent<Suitcase>() : nullptr) {
+        suitcase->AddMoney = moneyCount;
+    }
+}
+
+void Monies::MissMoney(const ww::Vec3& target) {
+    ww::Vec3 scattered = target;
+    scattered.x += ww::Random::Range(-1.0f, 1.0f) * kMissScatter;
+    scattered.z += ww::Random::Range(-1.0f, 1.0f) * kMissScatter;
+    const IPlayerLocator* player = GameLinks::Player();
+    const ww::Vec3 origin = (player ? player->PlayerPosition() : ww::Vec3(0.0f)) + ww::math::kUp;
+    ww::Vec3 flat = scattered - origin;
+    flat.y = 0.0f;
+    const ww::Vec3 direction = ww::math::Normalized(flat);
+    const ww::Quat rotation = ww::math::AngleAxis(ww::Random::Range(-kMissTurn, kMissTurn), ww::math::kUp) *
+                              ww::math::LookRotation(direction);
+    ww::Object* bundle = TakeFromPool("Money", origin + direction * 0.2f, rotation);
+    if (::Money* money = bundle ? bundle->GetComponent<::Money>() : nullptr) {
+        money->Miss(scattered);
+    }
+}

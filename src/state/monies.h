@@ -1,0 +1,31 @@
+#pragma once
+// The player's wallet and the factory of the garage's physical money objects.
+
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+
+class MoneyCash;
+
+class Monies {
+public:
+    Monies() = delete;
+
+    // Only layer 7: where collectable bundles lie and the money magnet looks.
+    static constexpr int MoneyLayer = 1 << 7;
+
+    // Raised after every change of the balance, with the new balance.
+    static ww::Event<int>& OnChangeMoney();
+
+    static int Money();
+    // Stores the balance, asks the HUD to redraw it and announces it. Neither
+    // clamps nor checks: spenders compare the balance with the price first.
+    static void SetMoney(int value);
+
+    // Scatters count bundles of value 1 on a ring around position; above 100, 100
+    // bundles share count between them.
+    static void SpawnMoney(const ww::Vec3& position, int count);
+    static MoneyCash* SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rotation);
+    static void SpawnSuitcase(const ww::Vec3& position, int moneyCount);
+    // Sends one decorative bundle from the player to target (a purchase spot being paid).
+    static void MissMoney(const ww::Vec3& target);
+};
