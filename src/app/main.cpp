@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include "app/options.h"
+#include "app/session.h"
+
+int main(int argc, char** argv) {
+    const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+    if (parsed.exitCode >= 0) {
+        return parsed.exitCode;
+    }
+    if (parsed.options.save != app::SaveCommand::none) {
+        return app::RunSaveCommand(parsed.options);
+    }
+    return app::RunGame(parsed.options);
+}

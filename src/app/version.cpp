@@ -1,4 +1,6 @@
 #include "app/version.h"
 namespace app {
-const char* Version() { return "0.1.0"; }
+const char* Version() {
+    return "0.1.0";
+}
 }  // namespace app

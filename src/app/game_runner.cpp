@@ -1,0 +1,137 @@
+// Starting the game: the data directory and store, the first scene with the save
+// loader, then the windowed or the headless frame loop until the quit notice.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/frame_stats.h"
+#include "app/session.h"
+#include "platform/app/app_notices.h"
+#include "platform/content/resources.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "state/save_manager.h"
+
+#if __has_include("app/windowed_runner.h")
+#include "app/windowed_runner.h"
+#define WRENCH_HAS_WINDOW 1
+#endif
+
+namespace app {
+namespace {
+
+std::atomic<bool> gSignalled{false};
+
+extern "C" void OnSignal(int) {
+    gSignalled.store(true);
+}
+
+void InstallSignalHandlers() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+std::uint64_t ChooseSeed(const Options& options) {
+    if (options.seed) {
+        return *options.seed;
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+bool TimeIsUp(const Options& options) {
+    return options.seconds >= 0.0 && ww::Time::TimeSinceStart() >= options.seconds - 1e-9;
+}
+
+int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !gSignalled.load()) {
+        const auto frameStart = Clock::now();
+        world.RunFrame(static_cast<float>(options.frameTime));
+        stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
+    }
+    stats.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
+    stats.SetGameSeconds(ww::Time::TimeSinceStart());
+    ww::AppNotices::RaiseQuit();
+    return 0;
+}
+
+bool WriteDump(const ww::World& world, const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << ww::DumpScene(world).dump(2) << "\n";
+    if (!out) {
+        std::cerr << "wrenchworks: cannot write the scene dump to " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+#ifndef WRENCH_HAS_WINDOW
+    if (!options.headless) {
+        std::cerr << "wrenchworks: the windowed game is not built yet; run it with --headless\n";
+        return 2;
+    }
+#endif
+    Session session;
+    std::string error;
+    if (!session.Open(options, true, error)) {
+        std::cerr << "wrenchworks: " << error << "\n";
+        return 1;
+    }
+    if (!options.contentDir.empty()) {
+        ww::Resources::SetContentDir(options.contentDir);
+    }
+    const std::uint64_t seed = ChooseSeed(options);
+    ww::Random::Seed(seed);
+    ww::Log::Info("Seed: " + std::to_string(seed));
+    ww::AppNotices::ResetQuit();
+    gSignalled.store(false);
+
+    ww::World world;
+    SaveManager::LoadOnLaunch(world);
+    std::vector<std::string> problems;
+    if (!ww::SceneLoader::LoadScene(world, options.scene, problems)) {
+        std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";
+        for (const std::string& problem : problems) {
+            std::cerr << "  " << problem << "\n";
+        }
+        return 1;
+    }
+    InstallSignalHandlers();
+
+    FrameStats stats;
+    int status = 0;
+#ifdef WRENCH_HAS_WINDOW
+    if (!options.headless) {
+        WindowedOptions windowed;
+        windowed.seconds = options.seconds;
+        windowed.screenshotPath = options.screenshot;
+        windowed.stats = options.stats;
+        status = RunWindowed(world, windowed);
+    } else {
+        status = RunHeadless(world, options, stats);
+    }
+#else
+    status = RunHeadless(world, options, stats);
+#endif
+    ww::AppNotices::RaiseQuit();
+    if (!options.dumpScene.empty() && !WriteDump(world, options.dumpScene)) {
+        status = 1;
+    }
+    if (options.stats && options.headless) {
+        stats.Print(std::cout, "headless");
+    }
+    return status;
+}
+
+}  // namespace app

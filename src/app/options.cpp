@@ -1,0 +1,86 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/version.h"
+
+namespace app {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/wrenchworks";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/wrenchworks";
+    }
+    return ".wrenchworks";
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App cli{std::string(kGameName) + " " + Version() +
+                 " - run a car-repair garage. Without arguments the game opens in a window."};
+    cli.set_version_flag("--version", Version());
+
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window: the same game with a fixed frame time, as fast as "
+                 "the CPU allows");
+    cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0 / 3.0));
+    cli.add_option(
+        "--data-dir", o.dataDir,
+        "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");
+    cli.add_option("--content-dir", o.contentDir,
+                   "Where the scenes and templates are (default: the game's own)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--seed", o.seed,
+                   "Seed of the random numbers (the same seed and inputs give the same run)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of \"Loading\"");
+    cli.add_option("--dump-scene", o.dumpScene, "At quit, write the live scene as JSON to this file");
+    cli.add_option("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
+    cli.add_flag("--stats", o.stats, "At quit, print frame figures");
+
+    CLI::App* save = cli.add_subcommand("save", "Look at or change the saved game (in the data directory)");
+    save->require_subcommand(1);
+    save->add_subcommand("show", "Print the saved game")->callback([&] { o.save = SaveCommand::show; });
+    CLI::App* exporter = save->add_subcommand("export", "Write the saved game to FILE");
+    exporter->add_option("FILE", o.saveFile, "File to write")->required();
+    exporter->callback([&] { o.save = SaveCommand::exportTo; });
+    CLI::App* importer = save->add_subcommand(
+        "import", "Replace the saved game with FILE (checked first; a bad file is refused)");
+    importer->add_option("FILE", o.saveFile, "File to read")->required()->check(CLI::ExistingFile);
+    importer->callback([&] { o.save = SaveCommand::importFrom; });
+    save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
+        ->callback([&] { o.save = SaveCommand::reset; });
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        result.exitCode = cli.exit(e);
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.exitCode = cli.exit(e);
+        return result;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "wrenchworks: " << e.what() << "\n"
+                  << "Run with --help to see the options.\n";
+        result.exitCode = 2;
+        return result;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        std::cerr << "wrenchworks: --screenshot needs the window; it cannot be used with --headless\n";
+        result.exitCode = 2;
+    } else if (!o.screenshot.empty() && o.seconds < 0) {
+        std::cerr << "wrenchworks: --screenshot needs --seconds N (when to take it)\n";
+        result.exitCode = 2;
+    }
+    return result;
+}
+
+}  // namespace app

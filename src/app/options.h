@@ -1,0 +1,37 @@
+#pragma once
+// The program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum class SaveCommand { none, show, exportTo, importFrom, reset };
+
+struct Options {
+    bool headless = false;
+    double seconds = -1.0;  // game seconds before quitting; negative runs until closed
+    double frameTime = 1.0 / 60.0;
+    std::string dataDir;  // empty: the default data directory
+    std::string contentDir;
+    std::optional<std::uint64_t> seed;
+    std::string scene = "Loading";
+    std::string dumpScene;
+    std::string screenshot;
+    bool stats = false;
+    SaveCommand save = SaveCommand::none;
+    std::string saveFile;
+};
+
+struct ParseResult {
+    Options options;
+    int exitCode = -1;  // >= 0: stop now with this status (help shown or a bad argument)
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/wrenchworks, else ~/.local/share/wrenchworks.
+std::string DefaultDataDir();
+
+}  // namespace app

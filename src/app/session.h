@@ -1,0 +1,40 @@
+#pragma once
+// What one run of the program owns: the data directory, its log file and the
+// key-value store of the player's progress.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/store/key_value_store.h"
+
+namespace app {
+
+class Session {
+public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Creates the data directory if needed, opens the log file (withLog) and the
+    // store, and installs the store as the game's. False with a message on failure.
+    bool Open(const Options& options, bool withLog, std::string& error);
+
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    ww::KeyValueStore& Store() const { return *_store; }
+
+private:
+    std::filesystem::path _dataDir;
+    std::unique_ptr<ww::KeyValueStore> _store;
+    bool _logOpen = false;
+};
+
+// Runs the game (windowed or headless) and returns the exit status.
+int RunGame(const Options& options);
+
+// Runs `save show | export | import | reset` and returns the exit status.
+int RunSaveCommand(const Options& options);
+
+}  // namespace app
