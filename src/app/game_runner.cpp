@@ -1,9 +1,7 @@
 // Starting the game: the data directory and store, the first scene with the save
 // loader, then the windowed or the headless frame loop until the quit notice.
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -52,7 +50,7 @@ bool TimeIsUp(const Options& options) {
 int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !gSignalled.load()) {
+    while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
         world.RunFrame(static_cast<float>(options.frameTime));
         stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
@@ -95,7 +93,6 @@ int RunGame(const Options& options) {
     ww::Random::Seed(seed);
     ww::Log::Info("Seed: " + std::to_string(seed));
     ww::AppNotices::ResetQuit();
-    gSignalled.store(false);
 
     ww::World world;
     SaveManager::LoadOnLaunch(world);
@@ -107,7 +104,7 @@ int RunGame(const Options& options) {
         }
         return 1;
     }
-    InstallSignalHandlers();
+    ww::AppNotices::InstallSignalHandlers();
 
     FrameStats stats;
     int status = 0;

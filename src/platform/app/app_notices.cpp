@@ -1,11 +1,24 @@
 #include "platform/app/app_notices.h"
 
+#include <csignal>
+
 namespace ww::AppNotices {
 namespace {
 
 bool gQuitRaised = false;
+volatile std::sig_atomic_t gSignalled = 0;
+
+extern "C" void OnQuitSignal(int) { gSignalled = 1; }
 
 }  // namespace
+
+void InstallSignalHandlers() {
+    gSignalled = 0;
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+}
+
+bool QuitSignalled() { return gSignalled != 0; }
 
 Event<bool>& OnPause() {
     static Event<bool> event;

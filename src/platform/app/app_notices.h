@@ -17,4 +17,9 @@ bool QuitRaised();
 // For a new run in the same process (tests).
 void ResetQuit();
 
+// SIGINT and SIGTERM only note the request (a signal handler can do no more);
+// the runners poll it once a frame and then raise the quit notice.
+void InstallSignalHandlers();
+bool QuitSignalled();
+
 }  // namespace ww::AppNotices
