@@ -24,17 +24,6 @@
 namespace app {
 namespace {
 
-std::atomic<bool> gSignalled{false};
-
-extern "C" void OnSignal(int) {
-    gSignalled.store(true);
-}
-
-void InstallSignalHandlers() {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-}
-
 std::uint64_t ChooseSeed(const Options& options) {
     if (options.seed) {
         return *options.seed;
