@@ -1,0 +1,133 @@
+#pragma once
+// The HUD toolkit's service in a world. Each frame (after the frame's routines and
+// destruction) it lays out every active canvas and builds the frame's draw list;
+// it routes pointers to the top-most element that catches them: buttons click on
+// a press and release inside, drag areas and scroll areas get their drags.
+//
+// Screen positions are pixels with the origin at the bottom-left (the game's
+// screen positions); only the draw list is in top-left-origin pixels.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/pointer.h"
+
+namespace ww::ui {
+
+class Canvas;
+class DragArea;
+class Image;
+class PointerTarget;
+
+// Projects a world point to the screen: x, y in pixels from the bottom-left, z the
+// distance in front of the camera (0 or less: behind it).
+using WorldToScreenFn = std::function<Vec3(const Vec3& world)>;
+
+// A rect of the screen, bottom-left origin pixels.
+struct ScreenRect {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+    Vec2 Center() const { return (min + max) * 0.5f; }
+    Vec2 Size() const { return max - min; }
+    bool Contains(Vec2 point) const {
+        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
+    }
+};
+
+class UiSystem : public WorldSystem {
+public:
+    static constexpr float kDefaultWidth = 1280.0f;
+    static constexpr float kDefaultHeight = 720.0f;
+    // The top-down stand-in projection: metres to pixels around the screen centre.
+    static constexpr float kTopDownPixelsPerMetre = 20.0f;
+
+    explicit UiSystem(World& world);
+
+    // --- the screen
+    void SetScreenSize(Vec2 size);
+    Vec2 ScreenSize() const { return _screen; }
+
+    // --- world points on the screen (the camera sets this; without one a
+    // top-down view: +x right, +z up, kTopDownPixelsPerMetre, always in front)
+    void SetWorldToScreen(WorldToScreenFn project) { _project = std::move(project); }
+    Vec3 WorldToScreen(const Vec3& world) const;
+    static Vec3 TopDownWorldToScreen(const Vec3& world, Vec2 screen);
+
+    // --- layout and drawing
+    // Lays out every active canvas now and rebuilds the draw list.
+    void Layout();
+    // The draw list of the frame just run, for a screen of this size (lays out
+    // again when the size changed). Back to front, top-left-origin pixels.
+    const DrawList& DrawListFor(int width, int height);
+    const DrawList& CurrentDrawList() const { return _drawList; }
+
+    // --- pointers (the input system calls these; bottom-left pixels)
+    void PointerDown(int pointerId, Vec2 position);
+    void PointerMove(int pointerId, Vec2 position);
+    void PointerUp(int pointerId, Vec2 position);
+    // Ends the pointer's drag without a click (a lost touch).
+    void CancelPointer(int pointerId);
+    // Positive notches scroll the content up into view from below (wheel away from the player).
+    void Wheel(Vec2 position, float notches);
+    // Presses a drag area directly, without looking under the pointer (the steering keys).
+    void PointerDownOn(DragArea& area, int pointerId, Vec2 position);
+    bool IsPointerDown(int pointerId) const { return _pointers.count(pointerId) > 0; }
+    bool IsDragging(int pointerId) const;
+    // Some pointer other than `except` presses or drags the area.
+    bool IsPressedByOther(const PointerTarget& target, int except) const;
+
+    // The element under a point that catches pointers (top-most), or null.
+    Object* HitTest(Vec2 position) const;
+    // The drag area the steering keys drive: the latest enabled one marked for
+    // keyboard steering, else the latest enabled drag area; null when none.
+    DragArea* KeyboardDragArea() const;
+
+    // --- registration (components call these)
+    void Add(Canvas* canvas);
+    void Remove(Canvas* canvas);
+    void Add(DragArea* area);
+    void Remove(DragArea* area);
+    void AddFade(Image* image);
+
+    // --- world system
+    void FrameTick(float deltaTime) override;
+    void EndFrame() override;
+
+private:
+    struct HitEntry {
+        ScreenRect rect;
+        ScreenRect clip;
+        Object* object;
+    };
+    struct PointerState {
+        Ref<PointerTarget> press;  // receives down/up and clicks
+        Ref<PointerTarget> drag;   // receives begin/drag/end, once the pointer moves far enough
+        bool dragging = false;
+        Vec2 pressPosition{0.0f};
+        Vec2 lastPosition{0.0f};
+    };
+    friend class LayoutPass;
+
+    void Press(int pointerId, Vec2 position, PointerTarget* press, PointerTarget* drag);
+    PointerEvent MakeEvent(const PointerState& state, int pointerId, Vec2 position) const;
+    PointerTarget* PressTargetAt(Vec2 position) const;
+    void ReleaseKeyboardPointerOn(const PointerTarget* target);
+    void AdvanceFades(float deltaTime);
+
+    World& _world;
+    Vec2 _screen{kDefaultWidth, kDefaultHeight};
+    WorldToScreenFn _project;
+    std::vector<Ref<Canvas>> _canvases;
+    std::vector<Ref<DragArea>> _dragAreas;
+    std::vector<Ref<Image>> _fades;
+    std::vector<HitEntry> _hits;  // back to front
+    DrawList _drawList;
+    std::map<int, PointerState> _pointers;
+};
+
+}  // namespace ww::ui
