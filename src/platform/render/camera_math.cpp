@@ -1,0 +1,57 @@
+#include "platform/render/camera_math.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace ww::render {
+namespace {
+
+// Game eye space (forward +z) to GL eye space (forward -z).
+const Mat4 kMirrorForward = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
+
+float SafeAspect(float width, float height) {
+    return std::max(1.0f, width) / std::max(1.0f, height);
+}
+
+}  // namespace
+
+Mat4 ViewMatrix(const Vec3& position, const Quat& rotation) {
+    const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return kMirrorForward * glm::inverse(cameraToWorld);
+}
+
+Mat4 ProjectionMatrix(float fieldOfViewDegrees, float aspect, float nearPlane, float farPlane) {
+    const float fov = std::clamp(fieldOfViewDegrees, 1.0f, 179.0f) * math::kDegToRad;
+    const float nearClamped = std::max(1e-4f, nearPlane);
+    const float farClamped = std::max(nearClamped * 1.001f, farPlane);
+    return glm::perspective(fov, std::max(1e-4f, aspect), nearClamped, farClamped);
+}
+
+Mat4 ViewProjection(const CameraPose& camera, float width, float height) {
+    return ProjectionMatrix(camera.fieldOfView, SafeAspect(width, height), camera.nearPlane,
+                            camera.farPlane) *
+           ViewMatrix(camera.position, camera.rotation);
+}
+
+Vec3 WorldToScreen(const CameraPose& camera, const Vec3& world, float width, float height) {
+    const Vec4 clip = ViewProjection(camera, width, height) * Vec4(world, 1.0f);
+    const float depth = glm::dot(world - camera.position, camera.rotation * math::kForward);
+    // A point on the camera plane has no screen position; keep the figures finite.
+    const float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
+    const Vec2 ndc(clip.x / w, clip.y / w);
+    return {(ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height, depth};
+}
+
+Ray ScreenPointToRay(const CameraPose& camera, const Vec2& pixel, float width, float height) {
+    const Mat4 inverse = glm::inverse(ViewProjection(camera, width, height));
+    const Vec2 ndc(pixel.x / std::max(1.0f, width) * 2.0f - 1.0f,
+                   pixel.y / std::max(1.0f, height) * 2.0f - 1.0f);
+    const Vec4 nearPoint = inverse * Vec4(ndc, -1.0f, 1.0f);
+    const Vec4 farPoint = inverse * Vec4(ndc, 1.0f, 1.0f);
+    const Vec3 a = Vec3(nearPoint) / nearPoint.w;
+    const Vec3 b = Vec3(farPoint) / farPoint.w;
+    return {a, math::Normalized(b - a)};
+}
+
+}  // namespace ww::render

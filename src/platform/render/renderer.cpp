@@ -1,0 +1,725 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/hud_painter.h"
+#include "platform/render/light.h"
+#include "platform/render/materials.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shaders.h"
+#include "platform/render/window.h"
+
+namespace ww::render {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 material;  // specular, shininess, emissive, unlit
+};
+
+struct ParticleInstance {
+    Vec4 centreSize;
+    Vec4 color;
+    Vec2 rotationKind;
+};
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLuint instances = 0;
+    GLsizei indexCount = 0;
+    std::size_t capacity = 0;
+    // This frame's instances: shadow casters first.
+    std::vector<Instance> batch;
+    std::vector<Instance> receiversOnly;
+    std::size_t casters = 0;
+};
+
+// Unit meshes take their size from the model matrix; rounded boxes and capsules
+// are built at their proportions so their rounds stay round.
+using MeshKey = std::tuple<int, int, int, int, int>;
+
+MeshKey KeyFor(const MeshRenderer& renderer) {
+    const auto kind = static_cast<int>(renderer.Mesh());
+    const auto centimetres = [](float v) {
+        return static_cast<int>(std::lround(std::max(0.0f, v) * 100.0f));
+    };
+    if (renderer.Mesh() == MeshKind::roundedBox) {
+        const Vec3 size = renderer.Size();
+        return {kind, centimetres(size.x), centimetres(size.y), centimetres(size.z),
+                centimetres(renderer.Roundness())};
+    }
+    if (renderer.Mesh() == MeshKind::capsule) {
+        const Vec3 size = renderer.Size();
+        const float ratio = size.y / std::max(1e-3f, size.x);
+        return {kind, static_cast<int>(std::lround(std::max(1.0f, ratio) * 20.0f)), 0, 0, 0};
+    }
+    return {kind, 0, 0, 0, 0};
+}
+
+MeshData BuildMesh(const MeshKey& key) {
+    const auto [kind, a, b, c, d] = key;
+    switch (static_cast<MeshKind>(kind)) {
+        case MeshKind::box:
+            return MakeBox(Vec3(1.0f));
+        case MeshKind::roundedBox:
+            return MakeRoundedBox(
+                Vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)) / 100.0f,
+                static_cast<float>(d) / 100.0f, 3);
+        case MeshKind::cylinder:
+            return MakeCylinder(20);
+        case MeshKind::capsule:
+            return MakeCapsule(static_cast<float>(a) / 20.0f, 4, 16);
+        case MeshKind::sphere:
+            return MakeSphere(10, 18);
+        case MeshKind::plane:
+            return MakePlane();
+        case MeshKind::cone:
+            return MakeCone(20);
+    }
+    return MakeBox(Vec3(1.0f));
+}
+
+void SetVec3(GLuint program, const char* name, const Vec3& v) {
+    glUniform3fv(glGetUniformLocation(program, name), 1, glm::value_ptr(v));
+}
+
+void SetMat4(GLuint program, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+struct SceneLight {
+    Vec3 direction = math::Normalized(Vec3(-0.35f, -0.8f, 0.5f));
+    Vec3 color{1.0f, 0.96f, 0.88f};
+    Vec3 skyAmbient{0.62f, 0.72f, 0.9f};
+    Vec3 groundAmbient{0.45f, 0.42f, 0.38f};
+    bool shadows = true;
+    float shadowStrength = 0.75f;
+};
+
+SceneLight ReadLight(const RenderSystem* system) {
+    SceneLight light;
+    if (!system || system->Lights().empty()) {
+        light.color *= 1.0f;
+        light.skyAmbient *= 0.55f;
+        light.groundAmbient *= 0.55f;
+        return light;
+    }
+    const Light& source = *system->Lights().front();
+    light.direction = source.Direction();
+    light.color = Vec3(source.GetColor()) * source.Intensity();
+    const Vec3 ambient = Vec3(source.AmbientColor()) * source.AmbientIntensity();
+    light.skyAmbient = ambient;
+    // Light bouncing off the warm floor fills the undersides a little.
+    light.groundAmbient = ambient * Vec3(0.85f, 0.78f, 0.7f);
+    light.shadows = source.Shadows();
+    light.shadowStrength = std::clamp(source.ShadowStrength(), 0.0f, 1.0f);
+    return light;
+}
+
+CameraPose ReadCamera(World& world, Color& background) {
+    if (const Camera* camera = Camera::Main(world)) {
+        background = camera->BackgroundColor();
+        return camera->Pose();
+    }
+    // No camera placed: look at the origin from above and behind.
+    CameraPose pose;
+    pose.position = Vec3(0.0f, 12.0f, -14.0f);
+    pose.rotation = math::LookRotation(-pose.position);
+    background = Color(0.55f, 0.78f, 0.95f, 1.0f);
+    return pose;
+}
+
+// The light's view: an orthographic box around the part of the ground the camera
+// looks at, snapped to whole shadow texels so edges do not crawl as it moves.
+Mat4 LightViewProjection(const CameraPose& camera, const Vec3& lightDirection) {
+    const Vec3 forward = camera.rotation * math::kForward;
+    float reach = 25.0f;
+    if (forward.y < -0.05f) {
+        reach = std::clamp(camera.position.y / -forward.y, 4.0f, 60.0f);
+    }
+    const Vec3 focus = camera.position + forward * reach;
+    const float radius = std::clamp(reach * 1.1f, 12.0f, 60.0f);
+    const Vec3 up = std::abs(lightDirection.y) > 0.95f ? math::kForward : math::kUp;
+    Mat4 view = glm::lookAt(focus - lightDirection * 150.0f, focus, up);
+    const float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+    Vec4 origin = view * Vec4(focus, 1.0f);
+    const Vec2 snapped(std::floor(origin.x / texel) * texel, std::floor(origin.y / texel) * texel);
+    view = glm::translate(Mat4(1.0f), Vec3(snapped.x - origin.x, snapped.y - origin.y, 0.0f)) * view;
+    const Mat4 projection = glm::ortho(-radius, radius, -radius, radius, 1.0f, 320.0f);
+    return projection * view;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Window* window = nullptr;
+    GLuint meshProgram = 0;
+    GLuint shadowProgram = 0;
+    GLuint skyProgram = 0;
+    GLuint particleProgram = 0;
+    GLuint emptyVao = 0;
+    GLuint shadowFbo = 0;
+    GLuint shadowTexture = 0;
+    GLuint sceneFbo = 0;  // multisampled
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolveColor = 0;
+    int fboWidth = 0;
+    int fboHeight = 0;
+    int samples = 0;
+    GLuint particleVao = 0;
+    GLuint particleCorners = 0;
+    GLuint particleInstances = 0;
+    std::size_t particleCapacity = 0;
+    std::map<MeshKey, GpuMesh> meshes;
+    std::vector<Particle> particles;
+    std::vector<ParticleInstance> blended;
+    std::vector<ParticleInstance> additive;
+    bool imguiReady = false;
+    HudPainter hud;
+    RenderFigures figures;
+    bool hasFrame = false;
+
+    bool CreatePrograms(std::string& error);
+    void CreateShadowMap();
+    void EnsureTargets(int width, int height);
+    void DestroyTargets();
+    GpuMesh& MeshFor(const MeshKey& key);
+    void Gather(const RenderSystem& system);
+    void Upload(GpuMesh& mesh);
+    void DrawShadows(const Mat4& lightViewProjection);
+    void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
+    void DrawMeshes(const CameraPose& camera, const Mat4& viewProjection, const Mat4& lightViewProjection,
+                    const SceneLight& light, const Color& background);
+    void DrawParticles(World& world, const RenderSystem& system, const CameraPose& camera,
+                       const Mat4& viewProjection);
+    void DrawParticleList(const std::vector<ParticleInstance>& list);
+    void DrawHud(const ui::DrawList& hud);
+    void Present();
+};
+
+bool Renderer::Impl::CreatePrograms(std::string& error) {
+    meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
+    shadowProgram =
+        meshProgram ? BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+    skyProgram = shadowProgram ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    particleProgram =
+        skyProgram ? BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)
+                   : 0;
+    return particleProgram != 0;
+}
+
+void Renderer::Impl::CreateShadowMap() {
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Impl::DestroyTargets() {
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    glDeleteFramebuffers(1, &resolveFbo);
+    glDeleteRenderbuffers(1, &resolveColor);
+    sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
+    fboWidth = fboHeight = 0;
+}
+
+// The frame is drawn offscreen (multisampled), resolved, then copied to the
+// window: the resolved copy is also what screenshots read, hidden window or not.
+void Renderer::Impl::EnsureTargets(int width, int height) {
+    if (width == fboWidth && height == fboHeight && sceneFbo) {
+        return;
+    }
+    DestroyTargets();
+    fboWidth = width;
+    fboHeight = height;
+    glGenRenderbuffers(1, &sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glGenRenderbuffers(1, &resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    hasFrame = false;
+}
+
+GpuMesh& Renderer::Impl::MeshFor(const MeshKey& key) {
+    auto it = meshes.find(key);
+    if (it != meshes.end()) {
+        return it->second;
+    }
+    GpuMesh& mesh = meshes[key];
+    const MeshData data = BuildMesh(key);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glGenBuffers(1, &mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, model) + column * sizeof(Vec4)));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, material)));
+    glVertexAttribDivisor(7, 1);
+    glBindVertexArray(0);
+    return mesh;
+}
+
+void Renderer::Impl::Gather(const RenderSystem& system) {
+    for (auto& [key, mesh] : meshes) {
+        mesh.batch.clear();
+        mesh.receiversOnly.clear();
+    }
+    for (const MeshRenderer* renderer : system.Renderers()) {
+        if (!renderer->IsActiveAndEnabled()) {
+            continue;
+        }
+        const Material* found = FindMaterial(renderer->MaterialName());
+        const Material& material = found ? *found : DefaultMaterial();
+        Instance instance;
+        instance.model = renderer->ModelMatrix();
+        instance.color = material.ownColor ? material.color : renderer->GetColor();
+        instance.material =
+            Vec4(material.specular, material.shininess, material.emissive, material.unlit ? 1.0f : 0.0f);
+        GpuMesh& mesh = MeshFor(KeyFor(*renderer));
+        (renderer->CastShadows() && !material.unlit ? mesh.batch : mesh.receiversOnly).push_back(instance);
+    }
+    figures.instances = 0;
+    for (auto& [key, mesh] : meshes) {
+        mesh.casters = mesh.batch.size();
+        mesh.batch.insert(mesh.batch.end(), mesh.receiversOnly.begin(), mesh.receiversOnly.end());
+        figures.instances += mesh.batch.size();
+        Upload(mesh);
+    }
+}
+
+void Renderer::Impl::Upload(GpuMesh& mesh) {
+    if (mesh.batch.empty()) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    const std::size_t bytes = mesh.batch.size() * sizeof(Instance);
+    if (mesh.batch.size() > mesh.capacity) {
+        mesh.capacity = std::max<std::size_t>(mesh.batch.size() * 2, 16);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.capacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh.batch.data());
+}
+
+void Renderer::Impl::DrawShadows(const Mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram);
+    SetMat4(shadowProgram, "uLightViewProjection", lightViewProjection);
+    for (auto& [key, mesh] : meshes) {
+        if (mesh.casters == 0) {
+            continue;
+        }
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(mesh.casters));
+        figures.drawCalls++;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    SetMat4(skyProgram, "uInverseViewProjection", glm::inverse(viewProjection));
+    SetVec3(skyProgram, "uCameraPosition", camera.position);
+    const Vec3 top = Vec3(background) * 0.88f;
+    SetVec3(skyProgram, "uSkyTop", top);
+    SetVec3(skyProgram, "uSkyHorizon", glm::mix(Vec3(background), Vec3(1.0f), 0.55f));
+    SetVec3(skyProgram, "uGround", Vec3(0.72f, 0.78f, 0.82f));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    figures.drawCalls++;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawMeshes(const CameraPose& camera, const Mat4& viewProjection,
+                                const Mat4& lightViewProjection, const SceneLight& light,
+                                const Color& background) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors the game's left-handed axes, which turns outward faces clockwise.
+    glFrontFace(GL_CW);
+    glUseProgram(meshProgram);
+    SetMat4(meshProgram, "uViewProjection", viewProjection);
+    SetMat4(meshProgram, "uLightViewProjection", lightViewProjection);
+    SetVec3(meshProgram, "uLightDirection", light.direction);
+    SetVec3(meshProgram, "uLightColor", light.color);
+    SetVec3(meshProgram, "uSkyAmbient", light.skyAmbient);
+    SetVec3(meshProgram, "uGroundAmbient", light.groundAmbient);
+    SetVec3(meshProgram, "uCameraPosition", camera.position);
+    SetVec3(meshProgram, "uFogColor", glm::mix(Vec3(background), Vec3(1.0f), 0.55f));
+    const float fogEnd = std::min(camera.farPlane, 220.0f);
+    glUniform2f(glGetUniformLocation(meshProgram, "uFogRange"), fogEnd * 0.45f, fogEnd);
+    glUniform1f(glGetUniformLocation(meshProgram, "uShadowStrength"), light.shadowStrength);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowsOn"), light.shadows ? 1 : 0);
+    glUniform2f(glGetUniformLocation(meshProgram, "uShadowTexel"), 1.0f / kShadowMapSize,
+                1.0f / kShadowMapSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+    for (auto& [key, mesh] : meshes) {
+        if (mesh.batch.empty()) {
+            continue;
+        }
+        // Planes are seen from below too (a raised floor, a sign).
+        if (std::get<0>(key) == static_cast<int>(MeshKind::plane)) {
+            glDisable(GL_CULL_FACE);
+        }
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(mesh.batch.size()));
+        figures.drawCalls++;
+        glEnable(GL_CULL_FACE);
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void Renderer::Impl::DrawParticleList(const std::vector<ParticleInstance>& list) {
+    if (list.empty()) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    if (list.size() > particleCapacity) {
+        particleCapacity = list.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * sizeof(ParticleInstance)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(ParticleInstance)),
+                    list.data());
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+    figures.drawCalls++;
+}
+
+void Renderer::Impl::DrawParticles(World& world, const RenderSystem& system, const CameraPose& camera,
+                                   const Mat4& viewProjection) {
+    blended.clear();
+    additive.clear();
+    const double now = world.GetTime().time;
+    for (const ParticleEffect* effect : system.Effects()) {
+        if (!effect->IsActiveAndEnabled()) {
+            continue;
+        }
+        particles.clear();
+        effect->Evaluate(now, particles);
+        const float kind = static_cast<float>(effect->Kind());
+        auto& target = effect->Kind() == ParticleKind::sparkle ? additive : blended;
+        for (const Particle& p : particles) {
+            target.push_back({Vec4(p.position, p.size), p.color, Vec2(p.rotation, kind)});
+        }
+    }
+    figures.particles = blended.size() + additive.size();
+    if (figures.particles == 0) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glUseProgram(particleProgram);
+    SetMat4(particleProgram, "uViewProjection", viewProjection);
+    SetVec3(particleProgram, "uCameraRight", camera.rotation * math::kRight);
+    SetVec3(particleProgram, "uCameraUp", camera.rotation * math::kUp);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawParticleList(blended);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    DrawParticleList(additive);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawHud(const ui::DrawList& commands) {
+    if (!imguiReady) {
+        return;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    hud.Paint(*ImGui::GetBackgroundDrawList(), commands);
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        figures.drawCalls += static_cast<std::uint64_t>(data->CmdLists[i]->CmdBuffer.Size);
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+void Renderer::Impl::Present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, fboWidth, fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, fboWidth, fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    hasFrame = true;
+}
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    Shutdown();
+}
+
+bool Renderer::Init(Window& window) {
+    Shutdown();
+    _impl = std::make_unique<Impl>();
+    Impl& impl = *_impl;
+    if (!window.IsOpen()) {
+        _error = "the renderer needs an open window";
+        return false;
+    }
+    impl.window = &window;
+    if (epoxy_gl_version() < 33) {
+        _error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                 std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    if (!impl.CreatePrograms(_error)) {
+        return false;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    impl.samples = std::clamp(4, 0, static_cast<int>(maxSamples));
+    glGenVertexArrays(1, &impl.emptyVao);
+    impl.CreateShadowMap();
+
+    const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glGenVertexArrays(1, &impl.particleVao);
+    glBindVertexArray(impl.particleVao);
+    glGenBuffers(1, &impl.particleCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, impl.particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &impl.particleInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, impl.particleInstances);
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, rotationKind)));
+    glVertexAttribDivisor(3, 1);
+    glBindVertexArray(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    impl.hud.LoadFonts();
+    if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()),
+                                      window.NativeContext()) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        _error = "cannot start the HUD drawing backend";
+        ImGui::DestroyContext();
+        return false;
+    }
+    impl.imguiReady = true;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    if (!_impl || !_impl->window) {
+        return;
+    }
+    Impl& impl = *_impl;
+    if (impl.imguiReady) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        impl.imguiReady = false;
+    }
+    for (auto& [key, mesh] : impl.meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertices);
+        glDeleteBuffers(1, &mesh.indices);
+        glDeleteBuffers(1, &mesh.instances);
+    }
+    impl.meshes.clear();
+    impl.DestroyTargets();
+    glDeleteFramebuffers(1, &impl.shadowFbo);
+    glDeleteTextures(1, &impl.shadowTexture);
+    glDeleteVertexArrays(1, &impl.emptyVao);
+    glDeleteVertexArrays(1, &impl.particleVao);
+    glDeleteBuffers(1, &impl.particleCorners);
+    glDeleteBuffers(1, &impl.particleInstances);
+    for (GLuint program : {impl.meshProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
+        glDeleteProgram(program);
+    }
+    impl.window = nullptr;
+}
+
+void Renderer::Render(World& world) {
+    // The HUD toolkit hands its draw list to the runner, which passes it to the
+    // overload below; a frame drawn without one has no HUD.
+    Render(world, ui::DrawList{});
+}
+
+void Renderer::Render(World& world, const ui::DrawList& hud) {
+    Impl& impl = *_impl;
+    if (!impl.window) {
+        return;
+    }
+    const int width = impl.window->Width();
+    const int height = impl.window->Height();
+    if (width <= 0 || height <= 0) {
+        return;  // minimised
+    }
+    impl.figures = {};
+    impl.EnsureTargets(width, height);
+
+    RenderSystem& system = world.System<RenderSystem>();
+    Color background;
+    const CameraPose camera = ReadCamera(world, background);
+    const SceneLight light = ReadLight(&system);
+    const Mat4 viewProjection = ViewProjection(camera, static_cast<float>(width), static_cast<float>(height));
+    const Mat4 lightViewProjection = LightViewProjection(camera, light.direction);
+
+    impl.Gather(system);
+    if (light.shadows) {
+        impl.DrawShadows(lightViewProjection);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, impl.sceneFbo);
+    glViewport(0, 0, width, height);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl.DrawSky(camera, viewProjection, background);
+    impl.DrawMeshes(camera, viewProjection, lightViewProjection, light, background);
+    impl.DrawParticles(world, system, camera, viewProjection);
+    impl.DrawHud(hud);
+    impl.Present();
+    _last = impl.figures;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Impl& impl = *_impl;
+    if (!impl.window || !impl.hasFrame) {
+        _error = "no frame has been drawn yet";
+        return false;
+    }
+    const int width = impl.fboWidth;
+    const int height = impl.fboHeight;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; PNG rows top to bottom. Alpha is dropped: the frame is opaque.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* source =
+            &pixels[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4];
+        unsigned char* target = &rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3];
+        for (int x = 0; x < width; ++x) {
+            target[x * 3 + 0] = source[x * 4 + 0];
+            target[x * 3 + 1] = source[x * 4 + 1];
+            target[x * 3 + 2] = source[x * 4 + 2];
+        }
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        _error = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ww::render

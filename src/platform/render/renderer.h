@@ -1,0 +1,55 @@
+#pragma once
+// Draws a world into the window each frame: the sky, a shadow pass for the sun,
+// the meshes (instanced, one draw per mesh shape), the particles, then the HUD
+// draw list. Needs an open Window; nothing here is used by headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/draw_list.h"
+
+namespace ww {
+class World;
+}
+
+namespace ww::render {
+
+class Window;
+
+struct RenderFigures {
+    std::uint64_t drawCalls = 0;  // every draw the frame issued, the HUD's included
+    std::uint64_t instances = 0;  // meshes drawn
+    std::uint64_t particles = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes the GL resources for the window's context. False with Error() on failure.
+    bool Init(Window& window);
+    void Shutdown();
+    const std::string& Error() const { return _error; }
+
+    // Draws the world from its main camera with the given HUD on top.
+    void Render(World& world, const ui::DrawList& hud);
+    // The same with the HUD toolkit's draw list for this frame.
+    void Render(World& world);
+
+    // Writes the last drawn frame as a PNG. False with Error() on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    const RenderFigures& LastFrame() const { return _last; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    std::string _error;
+    RenderFigures _last;
+};
+
+}  // namespace ww::render

@@ -1,0 +1,89 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context, resizable, multisampled,
+// with vsync. It turns the window's life into the application's notices: losing
+// focus or being minimised raises pause(true), getting it back pause(false), and
+// closing raises quit. F11 toggles fullscreen. No SDL type appears here.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace ww {
+class World;
+}
+
+namespace ww::render {
+
+// A pointer, touch, key or wheel event as the game's input sees it. Pointer
+// positions are window pixels with the origin at the bottom-left.
+struct InputEvent {
+    enum class Kind { pointerDown, pointerUp, pointerMove, wheel, keyDown, keyUp };
+    Kind kind = Kind::pointerMove;
+    Vec2 position{0.0f};
+    int pointer = 0;     // 0 the mouse, 1 and up a finger
+    int button = 0;      // 0 left, 1 middle, 2 right
+    float wheel = 0.0f;  // notches, positive away from the player
+    std::string key;     // key name for key events ("Space", "A", "Escape", "Left")
+    bool repeat = false;
+};
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Creates the window and its GL context. On failure returns false and Error()
+    // says why. A hidden window is for drawing offscreen (tests, screenshots).
+    bool Open(int width, int height, const std::string& title, bool vsync, bool hidden = false);
+    void Close();
+    bool IsOpen() const { return _window != nullptr; }
+    const std::string& Error() const { return _error; }
+
+    // Delivers the pending window events; returns false once the window was closed.
+    bool PumpEvents(World& world);
+    bool CloseRequested() const { return _closeRequested; }
+    void SwapBuffers();
+
+    // Drawable size in pixels.
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    bool Fullscreen() const { return _fullscreen; }
+    void SetFullscreen(bool fullscreen);
+    // Samples per pixel the context was made with (0 when it has none).
+    int ContextSamples() const { return _samples; }
+
+    // Receives every pointer, touch, key and wheel event, in order.
+    void SetInputListener(std::function<void(const InputEvent&)> listener) {
+        _listener = std::move(listener);
+    }
+
+    // For the renderer's HUD backend only.
+    void* NativeWindow() const { return _window; }
+    void* NativeContext() const { return _context; }
+
+private:
+    bool CreateWithSamples(int width, int height, const std::string& title, bool hidden, int samples);
+    void HandleEvent(const void* sdlEvent);
+    void UpdateSize();
+    void SetFocused(bool focused);
+    void Deliver(const InputEvent& event);
+
+    void* _window = nullptr;   // SDL_Window
+    void* _context = nullptr;  // SDL_GLContext
+    std::string _error;
+    int _width = 0;
+    int _height = 0;
+    int _samples = 0;
+    bool _fullscreen = false;
+    bool _focused = true;
+    bool _minimised = false;
+    bool _paused = false;
+    bool _closeRequested = false;
+    bool _sdlStarted = false;
+    std::function<void(const InputEvent&)> _listener;
+};
+
+}  // namespace ww::render

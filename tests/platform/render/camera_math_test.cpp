@@ -1,0 +1,126 @@
+#include "platform/render/camera_math.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+
+namespace ww::render {
+namespace {
+
+constexpr float kWidth = 1280.0f;
+constexpr float kHeight = 720.0f;
+
+CameraPose LookingForward() {
+    CameraPose pose;
+    pose.position = Vec3(2.0f, 3.0f, -4.0f);
+    pose.fieldOfView = 60.0f;
+    return pose;
+}
+
+TEST(CameraMath, PointStraightAheadIsAtTheCentreWithItsDistanceAsDepth) {
+    const CameraPose camera = LookingForward();
+    const Vec3 screen = WorldToScreen(camera, camera.position + Vec3(0.0f, 0.0f, 10.0f), kWidth, kHeight);
+    EXPECT_NEAR(screen.x, kWidth / 2, 1e-3f);
+    EXPECT_NEAR(screen.y, kHeight / 2, 1e-3f);
+    EXPECT_NEAR(screen.z, 10.0f, 1e-4f);
+    const Vec3 behind = WorldToScreen(camera, camera.position - Vec3(0.0f, 0.0f, 5.0f), kWidth, kHeight);
+    EXPECT_NEAR(behind.z, -5.0f, 1e-4f);
+}
+
+TEST(CameraMath, PositiveTurnMovesForwardTowardsTheRightOfTheScreen) {
+    const CameraPose camera = LookingForward();
+    // Forward turned +30 degrees about up: the game's +z towards +x.
+    const Vec3 turned = math::AngleAxis(30.0f, math::kUp) * math::kForward;
+    const Vec3 screen = WorldToScreen(camera, camera.position + turned * 10.0f, kWidth, kHeight);
+    EXPECT_GT(screen.x, kWidth / 2 + 100.0f);
+    EXPECT_NEAR(screen.y, kHeight / 2, 1e-3f);
+    // And the camera turned the same way sees that point dead ahead.
+    CameraPose turnedCamera = camera;
+    turnedCamera.rotation = math::AngleAxis(30.0f, math::kUp);
+    const Vec3 ahead = WorldToScreen(turnedCamera, camera.position + turned * 10.0f, kWidth, kHeight);
+    EXPECT_NEAR(ahead.x, kWidth / 2, 1e-2f);
+    // Up in the world is up on the screen (the origin is the bottom-left).
+    EXPECT_GT(WorldToScreen(camera, camera.position + Vec3(0.0f, 1.0f, 10.0f), kWidth, kHeight).y,
+              kHeight / 2);
+}
+
+TEST(CameraMath, FrustumCornersLandOnTheScreenCorners) {
+    const CameraPose camera = LookingForward();
+    const float distance = 12.0f;
+    const float halfHeight = distance * std::tan(30.0f * math::kDegToRad);
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    struct Case {
+        float right;  // -1 left, 1 right
+        float up;     // -1 bottom, 1 top
+        Vec2 pixel;
+    };
+    const Case cases[] = {
+        {-1.0f, -1.0f, Vec2(0.0f, 0.0f)},
+        {1.0f, -1.0f, Vec2(kWidth, 0.0f)},
+        {-1.0f, 1.0f, Vec2(0.0f, kHeight)},
+        {1.0f, 1.0f, Vec2(kWidth, kHeight)},
+    };
+    for (const Case& c : cases) {
+        const Vec3 world = camera.position + Vec3(c.right * halfWidth, c.up * halfHeight, distance);
+        const Vec3 screen = WorldToScreen(camera, world, kWidth, kHeight);
+        EXPECT_NEAR(screen.x, c.pixel.x, 0.05f) << "corner " << c.right << "," << c.up;
+        EXPECT_NEAR(screen.y, c.pixel.y, 0.05f) << "corner " << c.right << "," << c.up;
+    }
+}
+
+TEST(CameraMath, RayThroughAPixelProjectsBackOntoThatPixel) {
+    CameraPose camera = LookingForward();
+    camera.rotation = math::Euler(35.0f, -20.0f, 0.0f);
+    for (const Vec2 pixel :
+         {Vec2(0.0f, 0.0f), Vec2(640.0f, 360.0f), Vec2(1000.0f, 100.0f), Vec2(50.0f, 700.0f)}) {
+        const Ray ray = ScreenPointToRay(camera, pixel, kWidth, kHeight);
+        EXPECT_NEAR(math::Magnitude(ray.direction), 1.0f, 1e-4f);
+        const Vec3 back = WorldToScreen(camera, ray.GetPoint(20.0f), kWidth, kHeight);
+        EXPECT_NEAR(back.x, pixel.x, 0.05f);
+        EXPECT_NEAR(back.y, pixel.y, 0.05f);
+        EXPECT_GT(back.z, 0.0f);
+    }
+}
+
+class CameraComponentTest : public ::testing::Test {
+protected:
+    Camera* AddCamera(const char* name, const char* tag = "Untagged") {
+        Object* object = world.CreateObject(name);
+        object->SetTag(tag);
+        return object->AddComponent<Camera>();
+    }
+    World world;
+};
+
+TEST_F(CameraComponentTest, MainIsTheTaggedEnabledCameraElseTheFirst) {
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Camera* first = AddCamera("First");
+    Camera* tagged = AddCamera("Main", "MainCamera");
+    EXPECT_EQ(Camera::Main(), tagged);
+    tagged->GetObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), first);
+    world.DestroyImmediate(first->ObjectPtr());
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(CameraComponentTest, WorldToScreenPointUsesTheScreenSizeAndFieldOfView) {
+    Camera* camera = AddCamera("Main", "MainCamera");
+    camera->GetObject().SetPosition(Vec3(0.0f, 5.0f, 0.0f));
+    Screen::SetSize(800, 600);
+    const Vec3 centre = camera->WorldToScreenPoint(Vec3(0.0f, 5.0f, 10.0f));
+    EXPECT_NEAR(centre.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 300.0f, 1e-3f);
+    const float wide = camera->WorldToScreenPoint(Vec3(1.0f, 5.0f, 10.0f)).x;
+    camera->SetFieldOfView(30.0f);
+    const float narrow = camera->WorldToScreenPoint(Vec3(1.0f, 5.0f, 10.0f)).x;
+    EXPECT_GT(narrow, wide);  // a narrower view magnifies
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+}
+
+}  // namespace
+}  // namespace ww::render
