@@ -187,6 +187,10 @@ private:
             return nullptr;
         }
         Object* copy = CopyObjectTree(*source, parent, asTemplate);
+        // Named as placed before the overrides, so their problems name the placed copy.
+        if (j.contains("name") && j["name"].is_string()) {
+            copy->SetName(j["name"].get<std::string>());
+        }
         if (j.contains("overrides")) {
             ApplyOverrides(*copy, j["overrides"], PathOf(copy));
         }
