@@ -115,7 +115,7 @@ public:
         } else if (path.front() == '/') {
             found = ResolveAbsolute(path.substr(1));
         } else {
-            found = holder->Find(path);
+            found = ResolveRelative(path, holder);
         }
         if (!found) {
             error = "no object at path \"" + std::string(path) + "\"";
@@ -133,6 +133,21 @@ private:
     std::string PathOf(const Object* object) const {
         // In a template file paths start at the template's root.
         return object->Path();
+    }
+
+    // "../" steps climb first; one above a scene root leaves the rest to name
+    // another root ("../Gate/Post"), as the roots are siblings in the scene.
+    Object* ResolveRelative(std::string_view path, Object* holder) const {
+        Object* at = holder;
+        while (path == ".." || path.starts_with("../")) {
+            const std::string_view rest = path.size() > 3 ? path.substr(3) : std::string_view();
+            if (!at->Parent()) {
+                return asTemplate || rest.empty() ? nullptr : ResolveAbsolute(rest);
+            }
+            at = at->Parent();
+            path = rest;
+        }
+        return path.empty() ? at : at->Find(path);
     }
 
     Object* ResolveAbsolute(std::string_view rest) const {
