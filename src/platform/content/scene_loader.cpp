@@ -400,11 +400,12 @@ bool PathReader::ReadTemplate(const Json& value, Template& out, std::string& err
 // Writes references as paths for the scene dump.
 class DumpWriter final : public FieldWriter {
 public:
-    Json WriteRef(const Object* object, const Component* component) override {
+    Json WriteRef(const Object* object, const Component* /*component*/) override {
         if (!object) {
             return nullptr;
         }
-        return component ? object->Path() + ":" + component->Type().name : object->Path();
+        // The same form content uses: the field's own type says which component is meant.
+        return object->Path();
     }
     Json WriteTemplate(const Template& value) override {
         return value ? Json(value.Name().empty() ? value.Get()->Name() : value.Name()) : Json();
