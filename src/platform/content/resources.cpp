@@ -1,5 +1,6 @@
 #include "platform/content/resources.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,21 @@ bool SafeRelativePath(std::string_view path) {
         }
     }
     return true;
+}
+
+// "line 3, column 7: syntax error ..." from the parser's message, without the
+// library's "[json.exception.parse_error.101] parse error at " lead-in, so that a
+// problem reads "content/scenes/Yard.json: line 3, column 7: ...".
+std::string DescribeParseError(const nlohmann::json::parse_error& e) {
+    std::string message = e.what();
+    if (const std::size_t tagEnd = message.find("] "); tagEnd != std::string::npos) {
+        message.erase(0, tagEnd + 2);
+    }
+    const std::string_view lead = "parse error at ";
+    if (message.starts_with(lead)) {
+        return message.substr(lead.size());
+    }
+    return "not valid JSON: " + message;
 }
 
 }  // namespace
@@ -84,7 +100,7 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
     try {
         return nlohmann::json::parse(text.str(), nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        return fail("content/" + std::string(relativePath) + ": not valid JSON: " + e.what());
+        return fail("content/" + std::string(relativePath) + ": " + DescribeParseError(e));
     }
 }
 
