@@ -75,8 +75,10 @@ Object* World::Instantiate(const Object& source, Object* parent) {
     Object* copy = CopyObjectTree(source, parent);
     if (_buildDepth == 1) {
         // Only the objects of this copy are pending: bring them into play now. They
-        // start later, so that the caller can still fill them in.
-        FinishBuild(false);
+        // start later, so that the caller can still fill them in. The launch hooks
+        // belong to the scene's own FinishBuild: a copy made while a scene is set up
+        // (a pool filling itself) must not run them before the scene is enabled.
+        CompleteBuild(false, false);
     } else {
         --_buildDepth;
     }
@@ -88,7 +90,7 @@ Object* World::Instantiate(const Object& source, const Vec3& position, const Qua
     Object* copy = CopyObjectTree(source, parent);
     copy->SetPositionAndRotation(position, rotation);
     if (_buildDepth == 1) {
-        FinishBuild(false);
+        CompleteBuild(false, false);
     } else {
         --_buildDepth;
     }
@@ -209,6 +211,10 @@ void World::AddLaunchHook(std::function<void()> hook) {
 }
 
 void World::FinishBuild(bool runStarts) {
+    CompleteBuild(runStarts, true);
+}
+
+void World::CompleteBuild(bool runStarts, bool runHooks) {
     if (_buildDepth == 0) {
         return;
     }
@@ -228,10 +234,12 @@ void World::FinishBuild(bool runStarts) {
     }
     SetUpTree(active);
     EnableTree(active);
-    std::vector<std::function<void()>> hooks;
-    hooks.swap(_launchHooks);
-    for (auto& hook : hooks) {
-        hook();
+    if (runHooks) {
+        std::vector<std::function<void()>> hooks;
+        hooks.swap(_launchHooks);
+        for (auto& hook : hooks) {
+            hook();
+        }
     }
     if (runStarts) {
         RunPendingStarts();

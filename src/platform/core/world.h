@@ -170,6 +170,7 @@ private:
     };
 
     Object* MakeObject(std::string name, Object* parent, bool asTemplate);
+    void CompleteBuild(bool runStarts, bool runHooks);
     void BringIntoPlay(Object& root);
     void CollectTree(Object& root, std::vector<Object*>& out) const;
     void SetUpTree(const std::vector<Object*>& objects);
