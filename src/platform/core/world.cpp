@@ -376,8 +376,8 @@ void World::OnActiveChanged(Object& object, bool wasActiveInHierarchy) {
         EnableTree(objects);
     }
     for (Object* o : objects) {
-        for (auto& system : _systems) {
-            system->OnObjectActiveChanged(*o);
+        for (std::size_t i = 0; i < _systems.size(); ++i) {
+            _systems[i]->OnObjectActiveChanged(*o);
         }
     }
 }
@@ -470,8 +470,8 @@ void World::FreeTree(Object& root) {
         }
     }
     for (Object* o : objects) {
-        for (auto& system : _systems) {
-            system->OnObjectDestroyed(*o);
+        for (std::size_t i = 0; i < _systems.size(); ++i) {
+            _systems[i]->OnObjectDestroyed(*o);
         }
     }
     // Detach the root, then free the whole tree.
@@ -543,8 +543,8 @@ void World::RunFrame(float frameTime) {
     _time.unscaledTime += capped;
     _time.time += _time.deltaTime;
 
-    for (auto& system : _systems) {
-        system->BeginFrame();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->BeginFrame();
     }
     OnInput.Raise();
 
@@ -565,8 +565,8 @@ void World::RunFrame(float frameTime) {
     for (auto& action : actions) {
         action();
     }
-    for (auto& system : _systems) {
-        system->EndFrame();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->EndFrame();
     }
 }
 
