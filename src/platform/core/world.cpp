@@ -11,6 +11,15 @@ namespace {
 
 World* gCurrent = nullptr;
 
+// Counts the walks over the tick and routine lists in progress.
+struct WalkGuard {
+    int& depth;
+    explicit WalkGuard(int& d) : depth(d) { ++depth; }
+    ~WalkGuard() { --depth; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+};
+
 }  // namespace
 
 World::World() : _previous(gCurrent) {
@@ -505,7 +514,9 @@ void World::FreeTree(Object& root) {
 }
 
 void World::CompactLists() {
-    if (!_needsCompact) {
+    // A tick or routine may free objects (a scene change): the lists being walked
+    // keep their places until the walk is over, and are compacted at the frame's end.
+    if (!_needsCompact || _walking > 0) {
         return;
     }
     _needsCompact = false;
@@ -594,6 +605,7 @@ void World::RunPhysicsSteps() {
 }
 
 void World::TickComponents(bool physics) {
+    const WalkGuard walking(_walking);
     const std::size_t count = _tickList.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _tickList[i];
@@ -696,6 +708,7 @@ std::size_t World::RunningRoutineCount() const {
 void World::RegisterRoutineWait(RoutineSlot&) {}
 
 void World::ResumeRoutines(bool physicsPass) {
+    const WalkGuard walking(_walking);
     const std::size_t count = _routines.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineSlot& slot = *_routines[i];

@@ -210,6 +210,7 @@ private:
     std::unordered_map<std::type_index, WorldSystem*> _systemIndex;
     World* _previous = nullptr;
     bool _needsCompact = false;
+    int _walking = 0;  // walks over the tick or routine list in progress
 };
 
 }  // namespace ww
