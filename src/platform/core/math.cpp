@@ -136,19 +136,19 @@ Quat Euler(const Vec3& degrees) {
 }
 
 Vec3 EulerAngles(const Quat& q) {
-    // Inverse of Euler(): R = Ry * Rx * Rz.
-    const glm::mat3 m = glm::mat3_cast(q);
-    // m[col][row]
-    const float sinX = Clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y = 0.0f;
-    float z = 0.0f;
-    if (std::fabs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-    }
+    // Inverse of Euler(): R = Ry * Rx * Rz. z comes from the row that holds only x
+    // and z; y and x are then read from R * Rz(-z) = Ry * Rx. Reading them that way
+    // stays exact close to straight up or down, where splitting the turn between y
+    // and z is ill-conditioned (there z is set to 0 and y takes the whole turn).
+    const glm::mat3 m = glm::mat3_cast(q);  // m[column][row]
+    const float cosX = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+    const float z = cosX > 1e-6f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    const float cz = std::cos(z);
+    const float sz = std::sin(z);
+    const Vec3 column0 = m[0] * cz - m[1] * sz;
+    const Vec3 column1 = m[0] * sz + m[1] * cz;
+    const float y = std::atan2(-column0.z, column0.x);
+    const float x = std::atan2(-m[2][1], column1.y);
     auto wrap = [](float degrees) { return Repeat(degrees, 360.0f); };
     return {wrap(x * kRadToDeg), wrap(y * kRadToDeg), wrap(z * kRadToDeg)};
 }
