@@ -1,5 +1,7 @@
 #include "platform/core/fields.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -149,20 +151,17 @@ bool FieldCodec<Vec4>::Read(Vec4& v, const Json& j, FieldReader&, std::string& e
     // Colours may also be written "#RRGGBB" or "#RRGGBBAA".
     if (j.is_string()) {
         const std::string text = j.get<std::string>();
-        if (text.size() == 7 || text.size() == 9) {
-            if (text[0] == '#') {
-                auto channel = [&](std::size_t at) {
-                    return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0f;
-                };
-                try {
-                    v = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
-                    return true;
-                } catch (const std::exception&) {
-                }
-            }
+        // Every digit is checked: a bare number parse stops quietly at the first bad one.
+        const bool wellFormed = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                                std::all_of(text.begin() + 1, text.end(),
+                                            [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+        if (!wellFormed) {
+            error = "colour \"" + text + "\" is not #RRGGBB or #RRGGBBAA";
+            return false;
         }
-        error = "colour \"" + text + "\" is not #RRGGBB or #RRGGBBAA";
-        return false;
+        auto channel = [&](std::size_t at) { return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0f; };
+        v = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
+        return true;
     }
     if (j.is_array() && j.size() == 3) {
         v.w = 1.0f;
@@ -392,8 +391,12 @@ Json WriteComponentFields(const Component& component, FieldWriter& writer) {
 
 bool ReadComponentFields(Component& component, const Json& values, FieldReader& reader,
                          std::vector<std::string>& errors) {
-    bool ok = true;
     const TypeInfo& type = component.Type();
+    if (!values.is_object()) {
+        errors.push_back(type.name + ": expected an object of fields, found " + JsonKindName(values));
+        return false;
+    }
+    bool ok = true;
     for (const auto& [key, value] : values.items()) {
         const TypeInfo* level = nullptr;
         const FieldInfo* field = nullptr;
