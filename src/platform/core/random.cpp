@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include <algorithm>
+
 namespace ww::Random {
 namespace {
 
@@ -76,7 +78,8 @@ float Value() {
 
 float Range(float min, float max) {
     const float t = Value();
-    return min + (max - min) * t;
+    // min + (max - min) * t can round past either end in float; the range is closed.
+    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace ww::Random
