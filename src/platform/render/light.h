@@ -33,9 +33,9 @@ private:
     Color _color{1.0f, 0.96f, 0.88f, 1.0f};
     float _intensity = 1.0f;
     Color _ambientColor{0.62f, 0.72f, 0.9f, 1.0f};
-    float _ambientIntensity = 0.55f;
+    float _ambientIntensity = 0.45f;
     bool _shadows = true;
-    float _shadowStrength = 0.75f;
+    float _shadowStrength = 0.8f;
 };
 
 }  // namespace ww

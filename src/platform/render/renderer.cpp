@@ -690,30 +690,39 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     _last = impl.figures;
 }
 
-bool Renderer::SaveScreenshot(const std::string& path) {
+bool Renderer::ReadFrame(std::vector<unsigned char>& rgb, int& width, int& height) {
     Impl& impl = *_impl;
     if (!impl.window || !impl.hasFrame) {
         _error = "no frame has been drawn yet";
         return false;
     }
-    const int width = impl.fboWidth;
-    const int height = impl.fboHeight;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    width = impl.fboWidth;
+    height = impl.fboHeight;
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    std::vector<unsigned char> pixels(w * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows run bottom to top; PNG rows top to bottom. Alpha is dropped: the frame is opaque.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* source =
-            &pixels[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4];
-        unsigned char* target = &rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3];
-        for (int x = 0; x < width; ++x) {
-            target[x * 3 + 0] = source[x * 4 + 0];
-            target[x * 3 + 1] = source[x * 4 + 1];
-            target[x * 3 + 2] = source[x * 4 + 2];
+    // GL rows run bottom to top; images top to bottom. Alpha is dropped: the frame is opaque.
+    rgb.resize(w * h * 3);
+    for (std::size_t y = 0; y < h; ++y) {
+        const unsigned char* source = &pixels[(h - 1 - y) * w * 4];
+        unsigned char* target = &rgb[y * w * 3];
+        for (std::size_t x = 0; x < w; ++x) {
+            std::copy(source + x * 4, source + x * 4 + 3, target + x * 3);
         }
+    }
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    std::vector<unsigned char> rgb;
+    int width = 0;
+    int height = 0;
+    if (!ReadFrame(rgb, width, height)) {
+        return false;
     }
     if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
         _error = "cannot write the screenshot " + path;

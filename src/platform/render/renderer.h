@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/draw_list.h"
 
@@ -42,6 +43,8 @@ public:
 
     // Writes the last drawn frame as a PNG. False with Error() on failure.
     bool SaveScreenshot(const std::string& path);
+    // The last drawn frame as RGB rows from the top; false when none was drawn.
+    bool ReadFrame(std::vector<unsigned char>& rgb, int& width, int& height);
 
     const RenderFigures& LastFrame() const { return _last; }
 

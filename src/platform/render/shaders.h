@@ -84,6 +84,9 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
     vec3 color = base * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular
                + base * vMaterial.z + uSkyAmbient * rim;
+    // A soft shoulder instead of a hard clip keeps sunlit pale floors from burning out.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     float distance = length(uCameraPosition - vWorld);
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
