@@ -1,0 +1,259 @@
+#include "roads/car.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "roads/car_drift.h"
+#include "roads/waypath.h"
+#include "roads/zone_path.h"
+#include "service/car_boxing.h"
+#include "state/global_values.h"
+#include "state/save_manager.h"
+
+WW_REGISTER_COMPONENT(Car)
+
+namespace math = ww::math;
+
+bool CarBlocking::IsBlockingTag(std::string_view tag) {
+    return tag == "Car" || tag == "Character";
+}
+
+bool CarBlocking::GivesWay(const ww::Vec3& selfPosition, const ww::Vec3& selfForward,
+                           const ww::Vec3& otherPosition, const ww::Vec3& otherForward) {
+    const float selfAngle = math::Angle(selfForward, otherPosition - selfPosition);
+    const float otherAngle = math::Angle(otherForward, selfPosition - otherPosition);
+    return selfAngle < otherAngle;
+}
+
+void Car::Describe(ww::TypeBuilder<Car>& type) {
+    type.Field("_repairElements", &Car::_repairElements);
+    type.Field("_model", &Car::_model);
+    type.Field("_trigger", &Car::_trigger);
+    type.Field("_wheel", &Car::_wheel);
+    type.Field("_oilSmoke", &Car::_oilSmoke);
+    type.Field("_overwriteStartAnimation", &Car::_overwriteStartAnimation);
+    type.Field("_overwriteStartAnimationName", &Car::_overwriteStartAnimationName);
+    type.Field("_dropSuitcase", &Car::_dropSuitcase);
+    type.Operation("SetAnimationSpeed", &Car::SetAnimationSpeed);
+    type.Operation("AnimatorSetTrigger", &Car::AnimatorSetTrigger);
+}
+
+void Car::SetUp() {
+    FindAnimator();
+    GetObject().SetName("Car " + std::to_string(ww::Random::Range(100, 1000)));
+}
+
+void Car::Init(Waypath* waypath, PortableType diagnosis, float speedMultiplier) {
+    _init = true;
+    _startDiagnosis = diagnosis;
+    _diagnosis = diagnosis;
+    _speedMultiplier = speedMultiplier;
+    SetPath(waypath, FinishType::enter, nullptr);
+    ShowDiagnosis();
+}
+
+void Car::InitAfterDrift(PortableType diagnosis) {
+    _init = true;
+    _finishType = FinishType::enter;
+    _startDiagnosis = diagnosis;
+    _diagnosis = diagnosis;
+    ChangeAnimationSpeed(0.0f);
+}
+
+void Car::SetPath(Waypath* waypath, FinishType finishType, CarBoxing* carBoxing) {
+    _travelDistance = 0.0f;
+    _waypath.Reset(waypath);
+    _targetBoxing.Reset(carBoxing);
+    _finishType = finishType;
+    _moving = true;
+    _reverseGear = waypath && waypath->ReverseGear();
+}
+
+void Car::SetBoxing() {
+    if (CarBoxing* boxing = _targetBoxing.Get()) {
+        boxing->SetCar(this);
+    }
+    _speed = 0.0f;
+    if (ww::Object* trigger = _trigger.Get()) {
+        trigger->SetActive(false);
+    }
+    ChangeAnimationSpeed(1.0f);
+    if (CarDrift* drift = GetComponentInChildren<CarDrift>()) {
+        drift->DisableCollider();
+    }
+}
+
+void Car::FixCar() {
+    if (ww::Object* wheel = _wheel.Get()) {
+        wheel->SetActive(true);
+    }
+    if (ww::Object* smoke = _oilSmoke.Get()) {
+        smoke->SetActive(false);
+    }
+}
+
+void Car::OnBoxingReady() {
+    if (ww::Object* trigger = _trigger.Get()) {
+        trigger->SetActive(true);
+    }
+    PlayAnimation("Idle");
+}
+
+float Car::MaxSpeed() const {
+    const float upgrade = GlobalValues::UpgradeWorkersSpeedAddPower() *
+                          static_cast<float>(SaveManager::Data().UpgradeWorkersSpeedLevel) * 0.5f;
+    return GlobalValues::CarSpeed() * (1.0f + upgrade);
+}
+
+void Car::SetTravelDistanceInPercent(float percent) {
+    if (Waypath* path = _waypath.Get()) {
+        SetTravelDistance(path->TotalDistance() * percent);
+    }
+}
+
+void Car::SetTravelDistance(float value) {
+    _travelDistance = value;
+    PlaceAtTravelDistance();
+}
+
+void Car::PlaceAtTravelDistance() {
+    Waypath* path = _waypath.Get();
+    if (!path) {
+        return;
+    }
+    ww::Vec3 forward;
+    bool finish = false;
+    const ww::Vec3 position = path->GetPosition(_travelDistance, forward, finish);
+    GetObject().SetPositionAndRotation(position, math::LookRotation(forward));
+}
+
+// ------------------------------------------------------------------ driving
+
+void Car::PhysicsTick() {
+    const float step = ww::Time::DeltaTime();
+    if (_moving) {
+        Move(step);
+    }
+    ApplyAntiBlocking(step);
+}
+
+void Car::Move(float step) {
+    if (_blocked) {
+        return;
+    }
+    Waypath* path = _waypath.Get();
+    if (!path) {
+        _moving = false;
+        return;
+    }
+    const float maxSpeed = MaxSpeed();
+    _speed = math::Clamp(_speed + step * maxSpeed, 0.0f, maxSpeed) * _speedMultiplier;
+    _travelDistance += _speed * step;
+
+    ww::Vec3 sampledForward;
+    bool finish = false;
+    ww::Object& body = GetObject();
+    const ww::Vec3 position = path->GetPosition(_travelDistance, sampledForward, finish);
+    const ww::Vec3 forward = math::Lerp(body.Forward(), sampledForward, math::Clamp01(_speed * 2.0f * step));
+    body.SetPositionAndRotation(position, math::LookRotation(forward));
+    ChangeAnimationSpeed(_speed / GlobalValues::CarSpeed());
+
+    if (finish) {
+        ChangeAnimationSpeed(0.0f);
+        _moving = false;
+        if (ZonePath* zone = path->GetZonePath()) {
+            zone->OnCarEndPath(this);
+        } else {
+            GetWorld().Destroy(&body);
+        }
+    }
+}
+
+void Car::ApplyAntiBlocking(float step) {
+    const bool leaving = _finishType == FinishType::exit || _finishType == FinishType::destroy;
+    if (!_blocked || !leaving) {
+        return;
+    }
+    // The list and the timer stay: until the list empties, a new blocker is lifted
+    // again on the next step.
+    _blockedTime += step;
+    if (_blockedTime > CarBlocking::kMaxBlockedTime) {
+        _blocked = false;
+    }
+}
+
+// ------------------------------------------------------------------ blocking
+
+void Car::BlockerEntered(const void* colliderId, const ww::Object& other) {
+    if (!_init || _reverseGear || _finishType == FinishType::destroy) {
+        return;
+    }
+    if (!CarBlocking::IsBlockingTag(other.Tag())) {
+        return;
+    }
+    const ww::Object& self = GetObject();
+    if (!CarBlocking::GivesWay(self.Position(), self.Forward(), other.Position(), other.Forward())) {
+        return;
+    }
+    _blocked = true;
+    ChangeAnimationSpeed(0.0f);
+    _blockObjects.push_back({colliderId, ww::Ref<ww::Object>(const_cast<ww::Object*>(&other))});
+    _speed = 0.0f;
+}
+
+void Car::BlockerLeft(const void* colliderId, const ww::Object& other) {
+    if (!_init) {
+        return;
+    }
+    if (CarBlocking::IsBlockingTag(other.Tag())) {
+        const auto it = std::find_if(_blockObjects.begin(), _blockObjects.end(),
+                                     [colliderId](const Blocker& b) { return b.collider == colliderId; });
+        if (it != _blockObjects.end()) {
+            _blockObjects.erase(it);
+        }
+    }
+    if (_blockObjects.empty()) {
+        _blockedTime = 0.0f;
+        _blocked = false;
+    }
+}
+
+// ------------------------------------------------------------------ looks and animation
+
+void Car::ShowDiagnosis() {
+    switch (_diagnosis) {
+        case PortableType::mallet:
+            PlayAnimation("TowIdle");
+            break;
+        case PortableType::oil:
+            if (ww::Object* smoke = _oilSmoke.Get()) {
+                smoke->SetActive(true);
+            }
+            break;
+        case PortableType::wheel:
+            PlayAnimation("Wheel");
+            if (ww::Object* wheel = _wheel.Get()) {
+                wheel->SetActive(false);
+            }
+            break;
+        default:
+            break;
+    }
+    if (_overwriteStartAnimation) {
+        PlayAnimation(_overwriteStartAnimationName);
+    }
+}
+
+void Car::FindAnimator() {}
+
+void Car::PlayAnimation(const std::string& /*state*/) {}
+
+void Car::AnimatorSetTrigger(const std::string& /*trigger*/) {}
+
+void Car::ChangeAnimationSpeed(float speed) {
+    _animationSpeed = speed;
+}

@@ -1,0 +1,50 @@
+#include "roads/car_drift.h"
+
+#include "platform/core/world.h"
+#include "roads/car.h"
+#include "roads/zone_path.h"
+
+WW_REGISTER_COMPONENT(CarDrift)
+
+void CarDrift::Describe(ww::TypeBuilder<CarDrift>& type) {
+    type.Field("_carCollider", &CarDrift::_carCollider);
+    type.Field("_navMeshObstacle", &CarDrift::_navMeshObstacle);
+    type.Field("_triggerCollider", &CarDrift::_triggerCollider);
+    type.Field("_driftCollider", &CarDrift::_driftCollider);
+    type.Field("_wheelTrails", &CarDrift::_wheelTrails);
+    type.Operation("OnEndDrift", &CarDrift::OnEndDrift);
+}
+
+void CarDrift::Init(ZonePath* zonePath, PortableType diagnosis) {
+    _zonePath.Reset(zonePath);
+    _diagnosis = diagnosis;
+}
+
+void CarDrift::SetComponentEnabled(const ww::Ref<ww::Object>& holder, bool enabled) {
+    if (ww::Object* object = holder.Get()) {
+        object->SetActive(enabled);
+    }
+}
+
+void CarDrift::OnEndDrift() {
+    SetComponentEnabled(_carCollider, true);
+    SetComponentEnabled(_navMeshObstacle, true);
+    SetComponentEnabled(_triggerCollider, true);
+    if (ww::Object* trails = _wheelTrails.Get()) {
+        // The tyre marks stay on the floor for a while after the car has gone on.
+        trails->SetParent(nullptr);
+        GetWorld().Destroy(trails, 5.0f);
+    }
+    Car* car = GetComponentInParent<Car>();
+    if (!car) {
+        return;
+    }
+    car->InitAfterDrift(_diagnosis);
+    if (ZonePath* zone = _zonePath.Get()) {
+        zone->OnCarEndPath(car);
+    }
+}
+
+void CarDrift::DisableCollider() {
+    SetComponentEnabled(_driftCollider, false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The drifting arrival of a super car: an animation carries the car from off the
+// road to the head of the queue, then the car joins the zone like any other.
+
+#include "platform/core/fields.h"
+#include "service/portable_type.h"
+
+class ZonePath;
+
+class CarDrift : public ww::Component {
+    WW_COMPONENT(CarDrift, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<CarDrift>& type);
+
+    // Starts the "Drift" animation.
+    void Init(ZonePath* zonePath, PortableType diagnosis);
+    // The end of the "Drift" animation calls this.
+    void OnEndDrift();
+    // The car is in its bay: the drift's own collider goes.
+    void DisableCollider();
+
+    PortableType Diagnosis() const { return _diagnosis; }
+    ZonePath* GetZonePath() const { return _zonePath.Get(); }
+
+private:
+    void SetComponentEnabled(const ww::Ref<ww::Object>& holder, bool enabled);
+
+    // Each names the object whose collider (or obstacle) is switched.
+    ww::Ref<ww::Object> _carCollider;
+    ww::Ref<ww::Object> _navMeshObstacle;
+    ww::Ref<ww::Object> _triggerCollider;
+    ww::Ref<ww::Object> _driftCollider;
+    ww::Ref<ww::Object> _wheelTrails;
+    ww::Ref<ZonePath> _zonePath;
+    PortableType _diagnosis = PortableType::none;
+};

@@ -1,0 +1,3 @@
+#include "roads/waypoint.h"
+
+WW_REGISTER_COMPONENT(Waypoint)

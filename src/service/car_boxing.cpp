@@ -1,0 +1,225 @@
+#include "service/car_boxing.h"
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "roads/car.h"
+#include "roads/zone_path.h"
+#include "service/car_boxing_animator.h"
+#include "state/global_values.h"
+#include "state/monies.h"
+
+WW_REGISTER_COMPONENT(CarBoxing)
+
+namespace {
+constexpr float kConfettiLifetime = 5.0f;
+}
+
+void CarBoxing::Describe(ww::TypeBuilder<CarBoxing>& type) {
+    type.Field("_carDriverTemplate", &CarBoxing::_carDriverTemplate);
+    type.Field("_carDriverOffset", &CarBoxing::_carDriverOffset);
+    type.Field("_carDriverHoldOffset", &CarBoxing::_carDriverHoldOffset);
+    type.Field("_confettiEffect", &CarBoxing::_confettiEffect);
+    type.Field("_needObjectUI", &CarBoxing::_needObjectUI);
+    type.Field("_needObjectImage", &CarBoxing::_needObjectImage);
+    type.Field("_botFixOffset", &CarBoxing::_botFixOffset);
+    type.Field("_needObjectSprites", &CarBoxing::_needObjectSprites);
+    type.Operation("OnCarReadyToRepair", &CarBoxing::OnCarReadyToRepair);
+    type.Operation("OnCarReadyToExit", &CarBoxing::OnCarReadyToExit);
+    type.Operation("OnDriverComeBack", &CarBoxing::OnDriverComeBack);
+}
+
+ww::Vec3 CarBoxing::LocalPoint(const ww::Vec3& offset) const {
+    const ww::Object& bay = GetObject();
+    return bay.Position() + bay.Rotation() * offset;
+}
+
+void CarBoxing::SetUnlock(bool value, bool byPlayer) {
+    ww::Object& bay = GetObject();
+    if (!value) {
+        bay.SetActive(false);
+        _isEmpty = false;
+        return;
+    }
+    bay.SetActive(true);
+    _isEmpty = true;
+    _animator.Reset(GetComponentInChildren<CarBoxingAnimator>());
+    if (CarBoxingAnimator* animator = _animator.Get()) {
+        animator->Init(this);
+    }
+    if (ZonePath* zone = _zonePath.Get()) {
+        zone->OnUnlockBoxing(this, !byPlayer);
+    }
+}
+
+void CarBoxing::SetZonePath(ZonePath* zonePath, int zonePathId) {
+    _zonePath.Reset(zonePath);
+    _zonePathId = zonePathId;
+}
+
+// ------------------------------------------------------------------ a car arrives
+
+void CarBoxing::SetCar(Car* car) {
+    _activeCar.Reset(car);
+    if (!car) {
+        return;
+    }
+    if (CarBoxingAnimator* animator = _animator.Get()) {
+        animator->PlaySetCar(car);
+    } else {
+        OnCarReadyToRepair();
+    }
+    if (!car->DropSuitcase()) {
+        MakeDriver(*car);
+    }
+}
+
+// The driver steps out next to the car; the cash desk's people take it from there.
+void CarBoxing::MakeDriver(const Car& car) {
+    const ww::Object* source = _carDriverTemplate.Get();
+    if (!source) {
+        return;
+    }
+    _carDriver.Reset(GetWorld().Instantiate(*source, CarDriverSpawnPoint(), car.GetObject().Rotation()));
+}
+
+void CarBoxing::OnCarReadyToRepair() {
+    Car* car = _activeCar.Get();
+    if (!car) {
+        return;
+    }
+    _needTool = true;
+    _needObjectType = car->Diagnosis();
+    ShowNeedBubble();
+}
+
+void CarBoxing::ShowNeedBubble() {
+    if (ww::Object* bubble = _needObjectUI.Get()) {
+        bubble->SetLocalScale(ww::Vec3(0.0f));  // its own animation grows it
+        bubble->SetActive(true);
+    }
+}
+
+void CarBoxing::HideNeedBubble() {
+    if (ww::Object* bubble = _needObjectUI.Get()) {
+        bubble->SetActive(false);
+    }
+}
+
+// ------------------------------------------------------------------ repair
+
+void CarBoxing::OnItemDelivered(bool byPlayer) {
+    Car* car = _activeCar.Get();
+    if (!car || !_needTool) {
+        return;
+    }
+    _needTool = false;
+    car->SetRepairElements(car->RepairElements() - 1);
+    if (car->RepairElements() > 0) {
+        PartRepair(*car);
+    } else {
+        FullRepair(*car, byPlayer);
+    }
+}
+
+void CarBoxing::PartRepair(Car& car) {
+    car.OnPartRepair();
+    HideNeedBubble();
+    PlayConfetti();
+}
+
+void CarBoxing::FullRepair(Car& car, bool byPlayer) {
+    if (car.DropSuitcase()) {
+        Monies::SpawnSuitcase(EffectsPosition(), car.DropSuitcaseMoney());
+    }
+    PlayConfetti();
+    HideNeedBubble();
+    car.FixCar();
+    if (CarBoxingAnimator* animator = _animator.Get()) {
+        animator->PlayEndCar(&car);
+    } else {
+        OnCarReadyToExit();
+    }
+    if (ZonePath* zone = _zonePath.Get()) {
+        zone->OnFixCar(this, &car);
+    }
+    if (byPlayer) {
+        OnPlayerFixCar.Raise(this);
+    }
+}
+
+void CarBoxing::PlayConfetti() {
+    if (const ww::Object* source = _confettiEffect.Get()) {
+        ww::Object* confetti = GetWorld().Instantiate(*source, EffectsPosition(), ww::math::kIdentity);
+        GetWorld().Destroy(confetti, kConfettiLifetime);
+    }
+}
+
+// ------------------------------------------------------------------ leaving
+
+void CarBoxing::OnCarReadyToExit() {
+    // Cars with a driver wait for the driver to come back from paying.
+    const Car* car = _activeCar.Get();
+    if (car && car->DropSuitcase()) {
+        ReleaseCar();
+    }
+}
+
+void CarBoxing::OnDriverComeBack() {
+    if (ww::Object* driver = _carDriver.Get()) {
+        GetWorld().Destroy(driver);
+    }
+    _carDriver.Reset();
+    ReleaseCar();
+}
+
+void CarBoxing::ReleaseCar() {
+    _isEmpty = true;
+    if (ZonePath* zone = _zonePath.Get()) {
+        zone->OnCarBoxingReady(_activeCar.Get(), _zonePathId);
+    }
+    OnCarExit.Raise(this);
+}
+
+int CarBoxing::GetRepairMoney() const {
+    const Car* car = _activeCar.Get();
+    if (!car) {
+        return 0;
+    }
+    int price = 0;
+    switch (car->StartDiagnosis()) {
+        case PortableType::wheel:
+            price = GlobalValues::WheelPrice();
+            break;
+        case PortableType::oil:
+            price = GlobalValues::WrenchPrice();
+            break;
+        case PortableType::paintRed:
+        case PortableType::paintBlue:
+        case PortableType::paintGreen:
+        case PortableType::paintPink:
+            price = GlobalValues::PaintPrice();
+            break;
+        case PortableType::wash:
+            price = GlobalValues::WashPrice();
+            break;
+        case PortableType::mallet:
+            price = GlobalValues::MalletPrice();
+            break;
+        case PortableType::turbine:
+            price = GlobalValues::TurbinePrice();
+            break;
+        case PortableType::azote:
+            price = GlobalValues::AzotePrice();
+            break;
+        case PortableType::disk:
+            price = GlobalValues::DiskPrice();
+            break;
+        case PortableType::spoiler:
+            price = GlobalValues::SpoilerPrice();
+            break;
+        case PortableType::none:
+            ww::Log::Error(std::string("Not set money for ") + ww::EnumName(car->StartDiagnosis()));
+            return 0;
+    }
+    return car->GoldCarBonus() ? price * 3 : price;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One repair bay of a zone. The zone sends it a car; when the car has arrived the
+// bay plays the set-up animation for the car's job (lift it, open the hood, lower
+// the tow hook), shows a bubble with the item it needs, and waits for a carrier
+// to bring that item. The last item completes the repair: the finishing animation
+// plays and the car leaves once its driver is back from paying (or, for a super
+// car that drops a suitcase, once the animation has ended).
+
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/fields.h"
+#include "service/portable_type.h"
+
+class Car;
+class CarBoxingAnimator;
+class ZonePath;
+
+class CarBoxing : public ww::Component {
+    WW_COMPONENT(CarBoxing, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<CarBoxing>& type);
+
+    // Opens (true) or closes (false) the bay. byPlayer: just bought, rather than
+    // restored from the save at scene start.
+    void SetUnlock(bool value, bool byPlayer);
+    void SetZonePath(ZonePath* zonePath, int zonePathId);
+    // The car has reached the bay.
+    void SetCar(Car* car);
+    // The bay is ready to take the item the car needs.
+    void OnCarReadyToRepair();
+    // An item of the needed kind was handed over: one repair step is done.
+    void OnItemDelivered(bool byPlayer);
+    // The finishing animation has ended.
+    void OnCarReadyToExit();
+    // The driver is back from the cash desk.
+    void OnDriverComeBack();
+    // What the current car pays.
+    int GetRepairMoney() const;
+
+    ww::Event<CarBoxing*> OnPlayerFixCar;
+    ww::Event<CarBoxing*> OnCarExit;
+
+    // --- properties
+    bool IsEmpty() const { return _isEmpty; }
+    void SetIsEmpty(bool empty) { _isEmpty = empty; }
+    bool NeedTool() const { return _needTool; }
+    PortableType NeedObjectType() const { return _needObjectType; }
+    ZonePath* GetZonePath() const { return _zonePath.Get(); }
+    int ZonePathId() const { return _zonePathId; }
+    Car* ActiveCar() const { return _activeCar.Get(); }
+    CarBoxingAnimator* Animator() const { return _animator.Get(); }
+    ww::Object* CarDriver() const { return _carDriver.Get(); }
+
+    ww::Vec3 CarDriverSpawnPoint() const { return LocalPoint(_carDriverOffset); }
+    ww::Vec3 CarDriverHoldPoint() const { return LocalPoint(_carDriverHoldOffset); }
+    ww::Vec3 BotFixPoint() const { return LocalPoint(_botFixOffset); }
+    ww::Vec3 EffectsPosition() const { return GetObject().Position() + ww::Vec3(0.0f, 1.0f, 0.0f); }
+
+private:
+    ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
+    void MakeDriver(const Car& car);
+    void PartRepair(Car& car);
+    void FullRepair(Car& car, bool byPlayer);
+    void PlayConfetti();
+    void ShowNeedBubble();
+    void HideNeedBubble();
+    void ReleaseCar();
+
+    ww::Template _carDriverTemplate;
+    ww::Vec3 _carDriverOffset{0.0f};
+    ww::Vec3 _carDriverHoldOffset{0.0f};
+    ww::Template _confettiEffect;
+    ww::Ref<ww::Object> _needObjectUI;
+    ww::Ref<ww::Object> _needObjectImage;
+    ww::Vec3 _botFixOffset{0.0f};
+    std::vector<std::string> _needObjectSprites;  // one picture name per item kind
+
+    bool _needTool = false;
+    PortableType _needObjectType = PortableType::none;
+    ww::Ref<ZonePath> _zonePath;
+    int _zonePathId = -1;
+    ww::Ref<CarBoxingAnimator> _animator;
+    ww::Ref<Car> _activeCar;
+    ww::Ref<ww::Object> _carDriver;
+    bool _isEmpty = false;
+};
