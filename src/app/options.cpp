@@ -19,6 +19,31 @@ std::string DefaultDataDir() {
     return ".wrenchworks";
 }
 
+namespace {
+
+// The library's own check would print its whole range, up to the largest double.
+CLI::Validator NonNegativeSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value) || !(value >= 0.0)) {
+                return "give 0 or more seconds, not " + text;
+            }
+            return "";
+        },
+        "SECONDS");
+}
+
+// The save commands live one level down, where --help alone does not show them.
+constexpr const char* kSaveCommandsHelp =
+    "Saved game (in the data directory):\n"
+    "  save show                   Print the saved game\n"
+    "  save export FILE            Write the saved game to FILE\n"
+    "  save import FILE            Replace the saved game with FILE (a bad file is refused)\n"
+    "  save reset                  Start over (the old game is kept in the store as a backup)\n";
+
+}  // namespace
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
@@ -30,7 +55,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                  "Run without a window: the same game with a fixed frame time, as fast as "
                  "the CPU allows");
     cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NonNegativeSeconds());
     cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0 / 3.0));
     cli.add_option(
@@ -46,17 +71,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
     cli.add_flag("--stats", o.stats, "At quit, print frame figures");
 
+    cli.footer(kSaveCommandsHelp);
+
+    // Fallthrough: "save show --data-dir D" works as well as "--data-dir D save show".
     CLI::App* save = cli.add_subcommand("save", "Look at or change the saved game (in the data directory)");
     save->require_subcommand(1);
-    save->add_subcommand("show", "Print the saved game")->callback([&] { o.save = SaveCommand::show; });
+    save->fallthrough();
+    save->add_subcommand("show", "Print the saved game")->fallthrough()->callback([&] {
+        o.save = SaveCommand::show;
+    });
     CLI::App* exporter = save->add_subcommand("export", "Write the saved game to FILE");
     exporter->add_option("FILE", o.saveFile, "File to write")->required();
-    exporter->callback([&] { o.save = SaveCommand::exportTo; });
+    exporter->fallthrough()->callback([&] { o.save = SaveCommand::exportTo; });
     CLI::App* importer = save->add_subcommand(
         "import", "Replace the saved game with FILE (checked first; a bad file is refused)");
     importer->add_option("FILE", o.saveFile, "File to read")->required()->check(CLI::ExistingFile);
-    importer->callback([&] { o.save = SaveCommand::importFrom; });
+    importer->fallthrough()->callback([&] { o.save = SaveCommand::importFrom; });
     save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
+        ->fallthrough()
         ->callback([&] { o.save = SaveCommand::reset; });
 
     try {
