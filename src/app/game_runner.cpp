@@ -32,8 +32,12 @@ std::uint64_t ChooseSeed(const Options& options) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// Game time adds up float frame lengths, each rounded by up to one part in 2^24
+// (1/60 a little up, 0.01 a little down): the tolerance grows with the time run, so
+// that --seconds 1 --frame-time 0.01 stops after 100 frames, not 101.
 bool TimeIsUp(const Options& options) {
-    return options.seconds >= 0.0 && ww::Time::TimeSinceStart() >= options.seconds - 1e-9;
+    const double tolerance = 1e-9 + options.seconds * 1e-6;
+    return options.seconds >= 0.0 && ww::Time::TimeSinceStart() >= options.seconds - tolerance;
 }
 
 int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
