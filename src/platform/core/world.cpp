@@ -27,9 +27,10 @@ World::World() : _previous(gCurrent) {
 }
 
 World::~World() {
-    // Free everything without lifecycle calls beyond OnDisable/OnDestroy.
-    for (Object* root : std::vector<Object*>(_roots)) {
-        if (root->IsAlive()) {
+    // Free everything without lifecycle calls beyond OnDisable/OnDestroy. Held by
+    // reference: an OnDestroy may free another root at once.
+    for (const Ref<Object>& ref : RootRefs()) {
+        if (Object* root = ref.Get()) {
             FreeTree(*root);
         }
     }
@@ -153,6 +154,17 @@ std::vector<Object*> World::Roots() const {
         }
     }
     return roots;
+}
+
+std::vector<Ref<Object>> World::RootRefs() const {
+    std::vector<Ref<Object>> refs;
+    refs.reserve(_roots.size());
+    for (Object* root : _roots) {
+        if (!root->_destroyed) {
+            refs.emplace_back(root);
+        }
+    }
+    return refs;
 }
 
 Object* World::FindByPath(std::string_view path) const {
@@ -530,8 +542,9 @@ void World::CompactLists() {
 // ---------------------------------------------------------------- scenes
 
 void World::BeginScene(const std::string& name, const std::vector<Object*>& keep) {
-    for (Object* root : Roots()) {
-        if (!root->_persistent && std::find(keep.begin(), keep.end(), root) == keep.end()) {
+    for (const Ref<Object>& ref : RootRefs()) {
+        Object* root = ref.Get();
+        if (root && !root->_persistent && std::find(keep.begin(), keep.end(), root) == keep.end()) {
             FreeTree(*root);
         }
     }

@@ -173,6 +173,8 @@ private:
     void CompleteBuild(bool runStarts, bool runHooks);
     void BringIntoPlay(Object& root);
     void CollectTree(Object& root, std::vector<Object*>& out) const;
+    // The live roots, as references that read empty if one is freed meanwhile.
+    std::vector<Ref<Object>> RootRefs() const;
     void SetUpTree(const std::vector<Object*>& objects);
     void EnableTree(const std::vector<Object*>& objects);
     void DisableTree(Object& root);
