@@ -1,0 +1,25 @@
+#pragma once
+// The windowed frame loop: window events, one game frame of the real time that
+// passed, drawing, swap; until the window closes, the quit notice or --seconds.
+
+#include <string>
+
+namespace ww {
+class World;
+}
+
+namespace app {
+
+struct WindowedOptions {
+    double seconds = -1.0;       // game seconds before quitting; negative runs until closed
+    std::string screenshotPath;  // written from the last frame when the time is up
+    bool stats = false;          // print the frame figures at quit
+    int width = 1280;
+    int height = 720;
+};
+
+// 0 on a normal quit; 1 (with a message) when the window or its GL context
+// cannot be made or the screenshot cannot be written.
+int RunWindowed(ww::World& world, const WindowedOptions& options);
+
+}  // namespace app
