@@ -130,6 +130,7 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::count)> _pressed{};
     bool _steering = false;
     Vec2 _steeringCentre{0.0f};
+    Vec2 _steeringPoint{0.0f};
     float _steeringRadius = kDefaultSteeringRadius;
     Vec2 _lastPointer{0.0f};
 };

@@ -72,7 +72,8 @@ public:
     void PointerUp(int pointerId, Vec2 position);
     // Ends the pointer's drag without a click (a lost touch).
     void CancelPointer(int pointerId);
-    // Positive notches scroll the content up into view from below (wheel away from the player).
+    // Positive notches (the wheel turned away from the player) move back towards
+    // the start of a scroll area's content.
     void Wheel(Vec2 position, float notches);
     // Presses a drag area directly, without looking under the pointer (the steering keys).
     void PointerDownOn(DragArea& area, int pointerId, Vec2 position);
