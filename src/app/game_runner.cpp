@@ -46,7 +46,10 @@ int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
         world.RunFrame(static_cast<float>(options.frameTime));
-        stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
+        // Only kept when asked for: a run without --seconds makes a million frames a second.
+        if (options.stats) {
+            stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
+        }
     }
     stats.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
     stats.SetGameSeconds(ww::Time::TimeSinceStart());
