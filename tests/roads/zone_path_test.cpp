@@ -1,0 +1,367 @@
+// A zone's car flow: the pace of each spawn type, the tutorial's stages, the
+// queue and its one waiting car, sending cars to bays and out again, and the
+// layouts' own rules.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "roads/car_drift.h"
+#include "roads/roads_test_support.h"
+#include "state/global_values.h"
+#include "tutorials/tutorial_building1.h"
+
+namespace {
+
+using roads_test::RoadsTest;
+
+class ZoneFlow : public RoadsTest {
+protected:
+    // A car that has come to the head of the queue.
+    Car* ArriveAtQueueHead(ZonePath* zone) {
+        Car* car = zone->WaitingCars().back();
+        car->SetTravelDistance(zone->MainPath()->TotalDistance());
+        zone->OnCarEndPath(car);
+        return car;
+    }
+};
+
+TEST_F(ZoneFlow, SecondsDelaySpawnsEveryRespawnTimeUntilTheQueueIsFull) {
+    ZonePath1* zone = MakeZone<ZonePath1>(0, SpawnType::secondsDelay);
+    EXPECT_TRUE(AllCars().empty());
+    RunSeconds(1.1f);  // the first countdown is 1 s
+    EXPECT_EQ(AllCars().size(), 1u);
+    RunSeconds(3.05f);
+    EXPECT_EQ(AllCars().size(), 2u);
+    zone->SpawnCar();
+    zone->SpawnCar();
+    EXPECT_EQ(zone->WaitingCars().size(), 4u);
+    EXPECT_FALSE(zone->SpawnCar()) << "the queue holds at most four";
+    EXPECT_EQ(zone->WaitingCars().size(), 4u);
+}
+
+TEST_F(ZoneFlow, FreeBoxingKeepsOwedCarsWhileTheQueueIsFull) {
+    ZonePath4* zone = MakeZone<ZonePath4>(0, SpawnType::freeBoxing);
+    zone->SetMaxCarsInQueue(1);
+    zone->Unlock();
+    EXPECT_EQ(zone->NeedSpawnCars(), 1);
+    RunSeconds(0.04f);  // no pause of its own: the owed car comes on the next frame
+    EXPECT_EQ(zone->WaitingCars().size(), 1u);
+    EXPECT_EQ(zone->NeedSpawnCars(), 0);
+    zone->Unlock();
+    RunSeconds(5.0f);
+    EXPECT_EQ(zone->WaitingCars().size(), 1u);
+    EXPECT_EQ(zone->NeedSpawnCars(), 1) << "the owed car waits for room";
+}
+
+struct StageCase {
+    int stage;
+    int expectedCars;  // after 10 s of a secondsDelay zone
+    std::vector<PortableType> allowed;
+};
+
+class TutorialStages : public ZoneFlow, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(TutorialStages, StageDecidesWhetherAndWhichCarsCome) {
+    const StageCase& c = GetParam();
+    SaveManager::Data().TutorialStage = c.stage;
+    ZonePath1* zone = MakeZone<ZonePath1>(0, SpawnType::secondsDelay);
+    zone->SetMaxCarsInQueue(100);
+    RunSeconds(10.0f);
+    const std::vector<Car*> cars = AllCars();
+    EXPECT_EQ(static_cast<int>(cars.size()), c.expectedCars);
+    std::map<PortableType, int> seen;
+    for (const Car* car : cars) {
+        ++seen[car->Diagnosis()];
+    }
+    for (const auto& [type, count] : seen) {
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), type), c.allowed.end()) << ww::EnumName(type);
+    }
+    if (c.allowed.size() > 1) {
+        EXPECT_EQ(seen.size(), c.allowed.size()) << "a random mix once the tutorial is done";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, TutorialStages,
+                         ::testing::Values(StageCase{0, 0, {}}, StageCase{1, 0, {}},
+                                           StageCase{2, 3, {PortableType::oil}},
+                                           StageCase{3, 3, {PortableType::wheel}},
+                                           StageCase{1000000, 3, {PortableType::oil, PortableType::wheel}}));
+
+TEST_F(ZoneFlow, StageZeroDropsOwedCars) {
+    SaveManager::Data().TutorialStage = 0;
+    ZonePath4* zone = MakeZone<ZonePath4>(1, SpawnType::freeBoxing);
+    zone->Unlock();
+    RunSeconds(0.1f);
+    EXPECT_EQ(zone->NeedSpawnCars(), 0);
+    SaveManager::Data().TutorialStage = 1;
+    zone->Unlock();
+    RunSeconds(0.1f);
+    EXPECT_EQ(zone->NeedSpawnCars(), 1) << "at stage 1 owed cars are kept, but none comes";
+    EXPECT_TRUE(AllCars().empty());
+}
+
+TEST_F(ZoneFlow, CarAtTheHeadGoesToAFreeBayAndAFullZoneKeepsOneWaitingCar) {
+    ZonePath3* zone = MakeZone<ZonePath3>(1, SpawnType::afterFix);
+    _bays[0]->SetUnlock(true, true);
+    ASSERT_TRUE(zone->SpawnCar());
+    Car* first = ArriveAtQueueHead(zone);
+    EXPECT_EQ(first->Finish(), FinishType::boxing);
+    EXPECT_EQ(first->GetWaypath()->GetObject().Name(), "Enter0");
+    EXPECT_EQ(first->TargetBoxing(), _bays[0]);
+    EXPECT_FALSE(_bays[0]->IsEmpty());
+    EXPECT_TRUE(zone->WaitingCars().empty()) << "a car sent into a bay leaves the queue";
+
+    ASSERT_TRUE(zone->SpawnCar());
+    Car* second = ArriveAtQueueHead(zone);
+    EXPECT_EQ(zone->WaitingBoxingCar(), second);
+    ASSERT_TRUE(zone->SpawnCar());
+    ww::Ref<Car> third(ArriveAtQueueHead(zone));
+    EXPECT_TRUE(third->GetObject().IsDestroyQueued()) << "only one car waits; the next is sent away";
+    EXPECT_EQ(zone->WaitingCars(), std::vector<Car*>{second});
+    RunSeconds(0.02f);
+    EXPECT_FALSE(third);
+}
+
+TEST_F(ZoneFlow, TheRoadOfOneCar) {
+    ZonePath3* zone = MakeZone<ZonePath3>(2, SpawnType::afterFix);
+    _bays[0]->SetUnlock(true, true);
+    _bays[1]->SetUnlock(true, true);
+    Waypath* afterExit1 = roads_test::MakePath(_world, "AfterExit1", nullptr, {{30, 0, 0}, {30, 0, 5}});
+    afterExit1->Init(zone);
+    zone->GetExitPath(1)->SetNextPath(afterExit1);
+    ASSERT_TRUE(zone->SpawnCar());
+    Car* car = ArriveAtQueueHead(zone);
+    CarBoxing* bay = car->TargetBoxing();
+    const int id = bay->ZonePathId();
+    const int owed = zone->NeedSpawnCars();
+    car->SetTravelDistance(car->GetWaypath()->TotalDistance());
+    zone->OnCarEndPath(car);
+    EXPECT_EQ(zone->NeedSpawnCars(), owed + 1);
+    EXPECT_EQ(bay->ActiveCar(), car) << "the car is handed to its bay";
+    EXPECT_EQ(car->Speed(), 0.0f);
+
+    // A second car waits meanwhile; it takes the bay as soon as the first leaves.
+    _bays[1 - id]->SetIsEmpty(false);
+    ASSERT_TRUE(zone->SpawnCar());
+    Car* waiting = ArriveAtQueueHead(zone);
+    ASSERT_EQ(zone->WaitingBoxingCar(), waiting);
+    bay->SetIsEmpty(true);
+    zone->OnCarBoxingReady(car, id);
+    EXPECT_EQ(zone->WaitingBoxingCar(), nullptr);
+    EXPECT_EQ(waiting->TargetBoxing(), bay);
+    EXPECT_EQ(car->GetWaypath()->GetObject().Name(), "Exit" + std::to_string(id));
+    const FinishType expected = id == 1 ? FinishType::nextPath : FinishType::exit;
+    EXPECT_EQ(car->Finish(), expected);
+    EXPECT_EQ(zone->WaitingCars().size(), 1u) << "afterFix: a car leaving a bay brings the next";
+
+    ww::Ref<Car> leaving(car);
+    RunSeconds(60.0f);
+    EXPECT_FALSE(leaving) << "exit path, main exit path, then gone";
+}
+
+TEST_F(ZoneFlow, RemoveQueueAndSpawnCar) {
+    ZonePath1* zone = MakeZone<ZonePath1>(1, SpawnType::secondsDelay);
+    zone->RemoveQueueAndSpawnCar();
+    EXPECT_EQ(zone->WaitingCars().size(), 1u) << "an empty queue still brings a car at once";
+
+    _bays[0]->SetUnlock(true, true);
+    Car* inBay = ArriveAtQueueHead(zone);
+    zone->SpawnCar();
+    zone->SpawnCar();
+    Car* waiting = ArriveAtQueueHead(zone);
+    ASSERT_EQ(zone->WaitingBoxingCar(), waiting);
+    zone->SpawnCar();
+    const std::vector<Car*> queued = zone->WaitingCars();
+    ASSERT_EQ(queued.size(), 3u);
+    const int owed = zone->NeedSpawnCars();
+
+    zone->RemoveQueueAndSpawnCar();
+    EXPECT_EQ(zone->NeedSpawnCars(), owed + 3 - 1) << "owed grows by the queue, less the fresh car";
+    EXPECT_EQ(zone->WaitingBoxingCar(), nullptr);
+    for (Car* car : queued) {
+        EXPECT_TRUE(car->GetObject().IsDestroyQueued());
+    }
+    EXPECT_FALSE(inBay->GetObject().IsDestroyQueued()) << "a car on its way into a bay stays";
+    EXPECT_EQ(zone->WaitingCars().size(), 1u);
+}
+
+TEST_F(ZoneFlow, RestoredBayStartsWithACarAlmostIn) {
+    for (const SpawnType type : {SpawnType::secondsDelay, SpawnType::freeBoxing, SpawnType::afterFix}) {
+        ZonePath3* zone = MakeZone<ZonePath3>(1, type);
+        const std::size_t before = AllCars().size();
+        _bays[0]->SetUnlock(true, false);
+        EXPECT_EQ(zone->TotalUnlockBoxings(), 1);
+        if (type == SpawnType::afterFix) {
+            EXPECT_EQ(AllCars().size(), before) << "afterFix starts empty";
+            EXPECT_TRUE(_bays[0]->IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(AllCars().size(), before + 1);
+        Car* car = AllCars().back();
+        EXPECT_FALSE(_bays[0]->IsEmpty());
+        EXPECT_EQ(car->Finish(), FinishType::boxing);
+        EXPECT_NEAR(car->TravelDistance(), car->GetWaypath()->TotalDistance() * 0.99f, 1e-4f);
+        EXPECT_EQ(zone->NeedSpawnCars(), -1);
+        EXPECT_TRUE(zone->WaitingCars().empty());
+    }
+}
+
+TEST_F(ZoneFlow, EveryBoughtBayAfterTheFirstOwesACar) {
+    ZonePath4* zone = MakeZone<ZonePath4>(3, SpawnType::freeBoxing);
+    SaveManager::Data().TutorialStage = 1;  // keep the zone from spawning meanwhile
+    _bays[0]->SetUnlock(true, true);
+    EXPECT_EQ(zone->NeedSpawnCars(), 0);
+    _bays[1]->SetUnlock(true, true);
+    _bays[2]->SetUnlock(true, true);
+    EXPECT_EQ(zone->NeedSpawnCars(), 2);
+}
+
+TEST_F(ZoneFlow, SuperCarsComeFromStageFourSixtySecondsAfterTheTutorialEnds) {
+    ZonePath1* zone = MakeZone<ZonePath1>(0, SpawnType::secondsDelay);
+    ww::Template super = roads_test::MakeCarTemplate(_world, "Sports");
+    super.Get()->GetComponent<Car>();
+    zone->SetSuperCar(super);
+    zone->SetMaxCarsInQueue(1000);
+    SaveManager::Data().TutorialStage = 3;
+    RunSeconds(61.0f);
+    for (Car* car : AllCars()) {
+        EXPECT_EQ(car->DropSuitcaseMoney(), 0) << "no super car before stage 4";
+    }
+    SaveManager::Data().TutorialStage = 1000000;
+    TutorialBuilding1::OnTutorialEnd().Raise();
+    RunSeconds(58.0f);
+    int supers = 0;
+    for (Car* car : AllCars()) {
+        supers += car->DropSuitcaseMoney() == GlobalValues::SuperCarSuitcaseMoneyBoxing1() ? 1 : 0;
+    }
+    EXPECT_EQ(supers, 0);
+    RunSeconds(4.0f);
+    for (Car* car : AllCars()) {
+        supers += car->DropSuitcaseMoney() == GlobalValues::SuperCarSuitcaseMoneyBoxing1() ? 1 : 0;
+    }
+    EXPECT_EQ(supers, 1);
+}
+
+TEST_F(ZoneFlow, LayoutsWithoutSuperCarMoneySaySo) {
+    ZonePath4* zone = MakeZone<ZonePath4>(0, SpawnType::afterFix);
+    zone->SetSuperCar(roads_test::MakeCarTemplate(_world, "Sports"));
+    RunSeconds(61.0f);
+    zone->SpawnCar();
+    EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "Not set action for ZonePath4"));
+    EXPECT_EQ(zone->WaitingCars().back()->DropSuitcaseMoney(), 0);
+}
+
+TEST_F(ZoneFlow, BayOutsideTheZoneHasNoId) {
+    ZonePath1* zone = MakeZone<ZonePath1>(0, SpawnType::afterFix);
+    CarBoxing* stray = _world.CreateObject("Stray")->AddComponent<CarBoxing>();
+    EXPECT_EQ(zone->BoxingId(stray), -1);
+    EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "No boxing Stray"));
+}
+
+// ------------------------------------------------------------------ layouts
+
+struct ExitCase {
+    int bay;
+    int leftPrice3, leftPrice4;
+    const char* expected;
+};
+
+class FirstZoneExits : public ZoneFlow, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(FirstZoneExits, ShortWayOutUntilTheLastTwoBaysAreBought) {
+    const ExitCase& c = GetParam();
+    ZonePath1* zone = MakeZone<ZonePath1>(5, SpawnType::afterFix);
+    Waypath* direct1 = roads_test::MakePath(_world, "Direct1", nullptr, {{0, 0, 0}, {0, 0, 1}});
+    Waypath* direct2 = roads_test::MakePath(_world, "Direct2", nullptr, {{0, 0, 0}, {0, 0, 1}});
+    zone->SetDirectExitPaths(direct1, direct2);
+    SaveManager::Data().LeftPriceToUnlockCarBoxing1[3] = c.leftPrice3;
+    SaveManager::Data().LeftPriceToUnlockCarBoxing1[4] = c.leftPrice4;
+    EXPECT_EQ(zone->GetExitPath(c.bay)->GetObject().Name(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, FirstZoneExits,
+                         ::testing::Values(ExitCase{0, 60, 80, "Direct1"}, ExitCase{0, 1, 0, "Direct1"},
+                                           ExitCase{0, 0, 80, "Exit0"}, ExitCase{1, 0, 80, "Direct2"},
+                                           ExitCase{1, 60, 0, "Exit1"}, ExitCase{2, 60, 80, "Exit2"},
+                                           ExitCase{4, 60, 80, "Exit4"}));
+
+TEST_F(ZoneFlow, TuningShopCarsTakeTheirJobFromTheirTemplateSet) {
+    SaveManager::Data().TutorialStage = 2;  // the tutorial's first-job rule must not matter
+    ZonePath2_1* zone = MakeZone<ZonePath2_1>(0, SpawnType::afterFix);
+    SeparateCarDiagnosis tuning{{roads_test::MakeCarTemplate(_world, "Tuner")},
+                                {PortableType::disk, PortableType::spoiler}};
+    SeparateCarDiagnosis fast{{roads_test::MakeCarTemplate(_world, "Racer")}, {PortableType::turbine}};
+    zone->SetSeparateCarDiagnoses({tuning, fast});
+    zone->SetMaxCarsInQueue(100);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(zone->SpawnCar());
+    }
+    std::map<PortableType, int> seen;
+    for (Car* car : zone->WaitingCars()) {
+        ++seen[car->Diagnosis()];
+        const bool tuner =
+            car->Diagnosis() == PortableType::disk || car->Diagnosis() == PortableType::spoiler;
+        EXPECT_TRUE(tuner || car->Diagnosis() == PortableType::turbine);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.count(PortableType::oil), 0u);
+}
+
+class DriftZone : public ZoneFlow {
+protected:
+    DriftZone() {
+        _zone = MakeZone<ZonePath2>(1, SpawnType::afterFix);
+        ww::Object* drift = _world.CreateTemplateObject("DriftCar");
+        drift->SetTag("Car");
+        drift->AddComponent<Car>();
+        ww::Object* body = _world.CreateTemplateObject("Body", drift);
+        body->AddComponent<CarDrift>();
+        _zone->SetCarDrift(ww::Template(drift, "DriftCar"));
+        _bays[0]->SetUnlock(true, true);
+    }
+    ZonePath2* _zone = nullptr;
+};
+
+TEST_F(DriftZone, FirstCarIntoABayAfterSixtySecondsBringsADriftingSuperCar) {
+    RunSeconds(30.0f);
+    ASSERT_TRUE(_zone->SpawnCar());
+    ArriveAtQueueHead(_zone);
+    EXPECT_EQ(_zone->WaitingCars().size(), 0u) << "too early for a super car";
+    RunSeconds(31.0f);
+    _bays[0]->SetIsEmpty(true);
+    ASSERT_TRUE(_zone->SpawnCar());
+    const int owed = _zone->NeedSpawnCars();
+    ArriveAtQueueHead(_zone);
+    ASSERT_EQ(_zone->WaitingCars().size(), 1u);
+    Car* super = _zone->WaitingCars().front();
+    EXPECT_EQ(super->DropSuitcaseMoney(), GlobalValues::SuperCarSuitcaseMoneyBoxing2());
+    EXPECT_TRUE(ww::math::Approximately(super->GetObject().Position(), _zone->MainPath()->GetPosition(1e9f)));
+    EXPECT_NEAR(super->GetObject().EulerAngles().y, 170.0f, 0.01f);
+    EXPECT_EQ(_zone->NeedSpawnCars(), owed - 1);
+    EXPECT_FALSE(super->IsInitialised()) << "it is drifting, not driving";
+
+    // The drift ends while the only bay is taken and no car waits: it waits.
+    super->GetComponentInChildren<CarDrift>()->OnEndDrift();
+    EXPECT_TRUE(super->IsInitialised());
+    EXPECT_EQ(super->Finish(), FinishType::enter);
+    EXPECT_EQ(_zone->WaitingBoxingCar(), super);
+}
+
+TEST_F(DriftZone, DriftEndingWhileAnotherCarWaitsIsSentAway) {
+    RunSeconds(61.0f);
+    _bays[0]->SetIsEmpty(false);
+    _zone->SpawnCar();
+    Car* waiting = ArriveAtQueueHead(_zone);
+    ASSERT_EQ(_zone->WaitingBoxingCar(), waiting);
+    _bays[0]->SetIsEmpty(true);
+    _zone->OnCarBoxingEmpty();  // the waiting car goes in; a drift car arrives
+    ASSERT_EQ(_zone->WaitingCars().size(), 1u);
+    Car* super = _zone->WaitingCars().front();
+    _zone->SpawnCar();
+    ArriveAtQueueHead(_zone);
+    super->GetComponentInChildren<CarDrift>()->OnEndDrift();
+    EXPECT_TRUE(super->GetObject().IsDestroyQueued());
+}
+
+}  // namespace
