@@ -2,7 +2,8 @@
 // Plain multicast events. A handler may subscribe, unsubscribe (itself or
 // others) or destroy things while the event is being raised: handlers removed
 // during a raise are not called afterwards, handlers added during a raise are
-// first called on the next raise.
+// first called on the next raise. A handler may even free the event itself (its
+// owner destroyed): the raise then stops.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,12 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() {
+        // Freed by one of its own handlers (the owner was destroyed): tell the raise.
+        if (_raiseAlive) {
+            *_raiseAlive = false;
+        }
+    }
 
     // owner identifies the listener so that it can unsubscribe all its handlers at once.
     SubscriptionId Subscribe(const void* owner, Handler handler) {
@@ -73,6 +80,11 @@ public:
     }
 
     void Raise(Args... args) {
+        // Cleared by the destructor if a handler frees this event; an inner raise
+        // passes that on to the raise it is nested in.
+        bool alive = true;
+        bool* const outer = _raiseAlive;
+        _raiseAlive = &alive;
         ++_raising;
         const std::size_t count = _slots.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -82,7 +94,14 @@ public:
             // Copy: the handler may unsubscribe itself and the slot may be reused.
             Handler handler = _slots[i].handler;
             handler(args...);
+            if (!alive) {
+                if (outer) {
+                    *outer = false;
+                }
+                return;
+            }
         }
+        _raiseAlive = outer;
         --_raising;
         Compact();
     }
@@ -104,6 +123,7 @@ private:
     std::vector<Slot> _slots;
     SubscriptionId _nextId = 0;
     int _raising = 0;
+    bool* _raiseAlive = nullptr;  // the innermost raise in progress
 };
 
 }  // namespace ww
