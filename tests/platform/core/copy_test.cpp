@@ -39,7 +39,11 @@ struct TestCopyPart {
 class TestCopyTarget : public Component {
     WW_COMPONENT(TestCopyTarget, Component)
 public:
-    static void Describe(TypeBuilder<TestCopyTarget>& type) { type.Field("_mark", &TestCopyTarget::mark); }
+    static void Describe(TypeBuilder<TestCopyTarget>& type) {
+        type.Field("_mark", &TestCopyTarget::mark);
+        type.Operation("SetMark", &TestCopyTarget::SetMark);
+    }
+    void SetMark(int value) { mark = value; }
     int mark = 0;
 };
 WW_REGISTER_COMPONENT(TestCopyTarget)
@@ -67,6 +71,8 @@ public:
         type.Field("_outsideTarget", &TestCopySource::outsideTarget);
         type.Field("_template", &TestCopySource::templateField);
         type.Field("_empty", &TestCopySource::empty);
+        type.Field("_secondTarget", &TestCopySource::secondTarget);
+        type.Field("_onOpen", &TestCopySource::onOpen);
     }
     int count = 0;
     float speed = 0.0f;
@@ -87,6 +93,8 @@ public:
     Ref<TestCopyTarget> outsideTarget;
     Template templateField;
     Ref<Object> empty;
+    Ref<TestCopyTarget> secondTarget;
+    ActionList onOpen;
     int unregistered = 0;  // not a field: a copy starts from the default
 };
 WW_REGISTER_COMPONENT(TestCopySource)
@@ -110,6 +118,8 @@ protected:
         _cab->SetLocalScale({2.0f, 2.0f, 2.0f});
         _cabTarget = _cab->AddComponent<TestCopyTarget>();
         _cabTarget->mark = 11;
+        _cabSecondTarget = _cab->AddComponent<TestCopyTarget>();
+        _cabSecondTarget->mark = 12;
         _seat = make("Seat", _cab);
         _seat->SetActive(false);
         _seat->AddComponent<TestProbe>();
@@ -134,6 +144,13 @@ protected:
         _source->outsideTarget = _depotTarget;
         _source->templateField = Template(_depot, "Depot");
         _source->unregistered = 9;
+        _source->secondTarget = _cabSecondTarget;
+        Action action;
+        action.target = _cab;
+        action.type = &TestCopyTarget::StaticType();
+        action.operation = action.type->FindOperation("SetMark");
+        action.argument = 5;
+        _source->onOpen.actions.push_back(action);
         TestProbe* probe = _truck->AddComponent<TestProbe>();
         probe->SetValue(77);
         probe->SetEnabled(false);
@@ -144,6 +161,7 @@ protected:
     Object* _truck = nullptr;
     Object* _cab = nullptr;
     TestCopyTarget* _cabTarget = nullptr;
+    TestCopyTarget* _cabSecondTarget = nullptr;
     Object* _seat = nullptr;
     TestCopySource* _source = nullptr;
 };
@@ -206,6 +224,15 @@ void ExpectCopyOfTruck(const Object& copy, const Copies& /*fixture*/, Object* de
     EXPECT_EQ(c->templateField.Get(), depot);
     EXPECT_EQ(c->templateField.Name(), "Depot");
     EXPECT_FALSE(c->empty);
+    // The second of two components of one type, not just the first.
+    const auto cabTargets = cab->GetComponents<TestCopyTarget>();
+    ASSERT_EQ(cabTargets.size(), 2u);
+    EXPECT_EQ(c->secondTarget.Get(), cabTargets[1]);
+    // Actions aimed into the tree call the copy's parts.
+    ASSERT_EQ(c->onOpen.actions.size(), 1u);
+    EXPECT_EQ(c->onOpen.actions[0].target.Get(), cab);
+    c->onOpen.Invoke();
+    EXPECT_EQ(cabTargets[0]->mark, 5);
 
     const auto* probe = copy.GetComponent<TestProbe>();
     ASSERT_NE(probe, nullptr);
@@ -223,6 +250,7 @@ TEST_F(Copies, LiveObjectCopyKeepsFieldsAndRedirectsItsOwnReferences) {
     EXPECT_EQ(_source->self.Get(), _truck);
     EXPECT_EQ(_source->childTarget.Get(), _cabTarget);
     EXPECT_EQ(_source->unregistered, 9);
+    EXPECT_EQ(_cabTarget->mark, 11);
 }
 
 TEST_F(Copies, TemplateIsNeverInPlayAndItsCopyIs) {

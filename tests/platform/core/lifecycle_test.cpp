@@ -306,6 +306,57 @@ TEST_F(Lifecycle, RootFreedByAnotherRootsOnDestroyIsNotFreedTwice) {
     }
 }
 
+// Logs the world's calls to its systems.
+class TestOrderSystem : public WorldSystem {
+public:
+    explicit TestOrderSystem(World&) {}
+    void BeginFrame() override { Note("system.BeginFrame"); }
+    void PhysicsStep(float step) override {
+        Note("system.PhysicsStep");
+        EXPECT_FLOAT_EQ(step, Time::kFixedStep);
+        EXPECT_FLOAT_EQ(Time::DeltaTime(), Time::kFixedStep);
+    }
+    void AfterPhysicsStep() override { Note("system.AfterPhysicsStep"); }
+    void FrameTick(float) override { Note("system.FrameTick"); }
+    void EndFrame() override { Note("system.EndFrame"); }
+    void OnObjectDestroyed(Object& object) override { Note("system.destroyed " + object.Name()); }
+};
+
+Routine StepThenFrame() {
+    co_await NextPhysicsStep();
+    Note("routine.step");
+    co_await NextFrame();
+    Note("routine.frame");
+}
+
+TEST_F(Lifecycle, OneFrameRunsInTheGamesOrder) {
+    _world.System<TestOrderSystem>();
+    TestProbe* probe = MakeProbe("Probe");
+    TestProbe* doomed = MakeProbe("Doomed");
+    doomed->logTicks = false;
+    _world.RunFrame(0.02f);
+    _world.OnInput.Subscribe([] { Note("input"); });
+    probe->StartRoutine(StepThenFrame());
+    probe->onTick = [&](TestProbe& self) {
+        self.GetWorld().Destroy(&doomed->GetObject());
+        self.GetWorld().RequestAtEndOfFrame([] { Note("end of frame"); });
+    };
+    CallLog().clear();
+    _world.RunFrame(0.02f);
+    EXPECT_EQ(CallLog(),
+              (std::vector<std::string>{"system.BeginFrame", "input", "Probe.PhysicsTick", "routine.step",
+                                        "system.PhysicsStep", "system.AfterPhysicsStep", "Probe.Tick",
+                                        "system.FrameTick", "Doomed.OnDisable", "Doomed.OnDestroy",
+                                        "system.destroyed Doomed", "end of frame", "system.EndFrame"}));
+    probe->onTick = nullptr;
+    CallLog().clear();
+    _world.RunFrame(0.02f);
+    EXPECT_EQ(CallLog(),
+              (std::vector<std::string>{"system.BeginFrame", "input", "Probe.PhysicsTick",
+                                        "system.PhysicsStep", "system.AfterPhysicsStep", "Probe.Tick",
+                                        "system.FrameTick", "routine.frame", "system.EndFrame"}));
+}
+
 // ---------------------------------------------------------------- systems
 
 struct Counter {

@@ -233,5 +233,23 @@ TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     _world.DestroyImmediate(&kept->GetObject());  // it unsubscribes from the bell, which goes first
 }
 
+// Owns an event that others listen to (a button and its press, say).
+class TestBell : public Component {
+    WW_COMPONENT(TestBell, Component)
+public:
+    Event<> rung;
+};
+WW_REGISTER_COMPONENT(TestBell)
+
+TEST_F(Events, HandlerMayDestroyTheObjectThatOwnsTheEvent) {
+    TestBell* bell = _world.CreateObject("Bell")->AddComponent<TestBell>();
+    int later = 0;
+    bell->rung.Subscribe([&] { _world.DestroyImmediate(&bell->GetObject()); });
+    bell->rung.Subscribe([&] { ++later; });
+    bell->rung.Raise();  // the event is freed inside its own raise
+    EXPECT_EQ(_world.FindByName("Bell"), nullptr);
+    EXPECT_EQ(later, 0) << "handlers of a freed event are not called";
+}
+
 }  // namespace
 }  // namespace ww::test

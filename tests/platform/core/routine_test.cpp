@@ -112,6 +112,29 @@ TEST_F(Routines, WaitSecondsCountsScaledGameTime) {
     }
 }
 
+Routine CountFramesUnscaled(float seconds, int* framesWaited) {
+    const std::uint64_t from = Time::FrameCount();
+    co_await WaitSecondsUnscaled(seconds);
+    *framesWaited = static_cast<int>(Time::FrameCount() - from);
+}
+
+// While the game is paused (time scale 0) only waits in real time go on.
+TEST_F(Routines, PausedGameStopsScaledWaitsButNotUnscaledOnes) {
+    TestProbe* owner = MakeProbe("Owner");
+    owner->logTicks = false;
+    Time::SetTimeScale(0.0f);
+    int scaled = -1;
+    int unscaled = -1;
+    owner->StartRoutine(CountFramesFor(0.5f, &scaled));
+    owner->StartRoutine(CountFramesUnscaled(0.5f, &unscaled));
+    RunFrames(100, 0.01f);
+    EXPECT_EQ(scaled, -1);
+    EXPECT_NEAR(unscaled, 50, 1);
+    Time::SetTimeScale(1.0f);
+    RunFrames(51, 0.01f);
+    EXPECT_NEAR(scaled, 150, 1);
+}
+
 TEST_F(Routines, NextFrameResumesAfterTheNextFramesTicks) {
     TestProbe* owner = MakeProbe("Owner");
     RunFrames(1, 0.02f);
