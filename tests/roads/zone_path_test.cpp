@@ -56,7 +56,7 @@ TEST_F(ZoneFlow, FreeBoxingKeepsOwedCarsWhileTheQueueIsFull) {
 
 struct StageCase {
     int stage;
-    int expectedCars;  // after 10 s of a secondsDelay zone
+    bool carsCome;
     std::vector<PortableType> allowed;
 };
 
@@ -67,26 +67,29 @@ TEST_P(TutorialStages, StageDecidesWhetherAndWhichCarsCome) {
     SaveManager::Data().TutorialStage = c.stage;
     ZonePath1* zone = MakeZone<ZonePath1>(0, SpawnType::secondsDelay);
     zone->SetMaxCarsInQueue(100);
-    RunSeconds(10.0f);
-    const std::vector<Car*> cars = AllCars();
-    EXPECT_EQ(static_cast<int>(cars.size()), c.expectedCars);
+    RunSeconds(4.5f);
+    EXPECT_EQ(AllCars().size(), c.carsCome ? 2u : 0u);
+    if (!c.carsCome) {
+        return;
+    }
+    for (int i = 0; i < 20; ++i) {
+        zone->SpawnCar();
+    }
     std::map<PortableType, int> seen;
-    for (const Car* car : cars) {
+    for (const Car* car : zone->WaitingCars()) {
         ++seen[car->Diagnosis()];
     }
     for (const auto& [type, count] : seen) {
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), type), c.allowed.end()) << ww::EnumName(type);
     }
-    if (c.allowed.size() > 1) {
-        EXPECT_EQ(seen.size(), c.allowed.size()) << "a random mix once the tutorial is done";
-    }
+    EXPECT_EQ(seen.size(), c.allowed.size()) << "a random mix once the tutorial is done";
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, TutorialStages,
-                         ::testing::Values(StageCase{0, 0, {}}, StageCase{1, 0, {}},
-                                           StageCase{2, 3, {PortableType::oil}},
-                                           StageCase{3, 3, {PortableType::wheel}},
-                                           StageCase{1000000, 3, {PortableType::oil, PortableType::wheel}}));
+INSTANTIATE_TEST_SUITE_P(
+    Zones, TutorialStages,
+    ::testing::Values(StageCase{0, false, {}}, StageCase{1, false, {}},
+                      StageCase{2, true, {PortableType::oil}}, StageCase{3, true, {PortableType::wheel}},
+                      StageCase{1000000, true, {PortableType::oil, PortableType::wheel}}));
 
 TEST_F(ZoneFlow, StageZeroDropsOwedCars) {
     SaveManager::Data().TutorialStage = 0;
