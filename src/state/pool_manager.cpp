@@ -128,8 +128,11 @@ std::vector<ww::Object*> PoolManager::CopiesOf(std::size_t pool) const {
 }
 
 void PoolObject::ReturnToPool() {
+    // Asleep first: a copy whose parent is switched off would otherwise wake up
+    // under the active root (running its enable step, a suitcase's throw) only
+    // to be switched off again.
+    GetObject().SetActive(false);
     if (PoolManager* pools = PoolManager::Instance()) {
         GetObject().SetParent(pools->RootParent(), true);
     }
-    GetObject().SetActive(false);
 }
