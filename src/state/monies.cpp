@@ -84,11 +84,16 @@ void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
 }
 
 void Monies::MissMoney(const ww::Vec3& target) {
+    const IPlayerLocator* player = GameLinks::Player();
+    if (!player) {
+        // Without a player there is no place to throw from; the payment itself is the caller's.
+        ww::Log::Error("No player to send money from");
+        return;
+    }
     ww::Vec3 scattered = target;
     scattered.x += ww::Random::Range(-1.0f, 1.0f) * kMissScatter;
     scattered.z += ww::Random::Range(-1.0f, 1.0f) * kMissScatter;
-    const IPlayerLocator* player = GameLinks::Player();
-    const ww::Vec3 origin = (player ? player->PlayerPosition() : ww::Vec3(0.0f)) + ww::math::kUp;
+    const ww::Vec3 origin = player->PlayerPosition() + ww::math::kUp;
     ww::Vec3 flat = scattered - origin;
     flat.y = 0.0f;
     const ww::Vec3 direction = ww::math::Normalized(flat);
