@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -248,12 +249,25 @@ void Car::ShowDiagnosis() {
     }
 }
 
-void Car::FindAnimator() {}
+void Car::FindAnimator() {
+    _animator.Reset(GetComponentInChildren<ww::Animator>(true));
+}
 
-void Car::PlayAnimation(const std::string& /*state*/) {}
+void Car::PlayAnimation(const std::string& state) {
+    if (ww::Animator* animator = _animator.Get()) {
+        animator->Play(state);
+    }
+}
 
-void Car::AnimatorSetTrigger(const std::string& /*trigger*/) {}
+void Car::AnimatorSetTrigger(const std::string& trigger) {
+    if (ww::Animator* animator = _animator.Get()) {
+        animator->SetTrigger(trigger);
+    }
+}
 
 void Car::ChangeAnimationSpeed(float speed) {
     _animationSpeed = speed;
+    if (ww::Animator* animator = _animator.Get()) {
+        animator->SetSpeed(speed);
+    }
 }

@@ -18,8 +18,9 @@ class Waypath;
 class CarBoxing;
 
 namespace ww {
+class Animator;
 class Collider;
-}
+}  // namespace ww
 
 // What the zone does with the car at the end of its current path.
 enum class FinishType { enter = 0, boxing = 1, exit = 2, destroy = 3, nextPath = 4 };
@@ -82,6 +83,7 @@ public:
     void SetRepairElements(int value) { _repairElements = value; }
     ww::Object* Model() const { return _model.Get(); }
     bool DropSuitcase() const { return _dropSuitcase; }
+    void SetDropSuitcase(bool drop) { _dropSuitcase = drop; }
     Waypath* GetWaypath() const { return _waypath.Get(); }
     FinishType Finish() const { return _finishType; }
     void SetFinish(FinishType finishType) { _finishType = finishType; }
@@ -132,7 +134,7 @@ private:
     std::string _overwriteStartAnimationName;
     bool _dropSuitcase = false;
 
-    ww::Ref<ww::Object> _animatorObject;  // the animated object, found at set-up
+    ww::Ref<ww::Animator> _animator;  // the first controller on the car or below, found at set-up
     ww::Ref<Waypath> _waypath;
     float _travelDistance = 0.0f;
     bool _moving = false;

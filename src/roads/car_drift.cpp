@@ -1,5 +1,6 @@
 #include "roads/car_drift.h"
 
+#include "platform/anim/animator.h"
 #include "platform/core/world.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
@@ -18,6 +19,9 @@ void CarDrift::Describe(ww::TypeBuilder<CarDrift>& type) {
 void CarDrift::Init(ZonePath* zonePath, PortableType diagnosis) {
     _zonePath.Reset(zonePath);
     _diagnosis = diagnosis;
+    if (ww::Animator* animator = GetComponentInChildren<ww::Animator>()) {
+        animator->Play("Drift");
+    }
 }
 
 void CarDrift::SetComponentEnabled(const ww::Ref<ww::Object>& holder, bool enabled) {

@@ -1,5 +1,6 @@
 #include "service/car_boxing_animator.h"
 
+#include "platform/anim/animator.h"
 #include "roads/car.h"
 #include "service/car_boxing.h"
 
@@ -7,12 +8,13 @@ WW_REGISTER_COMPONENT(CarBoxingAnimator)
 
 void CarBoxingAnimator::Describe(ww::TypeBuilder<CarBoxingAnimator>& type) {
     type.Operation("OnCarReadyToRepair", &CarBoxingAnimator::OnCarReadyToRepair);
-    type.Operation("OnCarReadyToExit", &CarBoxingAnimator::OnCarReadyToExit);
+    // One name for both clip events: without an argument the delay reads 0.
     type.Operation("OnCarReadyToExit", &CarBoxingAnimator::OnCarReadyToExitAfter);
 }
 
 void CarBoxingAnimator::Init(CarBoxing* boxing) {
     _boxing.Reset(boxing);
+    _animator.Reset(GetComponent<ww::Animator>());
 }
 
 const char* CarBoxingAnimator::SetCarTrigger(PortableType diagnosis) {
@@ -102,6 +104,10 @@ void CarBoxingAnimator::OnCarReadyToExit() {
 }
 
 void CarBoxingAnimator::OnCarReadyToExitAfter(float delay) {
+    if (delay <= 0.0f) {
+        OnCarReadyToExit();
+        return;
+    }
     StartRoutine(ReadyToExitAfter(delay));
 }
 
@@ -111,7 +117,11 @@ ww::Routine CarBoxingAnimator::ReadyToExitAfter(float delay) {
 }
 
 bool CarBoxingAnimator::HasBayAnimation() const {
-    return false;
+    return _animator.Get() != nullptr;
 }
 
-void CarBoxingAnimator::SetBayTrigger(const std::string& /*trigger*/) {}
+void CarBoxingAnimator::SetBayTrigger(const std::string& trigger) {
+    if (ww::Animator* animator = _animator.Get()) {
+        animator->SetTrigger(trigger);
+    }
+}

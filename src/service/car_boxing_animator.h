@@ -29,6 +29,7 @@ public:
     // --- animation events of the bay's clips
     void OnCarReadyToRepair();
     void OnCarReadyToExit();
+    // With a delay above 0 a routine waits that long first.
     void OnCarReadyToExitAfter(float delay);
 
     CarBoxing* Boxing() const { return _boxing.Get(); }
@@ -43,4 +44,5 @@ private:
     ww::Routine ReadyToExitAfter(float delay);
 
     ww::Ref<CarBoxing> _boxing;
+    ww::Ref<ww::Animator> _animator;  // the controller on the same object
 };
