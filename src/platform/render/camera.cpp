@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/ui/ui_system.h"
 
 namespace ww {
 

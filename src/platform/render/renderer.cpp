@@ -30,6 +30,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/shaders.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
 
 namespace ww::render {
 namespace {
@@ -649,8 +650,12 @@ void Renderer::Shutdown() {
 }
 
 void Renderer::Render(World& world) {
-    // The HUD toolkit hands its draw list to the runner, which passes it to the
-    // overload below; a frame drawn without one has no HUD.
+    // The HUD toolkit laid out its canvases during the frame; a world without
+    // any HUD draws none.
+    if (auto* hud = world.FindSystem<ui::UiSystem>(); hud && _impl->window) {
+        Render(world, hud->DrawListFor(_impl->window->Width(), _impl->window->Height()));
+        return;
+    }
     Render(world, ui::DrawList{});
 }
 

@@ -38,7 +38,7 @@ public:
 
     // Draws the world from its main camera with the given HUD on top.
     void Render(World& world, const ui::DrawList& hud);
-    // The same with the HUD toolkit's draw list for this frame.
+    // The same with the HUD toolkit's draw list for this frame, at the window's size.
     void Render(World& world);
 
     // Writes the last drawn frame as a PNG. False with Error() on failure.

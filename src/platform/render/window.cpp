@@ -4,6 +4,8 @@
 
 #include "platform/app/app_notices.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
 #include "platform/render/screen.h"
 
 namespace ww::render {
@@ -27,6 +29,25 @@ int ButtonIndex(Uint8 button) {
         default:
             return 0;
     }
+}
+
+// The game's form of a window event.
+input::InputEvent ToGameInput(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::pointerDown:
+            return input::PointerDown{e.pointer, e.position, e.button};
+        case InputEvent::Kind::pointerUp:
+            return input::PointerUp{e.pointer, e.position, e.button};
+        case InputEvent::Kind::pointerMove:
+            return input::PointerMove{e.pointer, e.position};
+        case InputEvent::Kind::wheel:
+            return input::MouseWheel{e.position, e.wheel};
+        case InputEvent::Kind::keyDown:
+            return input::KeyDown{input::KeyFromName(e.key), e.repeat};
+        case InputEvent::Kind::keyUp:
+            return input::KeyUp{input::KeyFromName(e.key)};
+    }
+    return input::PointerMove{e.pointer, e.position};
 }
 
 }  // namespace
@@ -145,6 +166,9 @@ void Window::SetFullscreen(bool fullscreen) {
 }
 
 void Window::Deliver(const InputEvent& event) {
+    if (_world) {
+        _world->System<input::InputSystem>().Inject(ToGameInput(event));
+    }
     if (_listener) {
         _listener(event);
     }
@@ -222,6 +246,12 @@ void Window::HandleEvent(const void* sdlEvent) {
             return;
         case SDL_MOUSEWHEEL:
             input.kind = InputEvent::Kind::wheel;
+            {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                input.position = Vec2(static_cast<float>(x), flipY(static_cast<float>(y)));
+            }
             input.wheel = static_cast<float>(e.wheel.y);
             Deliver(input);
             return;
@@ -242,14 +272,16 @@ void Window::HandleEvent(const void* sdlEvent) {
     }
 }
 
-bool Window::PumpEvents(World& /*world*/) {
+bool Window::PumpEvents(World& world) {
     if (!_window) {
         return false;
     }
+    _world = &world;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(&event);
     }
+    _world = nullptr;
     return !_closeRequested;
 }
 

@@ -42,7 +42,9 @@ public:
     bool IsOpen() const { return _window != nullptr; }
     const std::string& Error() const { return _error; }
 
-    // Delivers the pending window events; returns false once the window was closed.
+    // Delivers the pending window events: pointer, touch, wheel and key events go to
+    // the world's input system (queued for its next frame) and to the listener.
+    // Returns false once the window was closed.
     bool PumpEvents(World& world);
     bool CloseRequested() const { return _closeRequested; }
     void SwapBuffers();
@@ -84,6 +86,7 @@ private:
     bool _closeRequested = false;
     bool _sdlStarted = false;
     std::function<void(const InputEvent&)> _listener;
+    World* _world = nullptr;  // while pumping
 };
 
 }  // namespace ww::render
