@@ -1,0 +1,519 @@
+#include "platform/ui/ui_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/radial_fill.h"
+#include "platform/ui/widget.h"
+
+namespace ww {
+namespace {
+
+// A scene component with an operation, for buttons' editor-set action lists.
+class ClickCounter : public Component {
+    WW_COMPONENT(ClickCounter, Component)
+public:
+    static void Describe(TypeBuilder<ClickCounter>& type) { type.Operation("Count", &ClickCounter::Count); }
+    void Count() { ++count; }
+    int count = 0;
+};
+WW_REGISTER_COMPONENT(ClickCounter)
+
+}  // namespace
+
+namespace ui {
+namespace {
+
+constexpr float kFrame = 0.1f;
+
+// A screen canvas whose reference resolution matches the default test screen, so
+// canvas units are pixels unless a test changes the screen.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : ui(world.System<UiSystem>()) {
+        Log::SetQuiet(true);
+        ui.SetScreenSize(Vec2(1920.0f, 1080.0f));
+        canvasObject = world.CreateObject("Hud");
+        canvas = canvasObject->AddComponent<Canvas>();
+    }
+
+    Widget* Add(const std::string& name, Object* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                Vec2 position, Vec2 size) {
+        Object* object = world.CreateObject(name, parent ? parent : canvasObject);
+        Widget* widget = object->AddComponent<Widget>();
+        widget->SetAnchors(anchorMin, anchorMax);
+        widget->SetPivot(pivot);
+        widget->SetAnchoredPosition(position);
+        widget->SetSize(size);
+        return widget;
+    }
+    // A centred element of the given size at an offset from the parent's centre.
+    Widget* AddCentred(const std::string& name, Vec2 position, Vec2 size, Object* parent = nullptr) {
+        return Add(name, parent, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), position, size);
+    }
+    Button* AddButton(const std::string& name, Vec2 position, Vec2 size, Object* parent = nullptr) {
+        Widget* widget = AddCentred(name, position, size, parent);
+        widget->GetObject().AddComponent<Panel>();
+        return widget->GetObject().AddComponent<Button>();
+    }
+    void Tap(Vec2 at) {
+        ui.PointerDown(1, at);
+        ui.PointerUp(1, at);
+    }
+    static Vec2 Centre() { return Vec2(960.0f, 540.0f); }
+
+    World world;
+    UiSystem& ui;
+    Object* canvasObject = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+// ---------------------------------------------------------------- buttons
+
+struct ClickCase {
+    const char* name;
+    bool interactable;
+    Vec2 releaseAt;
+    int expectedRuns;
+};
+
+class ButtonClickTest : public UiTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ButtonClickTest, RunsEachListenerOnceOnlyForAnInteractableRelease) {
+    const ClickCase& c = GetParam();
+    Button* button = AddButton("Buy", Vec2(0.0f), Vec2(300.0f, 120.0f));
+    button->SetInteractable(c.interactable);
+    int eventRuns = 0;
+    button->OnClick.Subscribe([&] { ++eventRuns; });
+    Object* target = world.CreateObject("Shop");
+    auto* counter = target->AddComponent<ClickCounter>();
+    Action action;
+    action.target.Reset(target);
+    action.type = &ClickCounter::StaticType();
+    action.operation = action.type->FindOperation("Count");
+    button->OnClickActions().actions.push_back(action);
+
+    ui.PointerDown(1, Centre());
+    ui.PointerUp(1, c.releaseAt);
+
+    EXPECT_EQ(eventRuns, c.expectedRuns);
+    EXPECT_EQ(counter->count, c.expectedRuns);
+    EXPECT_FALSE(button->Pressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonClickTest,
+                         ::testing::Values(ClickCase{"interactable", true, Vec2(1000.0f, 560.0f), 1},
+                                           ClickCase{"notInteractable", false, Vec2(1000.0f, 560.0f), 0},
+                                           ClickCase{"releasedOutside", true, Vec2(100.0f, 100.0f), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiTest, PressedButtonIsDrawnDarkerAndADisabledOneShaded) {
+    Button* button = AddButton("Buy", Vec2(0.0f), Vec2(300.0f, 120.0f));
+    AddCentred("Caption", Vec2(0.0f), Vec2(300.0f, 120.0f), &button->GetObject())
+        ->GetObject()
+        .AddComponent<Label>()
+        ->SetText("40");
+    const Color normal = ui.DrawListFor(1920, 1080).at(0).color;
+
+    ui.PointerDown(1, Centre());  // the caption must not take the button's press
+    EXPECT_TRUE(button->Pressed());
+    const DrawList& pressed = ui.DrawListFor(1920, 1080);
+    EXPECT_LT(pressed.at(0).color.x, normal.x);
+    EXPECT_LT(pressed.at(1).color.x, 1.0f);  // the caption is shaded with its button
+    ui.PointerUp(1, Centre());
+
+    button->SetInteractable(false);
+    EXPECT_LT(ui.DrawListFor(1920, 1080).at(0).color.w, normal.w);
+}
+
+TEST_F(UiTest, TopMostSiblingTakesTheClickAndSiblingOrderCanChangeIt) {
+    Button* below = AddButton("Below", Vec2(0.0f), Vec2(300.0f, 120.0f));
+    Button* above = AddButton("Above", Vec2(50.0f, 0.0f), Vec2(300.0f, 120.0f));
+    int belowClicks = 0;
+    int aboveClicks = 0;
+    below->OnClick.Subscribe([&] { ++belowClicks; });
+    above->OnClick.Subscribe([&] { ++aboveClicks; });
+
+    Tap(Centre());
+    EXPECT_EQ(aboveClicks, 1);
+    EXPECT_EQ(belowClicks, 0);
+
+    above->GetObject().SetSiblingIndex(0);
+    Tap(Centre());
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_EQ(aboveClicks, 1);
+
+    Tap(Centre() - Vec2(140.0f, 0.0f));  // only the lower button reaches here
+    EXPECT_EQ(belowClicks, 2);
+}
+
+TEST_F(UiTest, PanelShieldsButtonsBeneathButAnInvisibleOneDoesNot) {
+    Button* button = AddButton("Drop", Vec2(0.0f), Vec2(300.0f, 120.0f));
+    int clicks = 0;
+    button->OnClick.Subscribe([&] { ++clicks; });
+    Panel* shield = AddCentred("Modal", Vec2(0.0f), Vec2(1000.0f, 800.0f))->GetObject().AddComponent<Panel>();
+
+    Tap(Centre());
+    EXPECT_EQ(clicks, 0);
+
+    shield->SetAlpha(0.0f);  // a faded-out screen cover must not swallow taps
+    Tap(Centre());
+    EXPECT_EQ(clicks, 1);
+
+    shield->GetObject().SetActive(false);
+    shield->SetAlpha(1.0f);
+    Tap(Centre());
+    EXPECT_EQ(clicks, 2);
+}
+
+// ---------------------------------------------------------------- drags
+
+struct Recorded {
+    std::string kind;
+    Vec2 position;
+    Vec2 delta;
+    Vec2 pressPosition;
+};
+
+std::vector<Recorded>* Record(DragArea& area) {
+    auto* log = new std::vector<Recorded>();
+    auto add = [log](const char* kind) {
+        return [log, kind](const PointerEvent& e) {
+            log->push_back({kind, e.position, e.delta, e.pressPosition});
+        };
+    };
+    area.OnPointerDown.Subscribe(add("down"));
+    area.OnBeginDrag.Subscribe(add("begin"));
+    area.OnDrag.Subscribe(add("drag"));
+    area.OnPointerUp.Subscribe(add("up"));
+    area.OnEndDrag.Subscribe(add("end"));
+    return log;
+}
+
+TEST_F(UiTest, DragGivesDownBeginDragsUpAndEndInOrderWithPositions) {
+    DragArea* area = Add("Joystick", nullptr, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f))
+                         ->GetObject()
+                         .AddComponent<DragArea>();
+    std::unique_ptr<std::vector<Recorded>> log(Record(*area));
+
+    ui.PointerDown(3, Vec2(100.0f, 100.0f));
+    ui.PointerMove(3, Vec2(110.0f, 100.0f));
+    ui.PointerMove(3, Vec2(130.0f, 140.0f));
+    ui.PointerUp(3, Vec2(130.0f, 140.0f));
+
+    const std::vector<std::string> kinds = {"down", "begin", "drag", "drag", "up", "end"};
+    ASSERT_EQ(log->size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ((*log)[i].kind, kinds[i]) << i;
+        EXPECT_EQ((*log)[i].pressPosition, Vec2(100.0f, 100.0f)) << i;
+    }
+    EXPECT_EQ((*log)[1].position, Vec2(110.0f, 100.0f));
+    EXPECT_EQ((*log)[2].position, Vec2(110.0f, 100.0f));
+    EXPECT_EQ((*log)[3].position, Vec2(130.0f, 140.0f));
+    EXPECT_EQ((*log)[3].delta, Vec2(20.0f, 40.0f));
+    EXPECT_FALSE(area->Dragging());
+}
+
+TEST_F(UiTest, ButtonInsideAScrollAreaLosesItsClickWhenTheFingerScrolls) {
+    Widget* view = AddCentred("View", Vec2(0.0f), Vec2(600.0f, 400.0f));
+    view->SetPivot(Vec2(0.5f, 1.0f));
+    view->SetAnchoredPosition(Vec2(0.0f, 200.0f));  // top edge at y 740, bottom at 340
+    ScrollArea* scroll = view->GetObject().AddComponent<ScrollArea>();
+    view->GetObject().AddComponent<Panel>();
+    Widget* content = Add("Content", &view->GetObject(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.5f, 1.0f),
+                          Vec2(0.0f), Vec2(0.0f, 1000.0f));
+    scroll->SetContent(content);
+    Button* row = AddButton("Row", Vec2(0.0f), Vec2(500.0f, 100.0f), &content->GetObject());
+    row->GetComponent<Widget>()->SetAnchors(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f));
+    row->GetComponent<Widget>()->SetAnchoredPosition(Vec2(0.0f, -60.0f));  // row centre 60 below the top
+    Button* hidden = AddButton("Far row", Vec2(0.0f), Vec2(500.0f, 100.0f), &content->GetObject());
+    hidden->GetComponent<Widget>()->SetAnchors(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f));
+    hidden->GetComponent<Widget>()->SetAnchoredPosition(Vec2(0.0f, -900.0f));  // below the view
+    int clicks = 0;
+    int hiddenClicks = 0;
+    row->OnClick.Subscribe([&] { ++clicks; });
+    hidden->OnClick.Subscribe([&] { ++hiddenClicks; });
+
+    const Vec2 onRow(960.0f, 680.0f);
+    ui.PointerDown(1, onRow);
+    ui.PointerMove(1, onRow + Vec2(0.0f, 150.0f));
+    ui.PointerUp(1, onRow + Vec2(0.0f, 150.0f));
+    EXPECT_EQ(clicks, 0);
+    ui.Layout();
+    EXPECT_FLOAT_EQ(content->Rect().max.y, 740.0f + 150.0f);
+
+    Tap(Vec2(960.0f, 740.0f - 900.0f + 150.0f));  // where the far row would be, outside the view
+    EXPECT_EQ(hiddenClicks, 0);
+
+    ui.PointerDown(1, onRow);  // far past the end: the content stops with its bottom at the view's
+    ui.PointerMove(1, onRow + Vec2(0.0f, 5000.0f));
+    ui.PointerUp(1, onRow + Vec2(0.0f, 5000.0f));
+    ui.Layout();
+    EXPECT_FLOAT_EQ(content->Rect().min.y, 340.0f);
+    EXPECT_FLOAT_EQ(scroll->VerticalPosition(), 1.0f);
+
+    content->GetObject().SetLocalPosition(Vec3(0.0f));  // back to the start, as the office page does
+    const DrawList& list = ui.DrawListFor(1920, 1080);
+    EXPECT_FLOAT_EQ(content->Rect().max.y, 740.0f);
+    const DrawCommand& rowPanel = list.at(1);
+    EXPECT_TRUE(rowPanel.clip);
+    EXPECT_EQ(rowPanel.clipMin, glm::vec2(660.0f, 1080.0f - 740.0f));
+    EXPECT_EQ(rowPanel.clipMax, glm::vec2(1260.0f, 1080.0f - 340.0f));
+    Tap(onRow);
+    EXPECT_EQ(clicks, 1);
+}
+
+// ---------------------------------------------------------------- layout
+
+struct LayoutCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    Vec2 screen;
+    Vec2 expectedMin, expectedMax;  // bottom-left pixels
+};
+
+class WidgetLayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(WidgetLayoutTest, AnchorsAndPivotPlaceTheRect) {
+    const LayoutCase& c = GetParam();
+    Widget* widget = Add("Element", nullptr, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
+    ui.SetScreenSize(c.screen);
+    ui.Layout();
+    EXPECT_NEAR(widget->Rect().min.x, c.expectedMin.x, 0.01f);
+    EXPECT_NEAR(widget->Rect().min.y, c.expectedMin.y, 0.01f);
+    EXPECT_NEAR(widget->Rect().max.x, c.expectedMax.x, 0.01f);
+    EXPECT_NEAR(widget->Rect().max.y, c.expectedMax.y, 0.01f);
+}
+
+// The canvas matches the screen height against 1080 units: 720 high is 2/3 of a
+// pixel per unit, a 1920-high portrait screen 16/9 and only 607.5 units wide.
+INSTANTIATE_TEST_SUITE_P(Cases, WidgetLayoutTest,
+                         ::testing::Values(LayoutCase{"cornerAtReference",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {20, 30},
+                                                      {200, 100},
+                                                      {1920, 1080},
+                                                      {20, 30},
+                                                      {220, 130}},
+                                           LayoutCase{"cornerScaledDown",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {20, 30},
+                                                      {200, 100},
+                                                      {1280, 720},
+                                                      {13.333f, 20},
+                                                      {146.667f, 86.667f}},
+                                           LayoutCase{"topRightAtReference",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -20},
+                                                      {100, 50},
+                                                      {1920, 1080},
+                                                      {1800, 1010},
+                                                      {1900, 1060}},
+                                           LayoutCase{"topRightOnWideScreen",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -20},
+                                                      {100, 50},
+                                                      {2560, 1080},
+                                                      {2440, 1010},
+                                                      {2540, 1060}},
+                                           LayoutCase{"bottomStripOnPortrait",
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 10},
+                                                      {-40, 120},
+                                                      {1080, 1920},
+                                                      {35.556f, 17.778f},
+                                                      {1044.444f, 231.111f}},
+                                           LayoutCase{"centredPivotOffset",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.25f, 0.75f},
+                                                      {0, 0},
+                                                      {400, 200},
+                                                      {1920, 1080},
+                                                      {860, 390},
+                                                      {1260, 590}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiTest, ChildrenLayOutInsideTheirParentAndTheDrawListIsTopLeft) {
+    Widget* panel =
+        Add("Panel", nullptr, Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(100.0f, 200.0f), Vec2(400.0f, 300.0f));
+    panel->GetObject().AddComponent<Panel>();
+    Widget* close =
+        Add("Close", &panel->GetObject(), Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(60.0f));
+    close->GetObject().AddComponent<Image>()->SetSprite("close");
+
+    const DrawList& list = ui.DrawListFor(1920, 1080);
+    EXPECT_EQ(close->Rect().min, Vec2(470.0f, 470.0f));
+    EXPECT_EQ(close->Rect().max, Vec2(530.0f, 530.0f));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].kind, DrawKind::rect);
+    EXPECT_EQ(list[0].min, glm::vec2(100.0f, 1080.0f - 500.0f));
+    EXPECT_EQ(list[0].max, glm::vec2(500.0f, 1080.0f - 200.0f));
+    EXPECT_EQ(list[1].kind, DrawKind::icon);
+    EXPECT_EQ(list[1].text, "close");
+}
+
+TEST_F(UiTest, MovingAHudObjectInScreenPixelsMovesItsElement) {
+    ui.SetScreenSize(Vec2(1280.0f, 720.0f));  // pixels are not canvas units here
+    Widget* arrow = AddCentred("Edge arrow", Vec2(0.0f), Vec2(80.0f));
+    ui.Layout();
+    EXPECT_EQ(arrow->ScreenPosition(), Vec2(640.0f, 360.0f));
+    EXPECT_NEAR(arrow->GetObject().Position().x, 640.0f, 1e-3f);
+
+    arrow->GetObject().SetPosition(Vec3(1280.0f, 200.0f, 0.0f));
+    arrow->GetObject().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 45.0f));
+    arrow->GetObject().AddComponent<Image>()->SetSprite("arrow");
+    const DrawList& list = ui.DrawListFor(1280, 720);
+    EXPECT_NEAR(arrow->ScreenPosition().x, 1280.0f, 1e-2f);
+    EXPECT_NEAR(arrow->ScreenPosition().y, 200.0f, 1e-2f);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NEAR(list[0].rotation, 45.0f, 1e-3f);
+    EXPECT_NEAR((list[0].min.x + list[0].max.x) * 0.5f, 1280.0f, 1e-2f);
+    EXPECT_NEAR((list[0].min.y + list[0].max.y) * 0.5f, 720.0f - 200.0f, 1e-2f);
+}
+
+// ---------------------------------------------------------------- fills
+
+TEST(RadialFill, AQuarterRunsFromTwelveToThreeOClock) {
+    EXPECT_FLOAT_EQ(RadialFillEndDegrees(0.25f), 90.0f);
+    EXPECT_FLOAT_EQ(RadialFillEndDegrees(2.0f), 360.0f);
+    const glm::vec2 centre(100.0f, 100.0f);
+    for (const bool yDown : {false, true}) {
+        const float up = yDown ? -1.0f : 1.0f;
+        const glm::vec2 start = RadialFillPoint(centre, 10.0f, 0.0f, yDown);
+        const glm::vec2 end = RadialFillPoint(centre, 10.0f, 0.25f, yDown);
+        EXPECT_NEAR(start.x, 100.0f, 1e-4f);
+        EXPECT_NEAR(start.y, 100.0f + 10.0f * up, 1e-4f);
+        EXPECT_NEAR(end.x, 110.0f, 1e-4f);
+        EXPECT_NEAR(end.y, 100.0f, 1e-4f);
+        const std::vector<glm::vec2> arc = RadialFillArc(centre, 10.0f, 0.25f, 8, yDown);
+        ASSERT_EQ(arc.size(), 9u);
+        for (const glm::vec2& p : arc) {  // every point in the upper right quarter
+            EXPECT_GE(p.x, 100.0f - 1e-4f);
+            EXPECT_GE((p.y - 100.0f) * up, -1e-4f);
+        }
+    }
+    EXPECT_TRUE(RadialFillArc(centre, 10.0f, 0.0f, 8, true).empty());
+}
+
+TEST_F(UiTest, ImageFillsBecomeDrawCommands) {
+    Image* ring = AddCentred("Ring", Vec2(0.0f), Vec2(200.0f))->GetObject().AddComponent<Image>();
+    ring->SetFillMethod(FillMethod::radial);
+    ring->SetRingThickness(20.0f);
+    ring->SetFillAmount(0.25f);
+    Image* bar =
+        AddCentred("Bar", Vec2(0.0f, -300.0f), Vec2(400.0f, 40.0f))->GetObject().AddComponent<Image>();
+    bar->SetFillMethod(FillMethod::horizontal);
+    bar->SetFillAmount(1.5f);  // clamped
+
+    ui.SetScreenSize(Vec2(1280.0f, 720.0f));
+    const DrawList& list = ui.DrawListFor(1280, 720);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].kind, DrawKind::radialFill);
+    EXPECT_FLOAT_EQ(list[0].fill, 0.25f);
+    EXPECT_NEAR(list[0].ringThickness, 20.0f * 720.0f / 1080.0f, 1e-3f);
+    EXPECT_EQ(list[1].kind, DrawKind::rect);
+    EXPECT_FLOAT_EQ(list[1].fill, 1.0f);
+}
+
+TEST_F(UiTest, ScrollbarHandleShowsSizeAndValue) {
+    Scrollbar bar;
+    const ScreenRect track{Vec2(0.0f, 0.0f), Vec2(200.0f, 20.0f)};
+    bar.SetSize(0.3f);
+    bar.SetValue(0.0f);
+    EXPECT_EQ(bar.HandleRect(track).min, Vec2(0.0f, 0.0f));
+    EXPECT_NEAR(bar.HandleRect(track).max.x, 60.0f, 1e-4f);
+    bar.SetValue(1.0f);
+    EXPECT_NEAR(bar.HandleRect(track).min.x, 140.0f, 1e-4f);
+    EXPECT_NEAR(bar.HandleRect(track).max.x, 200.0f, 1e-4f);
+}
+
+// ---------------------------------------------------------------- fades
+
+TEST_F(UiTest, FadeArrivesAfterItsDurationOfScaledGameTime) {
+    Image* cover = Add("Fade", nullptr, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f))
+                       ->GetObject()
+                       .AddComponent<Image>();
+    world.GetTime().timeScale = 0.5f;
+    int done = 0;
+    cover->FadeAlpha(0.0f, 1.0f, [&] { ++done; });
+
+    for (int i = 0; i < 10; ++i) {
+        world.RunFrame(kFrame);
+    }
+    EXPECT_NEAR(cover->Alpha(), 0.5f, 1e-4f);  // half a second of game time
+    EXPECT_EQ(done, 0);
+    for (int i = 0; i < 10; ++i) {
+        world.RunFrame(kFrame);
+    }
+    EXPECT_EQ(cover->Alpha(), 0.0f);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(cover->Fading());
+    world.RunFrame(kFrame);
+    EXPECT_EQ(done, 1);
+}
+
+// ---------------------------------------------------------------- world points
+
+TEST_F(UiTest, WorldAnchorPlacesItsElementAtTheProjectedPoint) {
+    ui.SetWorldToScreen([](const Vec3& p) { return Vec3(100.0f + 10.0f * p.x, 50.0f + 10.0f * p.y, p.z); });
+    Object* car = world.CreateObject("Car");
+    car->SetPosition(Vec3(30.0f, 20.0f, 5.0f));
+    Widget* bubble = AddCentred("Bubble", Vec2(0.0f), Vec2(80.0f));
+    bubble->GetObject().AddComponent<Image>()->SetSprite("wheel");
+    WorldAnchor* anchor = bubble->GetObject().AddComponent<WorldAnchor>();
+    anchor->SetTarget(car);
+    anchor->SetWorldOffset(Vec3(0.0f, 2.0f, 0.0f));
+
+    ui.Layout();
+    EXPECT_NEAR(bubble->ScreenPosition().x, 400.0f, 1e-3f);
+    EXPECT_NEAR(bubble->ScreenPosition().y, 270.0f, 1e-3f);
+    EXPECT_EQ(ui.CurrentDrawList().size(), 1u);
+
+    car->SetPosition(Vec3(30.0f, 20.0f, -5.0f));  // behind the camera
+    ui.Layout();
+    EXPECT_TRUE(anchor->Culled());
+    EXPECT_TRUE(ui.CurrentDrawList().empty());
+    EXPECT_EQ(ui.HitTest(Vec2(400.0f, 270.0f)), nullptr);
+}
+
+TEST_F(UiTest, WorldCanvasIsDrawnAtItsObjectsProjectionTopDownByDefault) {
+    Object* box = world.CreateObject("Tool box");
+    box->SetPosition(Vec3(2.0f, 0.0f, -3.0f));
+    Object* ringObject = world.CreateObject("Ring", box);
+    Canvas* ringCanvas = ringObject->AddComponent<Canvas>();
+    ringCanvas->SetMode(CanvasMode::world);
+    ringCanvas->SetSize(Vec2(100.0f));
+    Widget* fill = AddCentred("Fill", Vec2(0.0f), Vec2(100.0f), ringObject);
+    fill->GetObject().AddComponent<Image>()->SetFillMethod(FillMethod::radial);
+
+    ui.Layout();
+    const Vec2 expected(960.0f + 2.0f * UiSystem::kTopDownPixelsPerMetre,
+                        540.0f - 3.0f * UiSystem::kTopDownPixelsPerMetre);
+    EXPECT_NEAR(fill->Rect().Center().x, expected.x, 1e-3f);
+    EXPECT_NEAR(fill->Rect().Center().y, expected.y, 1e-3f);
+    EXPECT_EQ(ui.CurrentDrawList().at(0).kind, DrawKind::radialFill);
+}
+
+}  // namespace
+}  // namespace ui
+}  // namespace ww
