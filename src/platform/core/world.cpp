@@ -290,6 +290,10 @@ void World::CollectTree(Object& root, std::vector<Object*>& out) const {
 
 void World::SetUpTree(const std::vector<Object*>& objects) {
     for (Object* object : objects) {
+        // Still being built (its fields not yet read): its own FinishBuild sets it up.
+        if (!object->_inPlay) {
+            continue;
+        }
         // Index loop: a set-up may add components to its own object.
         for (std::size_t i = 0; i < object->_components.size(); ++i) {
             Component& c = *object->_components[i];
@@ -303,6 +307,9 @@ void World::SetUpTree(const std::vector<Object*>& objects) {
 
 void World::EnableTree(const std::vector<Object*>& objects) {
     for (Object* object : objects) {
+        if (!object->_inPlay) {
+            continue;
+        }
         for (std::size_t i = 0; i < object->_components.size(); ++i) {
             Component& c = *object->_components[i];
             if (c._setUp && object->_activeInHierarchy) {
