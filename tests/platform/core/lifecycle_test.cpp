@@ -96,6 +96,21 @@ TEST_F(Lifecycle, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
     EXPECT_EQ(CountOf("Tyre.OnDisable"), 1);
 }
 
+// Objects still being built get their fields after they are made; activating the
+// live parent they hang under must not set them up before the build is finished.
+TEST_F(Lifecycle, ObjectsStillBeingBuiltWaitForTheirBuildToFinish) {
+    TestProbe* rack = MakeProbe("Rack");
+    rack->GetObject().SetActive(false);
+    _world.BeginBuild();
+    MakeProbe("Tyre", &rack->GetObject());
+    rack->GetObject().SetActive(true);
+    EXPECT_EQ(CountOf("Tyre.SetUp"), 0);
+    EXPECT_EQ(CountOf("Rack.OnEnable"), 2);
+    _world.FinishBuild();
+    EXPECT_EQ(EntriesStartingWith("Tyre."),
+              (std::vector<std::string>{"Tyre.SetUp", "Tyre.OnEnable", "Tyre.Start"}));
+}
+
 TEST_F(Lifecycle, ParentActivityDisablesAndEnablesTheWholeTree) {
     TestProbe* bay = MakeProbe("Bay");
     TestProbe* jack = MakeProbe("Jack", &bay->GetObject());
