@@ -341,24 +341,26 @@ private:
             Component* component = object.AddComponent(*type);
             Json values = entry;
             values.erase("type");
-            if (values.contains("enabled")) {
-                if (values["enabled"].is_boolean()) {
-                    component->SetEnabled(values["enabled"].get<bool>());
-                } else {
-                    Problem(path, typeName + ".enabled: must be true or false");
-                }
-                values.erase("enabled");
-            }
-            QueueFields(*component, object, values, path);
+            QueueFields(*component, object, std::move(values), path);
         }
     }
 
-    void QueueFields(Component& component, Object& holder, const Json& values, const std::string& path) {
+    // "enabled" is not a field but may be set wherever fields are, overrides included.
+    void QueueFields(Component& component, Object& holder, Json values, const std::string& path) {
         if (!values.is_object()) {
             Problem(path, component.Type().name + ": field values must be an object");
             return;
         }
-        _pending.push_back({Ref<Component>(&component), &holder, values, file + ": " + path + ": "});
+        if (values.contains("enabled")) {
+            if (values["enabled"].is_boolean()) {
+                component.SetEnabled(values["enabled"].get<bool>());
+            } else {
+                Problem(path, component.Type().name + ".enabled: must be true or false");
+            }
+            values.erase("enabled");
+        }
+        _pending.push_back(
+            {Ref<Component>(&component), &holder, std::move(values), file + ": " + path + ": "});
     }
 };
 
