@@ -286,7 +286,8 @@ TEST_F(SceneLoaderTest, TemplatePlacedTwiceWithOverridesPointsIntoEachCopy) {
     WriteScene("Crates", R"({ "objects": [
         { "template": "Crate", "name": "CrateA", "position": [5, 0, 0],
           "overrides": { "": { "components": { "TestLoaderThing": { "_count": 10 } } },
-                         "Lid": { "active": false, "components": { "TestLoaderThing": { "_count": 20 } } } } },
+                         "Lid": { "active": false,
+                                  "components": { "TestLoaderThing": { "_count": 20, "enabled": false } } } } },
         { "template": "Crate", "name": "CrateB", "components": [ { "type": "TestLoaderTarget", "_hits": 3 } ],
           "children": [ { "name": "Label", "components": [ { "type": "TestLoaderThing", "_other": "../Lid" } ] } ] }
     ] })");
@@ -310,6 +311,7 @@ TEST_F(SceneLoaderTest, TemplatePlacedTwiceWithOverridesPointsIntoEachCopy) {
         EXPECT_EQ(crate->_count, c.crateCount);
         EXPECT_EQ(lid->GetComponent<TestLoaderThing>()->_count, c.lidCount);
         EXPECT_EQ(lid->ActiveSelf(), c.lidActive);
+        EXPECT_EQ(lid->GetComponent<TestLoaderThing>()->Enabled(), c.lidActive);
         EXPECT_FALSE(lid->IsTemplate());
         EXPECT_EQ(crate->_other.Get(), lid);
         EXPECT_EQ(crate->_target.Get(), lid->GetComponent<TestLoaderTarget>());
