@@ -271,7 +271,7 @@ void World::CancelBuild() {
     std::vector<Ref<Object>> built;
     built.swap(_built);
     _buildDepth = 0;
-    _launchHooks.clear();
+    // Launch hooks stay queued: they belong to the first scene that does load.
     for (const Ref<Object>& ref : built) {
         if (Object* object = ref.Get(); object && !object->_destroyed) {
             FreeTree(*object);
