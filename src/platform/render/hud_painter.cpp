@@ -343,7 +343,47 @@ void HudPainter::PaintText(ImDrawList& target, const ui::DrawCommand& command) c
     target.AddText(font, command.fontSize, ImVec2(x, y), ToColor(command.color), text);
 }
 
-void HudPainter::PaintRadial(ImDrawList& target, const ui::DrawCommand& command) const {
+namespace {
+
+// Keeps only the triangles added since firstIndex whose centre lies in the filled
+// wedge (clockwise from 12 o'clock); the others collapse to nothing.
+void CutToWedge(ImDrawList& target, unsigned firstIndex, ImVec2 centre, float fill) {
+    const float limit = fill * 2.0f * kPi;
+    for (int i = static_cast<int>(firstIndex); i + 2 < target.IdxBuffer.Size; i += 3) {
+        ImVec2 mid(0.0f, 0.0f);
+        for (int k = 0; k < 3; ++k) {
+            const ImVec2& p = target.VtxBuffer[target.IdxBuffer[i + k]].pos;
+            mid = ImVec2(mid.x + p.x / 3.0f, mid.y + p.y / 3.0f);
+        }
+        // Clockwise on screen from the top: atan2 of (right, up) with y growing downwards.
+        float angle = std::atan2(mid.x - centre.x, centre.y - mid.y);
+        if (angle < 0.0f) {
+            angle += 2.0f * kPi;
+        }
+        if (angle > limit) {
+            target.IdxBuffer[i + 1] = target.IdxBuffer[i];
+            target.IdxBuffer[i + 2] = target.IdxBuffer[i];
+        }
+    }
+}
+
+}  // namespace
+
+void HudPainter::PaintRadial(ImDrawList& target, const ui::DrawCommand& command) {
+    // A fill cut from an icon: the icon faint, then its filled part in full.
+    if (!command.text.empty()) {
+        ui::DrawCommand icon = command;
+        icon.kind = ui::DrawKind::icon;
+        icon.color.w = command.color.w * 0.3f;
+        PaintIcon(target, icon);
+        icon.color.w = command.color.w;
+        const auto firstIndex = static_cast<unsigned>(target.IdxBuffer.Size);
+        PaintIcon(target, icon);
+        CutToWedge(target, firstIndex,
+                   ImVec2((command.min.x + command.max.x) * 0.5f, (command.min.y + command.max.y) * 0.5f),
+                   std::clamp(command.fill, 0.0f, 1.0f));
+        return;
+    }
     const ImVec2 centre((command.min.x + command.max.x) * 0.5f, (command.min.y + command.max.y) * 0.5f);
     const float radius = std::min(command.max.x - command.min.x, command.max.y - command.min.y) * 0.5f;
     const float fill = std::clamp(command.fill, 0.0f, 1.0f);

@@ -26,7 +26,7 @@ private:
     void PaintOne(ImDrawList& target, const ui::DrawCommand& command);
     void PaintRect(ImDrawList& target, const ui::DrawCommand& command) const;
     void PaintText(ImDrawList& target, const ui::DrawCommand& command) const;
-    void PaintRadial(ImDrawList& target, const ui::DrawCommand& command) const;
+    void PaintRadial(ImDrawList& target, const ui::DrawCommand& command);
     void PaintIcon(ImDrawList& target, const ui::DrawCommand& command);
     ImFont* FontFor(float size) const;
 

@@ -190,6 +190,14 @@ ui::DrawList BuildHud() {
         timer.outlineColor = glm::vec4(1.0f);
         hud.push_back(timer);
     }
+    // A tool box's hold ring: the wheel icon filled part of the way round.
+    ui::DrawCommand hold;
+    hold.kind = ui::DrawKind::radialFill;
+    hold.text = "wheel";
+    hold.min = glm::vec2(940.0f, 24.0f);
+    hold.max = hold.min + glm::vec2(80.0f);
+    hold.fill = 0.6f;
+    hud.push_back(hold);
     return hud;
 }
 
