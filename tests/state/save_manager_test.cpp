@@ -1,0 +1,294 @@
+#include "state/save_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "payments/money.h"
+#include "platform/app/app_notices.h"
+#include "state_test_support.h"
+
+namespace ww::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A record some way into the game, different from a new one in many members.
+SaveData PlayedRecord() {
+    SaveData data;
+    data.Money = 1234;
+    data.CompleteTutorial = true;
+    data.TutorialStage = 1000000;
+    data.FirstTimeTutorialMap = false;
+    data.Level = 17;
+    data.LeftPriceToUnlockCarBoxing1 = {0, 0, 7};
+    data.Zone1UnlockWorkers = {true, false, true, true};
+    data.PassiveBox2Level = 3;
+    data.CurrentBuildingId = 2;
+    data.Building3LeftPrice = 99;
+    return data;
+}
+
+std::vector<std::string> InfoLines(const LogCapture& log, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const LogEntry& entry : log.Entries()) {
+        if (entry.level == LogLevel::info && entry.text.starts_with(prefix)) {
+            lines.push_back(entry.text);
+        }
+    }
+    return lines;
+}
+
+// Notes the balance it finds when it is set up and when it starts.
+class LaunchOrderProbe : public Component {
+    WW_COMPONENT(LaunchOrderProbe, Component)
+public:
+    void SetUp() override { seenAtSetUp = SaveManager::Data().Money; }
+    void Start() override { seenAtStart = SaveManager::Data().Money; }
+    static inline int seenAtSetUp = -1;
+    static inline int seenAtStart = -1;
+};
+WW_REGISTER_COMPONENT(LaunchOrderProbe)
+
+class SaveManagerTest : public StateTest {
+protected:
+    ~SaveManagerTest() override { AppNotices::ResetQuit(); }
+
+    void StoreText(const std::string& text) { ASSERT_TRUE(Store().Set(SaveManager::kSaveKey, text)); }
+    std::optional<std::string> Stored() const { return _store->Get(SaveManager::kSaveKey); }
+    SaveData StoredRecord() const {
+        SaveLoadReport report;
+        SaveData record = SaveData::FromJson(Stored().value_or(""), report);
+        EXPECT_FALSE(report.unreadable) << report.reason;
+        return record;
+    }
+    std::vector<std::string> KeptKeys() const {
+        std::vector<std::string> kept;
+        for (const std::string& key : _store->Keys()) {
+            if (key != SaveManager::kSaveKey) {
+                kept.push_back(key);
+            }
+        }
+        return kept;
+    }
+};
+
+TEST_F(SaveManagerTest, NoSaveStartsANewRecord) {
+    const struct {
+        const char* what;
+        std::optional<std::string> stored;
+    } cases[] = {{"no key", std::nullopt}, {"the text null", "null"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _store->Remove(SaveManager::kSaveKey);
+        if (c.stored) {
+            StoreText(*c.stored);
+        }
+        SaveManager::Data() = PlayedRecord();  // whatever was live before must not survive
+        _log.Clear();
+
+        SaveManager::LoadGame();
+
+        EXPECT_EQ(SaveManager::Data(), SaveData());
+        EXPECT_EQ(_log.Count(LogLevel::info), 1) << _log.Text();
+        EXPECT_TRUE(_log.Contains(LogLevel::info, "New saves")) << _log.Text();
+        EXPECT_FALSE(_log.HasErrors()) << _log.Text();
+        EXPECT_EQ(Stored(), c.stored) << "loading writes nothing";
+        EXPECT_TRUE(KeptKeys().empty());
+        EXPECT_EQ(SaveManager::KeptDamagedKey(), "");
+    }
+}
+
+TEST_F(SaveManagerTest, WithoutAStoreTheGameRunsUnsaved) {
+    KeyValueStore::SetPrefs(nullptr);
+    SaveManager::Data() = PlayedRecord();
+
+    SaveManager::LoadGame();
+    EXPECT_EQ(SaveManager::Data(), SaveData());
+    EXPECT_TRUE(_log.Contains(LogLevel::info, "New saves"));
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "No key-value store")) << _log.Text();
+    _log.Clear();
+
+    AppNotices::RaisePause(true);
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "not saved")) << _log.Text();
+    EXPECT_TRUE(InfoLines(_log, "Save Data: ").empty());
+    EXPECT_EQ(Stored(), std::nullopt);
+}
+
+TEST_F(SaveManagerTest, StoredTextLoadsAndMissingMembersKeepNewValues) {
+    const SaveData played = PlayedRecord();
+    Json text = Json::parse(played.ToJson());
+    text.erase("PassiveBox2Level");
+    text["SomethingFromALaterVersion"] = 5;
+    StoreText(text.dump());
+
+    SaveManager::LoadGame();
+
+    SaveData expected = played;
+    expected.PassiveBox2Level = SaveData().PassiveBox2Level;
+    EXPECT_EQ(SaveManager::Data(), expected);
+    EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves"));
+    EXPECT_FALSE(_log.HasErrors()) << _log.Text();
+    EXPECT_TRUE(KeptKeys().empty());
+}
+
+TEST_F(SaveManagerTest, LoadOnLaunchRunsAfterSetUpAndBeforeStart) {
+    StoreText(PlayedRecord().ToJson());
+    LaunchOrderProbe::seenAtSetUp = LaunchOrderProbe::seenAtStart = -1;
+
+    SaveManager::LoadOnLaunch(_world);
+    _world.BeginBuild();
+    // A pool manager fills its pools while it is set up; the loader still waits
+    // for the whole scene.
+    _world.CreateObject("Pools")->AddComponent<PoolManager>()->poolList = {
+        MakePool("Money", MakeTemplate<Money>("Money"), 3)};
+    _world.CreateObject("Reader")->AddComponent<LaunchOrderProbe>();
+    EXPECT_EQ(_world.FindByName("SaveManager Events"), nullptr) << "not before the scene is built";
+    _world.FinishBuild();
+
+    EXPECT_EQ(LaunchOrderProbe::seenAtSetUp, 0);
+    EXPECT_EQ(LaunchOrderProbe::seenAtStart, 1234);
+    EXPECT_NE(_world.FindByName("SaveManager Events"), nullptr);
+}
+
+TEST_F(SaveManagerTest, EventsObjectSurvivesSceneChanges) {
+    SaveManager::LoadGame();
+    Object* events = _world.FindByName("SaveManager Events");
+    ASSERT_NE(events, nullptr);
+    const Ref<GameEvent> listener(events->GetComponent<GameEvent>());
+    ASSERT_TRUE(listener);
+    EXPECT_TRUE(_world.IsKeptAcrossScenes(events));
+    _world.CreateObject("Scene object");
+
+    _world.BeginScene("Map");
+    RunFrames(1);
+    _world.BeginScene("Building2");
+    RunFrames(1);
+
+    EXPECT_TRUE(listener);
+    EXPECT_EQ(_world.FindByName("SaveManager Events"), events);
+    EXPECT_EQ(_world.FindByName("Scene object"), nullptr);
+    AppNotices::RaisePause(true);
+    EXPECT_EQ(Stored(), SaveManager::Data().ToJson()) << "pause notices still reach the save";
+}
+
+TEST_F(SaveManagerTest, PauseSavesTheWholeRecordEachTimeAndResumeWritesNothing) {
+    SaveManager::LoadGame();
+    SaveManager::Data() = PlayedRecord();
+
+    AppNotices::RaisePause(false);
+    EXPECT_EQ(Stored(), std::nullopt);
+    EXPECT_TRUE(InfoLines(_log, "Save Data: ").empty());
+
+    AppNotices::RaisePause(true);
+    EXPECT_EQ(StoredRecord(), SaveManager::Data());
+    EXPECT_EQ(Stored(), SaveManager::Data().ToJson());
+
+    SaveManager::Data().Money = 77;
+    SaveManager::Data().Zone2UnlockWorkers = {true};
+    AppNotices::RaisePause(true);
+    EXPECT_EQ(StoredRecord(), SaveManager::Data());
+    const std::string afterSecondPause = Stored().value_or("");
+
+    SaveManager::Data().Money = 78;
+    AppNotices::RaisePause(false);
+    EXPECT_EQ(Stored(), afterSecondPause);
+    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 2u);
+}
+
+TEST_F(SaveManagerTest, QuitSaves) {
+    SaveManager::LoadGame();
+    SaveManager::Data() = PlayedRecord();
+    AppNotices::ResetQuit();
+
+    AppNotices::RaiseQuit();
+
+    EXPECT_EQ(StoredRecord(), SaveManager::Data());
+    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 1u);
+}
+
+TEST_F(SaveManagerTest, EverySaveWritesFirstGameFalse) {
+    for (int save = 0; save < 2; ++save) {
+        SaveManager::Data().FirstGame = true;
+        SaveManager::SaveGame();
+        EXPECT_FALSE(SaveManager::Data().FirstGame);
+        EXPECT_EQ(Json::parse(Stored().value_or("{}")).value("FirstGame", true), false);
+    }
+}
+
+TEST_F(SaveManagerTest, SaveLogsExactlyTheStoredText) {
+    SaveManager::Data() = PlayedRecord();
+    SaveManager::SaveGame();
+
+    const std::vector<std::string> lines = InfoLines(_log, "Save Data: ");
+    ASSERT_EQ(lines.size(), 1u) << _log.Text();
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(lines[0], "Save Data: " + *Stored());
+    EXPECT_EQ(Stored()->find_first_of(" \n\t"), std::string::npos) << "written without whitespace";
+    EXPECT_FALSE(_log.HasErrors()) << _log.Text();
+}
+
+TEST_F(SaveManagerTest, UnreadableTextStartsANewRecordAndIsKept) {
+    const char* texts[] = {"{\"Money\":12", "not a save", "[1,2,3]", "42", "\"text\"", "null\n", ""};
+    int kept = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        StoreText(text);
+        SaveManager::Data() = PlayedRecord();
+        _log.Clear();
+
+        SaveManager::LoadGame();
+
+        ++kept;
+        const std::string key = "saveData.damaged." + std::to_string(kept);
+        EXPECT_EQ(SaveManager::Data(), SaveData());
+        EXPECT_EQ(_log.Count(LogLevel::error), 1) << _log.Text();
+        EXPECT_TRUE(_log.Contains(LogLevel::error, key)) << _log.Text();
+        EXPECT_EQ(SaveManager::KeptDamagedKey(), key);
+        EXPECT_EQ(_store->Get(key), text);
+        EXPECT_EQ(KeptKeys().size(), static_cast<std::size_t>(kept)) << "no earlier copy is overwritten";
+        EXPECT_EQ(_store->Get("saveData.damaged.1"), texts[0]);
+    }
+    // The next save replaces the damaged text; the kept copies stay.
+    SaveManager::SaveGame();
+    EXPECT_EQ(StoredRecord(), SaveManager::Data());
+    EXPECT_EQ(KeptKeys().size(), static_cast<std::size_t>(kept));
+}
+
+TEST_F(SaveManagerTest, MemberOfTheWrongTypeKeepsItsNewValueAndTheRestLoads) {
+    const SaveData played = PlayedRecord();
+    const struct {
+        const char* member;
+        Json value;
+    } cases[] = {
+        {"Money", "lots"},
+        {"Level", 1.5},
+        {"CompleteTutorial", 1},
+        {"LeftPriceToUnlockCarBoxing1", nullptr},
+        {"LeftPriceToUnlockCarBoxing1", Json::array({1, "two"})},
+        {"Zone1UnlockWorkers", Json::object()},
+    };
+    int kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.value.dump());
+        Json text = Json::parse(played.ToJson());
+        text[c.member] = c.value;
+        StoreText(text.dump());
+        _log.Clear();
+
+        SaveManager::LoadGame();
+
+        // Back to the new value for that one member: the rest is the played record.
+        Json expected = Json::parse(played.ToJson());
+        expected[c.member] = Json::parse(SaveData().ToJson())[c.member];
+        EXPECT_EQ(Json::parse(SaveManager::Data().ToJson()), expected);
+        ASSERT_EQ(_log.Count(LogLevel::error), 1) << _log.Text();
+        EXPECT_TRUE(_log.Contains(LogLevel::error, c.member)) << _log.Text();
+        const std::string key = "saveData.damaged." + std::to_string(++kept);
+        EXPECT_TRUE(_log.Contains(LogLevel::error, key)) << _log.Text();
+        EXPECT_EQ(_store->Get(key), text.dump());
+    }
+}
+
+}  // namespace
+}  // namespace ww::test
