@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "roads/car_drift.h"
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
@@ -188,6 +189,14 @@ void Car::ApplyAntiBlocking(float step) {
 }
 
 // ------------------------------------------------------------------ blocking
+
+void Car::OnTriggerEnter(ww::Collider& other) {
+    BlockerEntered(&other, other.GetObject());
+}
+
+void Car::OnTriggerExit(ww::Collider& other) {
+    BlockerLeft(&other, other.GetObject());
+}
 
 void Car::BlockerEntered(const void* colliderId, const ww::Object& other) {
     if (!_init || _reverseGear || _finishType == FinishType::destroy) {

@@ -56,6 +56,8 @@ public:
 
     void SetUp() override;
     void PhysicsTick() override;
+    void OnTriggerEnter(ww::Collider& other) override;
+    void OnTriggerExit(ww::Collider& other) override;
 
     void Init(Waypath* waypath, PortableType diagnosis, float speedMultiplier);
     // A drifting arrival: ready for the zone, standing where the drift left it.

@@ -2,6 +2,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/collider.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
 
@@ -24,11 +26,16 @@ void CarDrift::Init(ZonePath* zonePath, PortableType diagnosis) {
     }
 }
 
-void CarDrift::SetComponentEnabled(const ww::Ref<ww::Object>& holder, bool enabled) {
-    if (ww::Object* object = holder.Get()) {
-        object->SetActive(enabled);
+namespace {
+
+template <class C>
+void SetComponentEnabled(const ww::Ref<C>& component, bool enabled) {
+    if (C* c = component.Get()) {
+        c->SetEnabled(enabled);
     }
 }
+
+}  // namespace
 
 void CarDrift::OnEndDrift() {
     SetComponentEnabled(_carCollider, true);

@@ -7,6 +7,13 @@
 
 class ZonePath;
 
+namespace ww {
+class BoxCollider;
+class CapsuleCollider;
+class SphereCollider;
+class NavObstacle;
+}  // namespace ww
+
 class CarDrift : public ww::Component {
     WW_COMPONENT(CarDrift, ww::Component)
 public:
@@ -23,13 +30,10 @@ public:
     ZonePath* GetZonePath() const { return _zonePath.Get(); }
 
 private:
-    void SetComponentEnabled(const ww::Ref<ww::Object>& holder, bool enabled);
-
-    // Each names the object whose collider (or obstacle) is switched.
-    ww::Ref<ww::Object> _carCollider;
-    ww::Ref<ww::Object> _navMeshObstacle;
-    ww::Ref<ww::Object> _triggerCollider;
-    ww::Ref<ww::Object> _driftCollider;
+    ww::Ref<ww::BoxCollider> _carCollider;
+    ww::Ref<ww::NavObstacle> _navMeshObstacle;
+    ww::Ref<ww::CapsuleCollider> _triggerCollider;
+    ww::Ref<ww::SphereCollider> _driftCollider;
     ww::Ref<ww::Object> _wheelTrails;
     ww::Ref<ZonePath> _zonePath;
     PortableType _diagnosis = PortableType::none;
