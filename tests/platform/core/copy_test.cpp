@@ -122,7 +122,7 @@ protected:
         _cabSecondTarget->mark = 12;
         _seat = make("Seat", _cab);
         _seat->SetActive(false);
-        _seat->AddComponent<TestProbe>();
+        _seat->AddComponent<TestCoreProbe>();
 
         _source = _truck->AddComponent<TestCopySource>();
         _source->count = 42;
@@ -151,7 +151,7 @@ protected:
         action.operation = action.type->FindOperation("SetMark");
         action.argument = 5;
         _source->onOpen.actions.push_back(action);
-        TestProbe* probe = _truck->AddComponent<TestProbe>();
+        TestCoreProbe* probe = _truck->AddComponent<TestCoreProbe>();
         probe->SetValue(77);
         probe->SetEnabled(false);
     }
@@ -234,11 +234,11 @@ void ExpectCopyOfTruck(const Object& copy, const Copies& /*fixture*/, Object* de
     c->onOpen.Invoke();
     EXPECT_EQ(cabTargets[0]->mark, 5);
 
-    const auto* probe = copy.GetComponent<TestProbe>();
+    const auto* probe = copy.GetComponent<TestCoreProbe>();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->Value(), 77);
     EXPECT_FALSE(probe->Enabled());
-    EXPECT_NE(seat->GetComponent<TestProbe>(), nullptr);
+    EXPECT_NE(seat->GetComponent<TestCoreProbe>(), nullptr);
 }
 
 TEST_F(Copies, LiveObjectCopyKeepsFieldsAndRedirectsItsOwnReferences) {
@@ -262,7 +262,7 @@ TEST_F(Copies, TemplateIsNeverInPlayAndItsCopyIs) {
     EXPECT_EQ(_world.FindByName("Truck"), nullptr);
     EXPECT_EQ(_world.ObjectCount(), 1u);  // the depot
     EXPECT_TRUE(CallLog().empty()) << "a template gets no lifecycle calls";
-    EXPECT_FALSE(_truck->GetComponent<TestProbe>()->IsSetUp());
+    EXPECT_FALSE(_truck->GetComponent<TestCoreProbe>()->IsSetUp());
 
     Object* copy = _world.Instantiate(*_truck);
     ExpectCopyOfTruck(*copy, *this, _depot, _depotTarget);
@@ -275,7 +275,7 @@ TEST_F(Copies, TemplateIsNeverInPlayAndItsCopyIs) {
 
 TEST_F(Copies, InactiveSourceGivesAnInactiveCopySetUpOnlyWhenActivated) {
     Object* crate = _world.CreateObject("Crate");
-    crate->AddComponent<TestProbe>();
+    crate->AddComponent<TestCoreProbe>();
     MakeProbe("Lid", crate);
     crate->SetActive(false);
     CallLog().clear();

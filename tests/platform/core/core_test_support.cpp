@@ -33,36 +33,36 @@ std::vector<std::string> EntriesStartingWith(std::string_view prefix) {
     return found;
 }
 
-void TestProbe::Describe(TypeBuilder<TestProbe>& type) {
-    type.Field("_value", &TestProbe::_value);
+void TestCoreProbe::Describe(TypeBuilder<TestCoreProbe>& type) {
+    type.Field("_value", &TestCoreProbe::_value);
 }
 
-void TestProbe::Record(const char* call) {
+void TestCoreProbe::Record(const char* call) {
     Note(GetObject().Name() + "." + call);
 }
 
-void TestProbe::SetUp() {
+void TestCoreProbe::SetUp() {
     Record("SetUp");
     if (onSetUp) {
         onSetUp(*this);
     }
 }
 
-void TestProbe::OnEnable() {
+void TestCoreProbe::OnEnable() {
     Record("OnEnable");
     if (onEnable) {
         onEnable(*this);
     }
 }
 
-void TestProbe::Start() {
+void TestCoreProbe::Start() {
     Record("Start");
     if (onStart) {
         onStart(*this);
     }
 }
 
-void TestProbe::Tick() {
+void TestCoreProbe::Tick() {
     ++ticks;
     if (logTicks) {
         Record("Tick");
@@ -72,7 +72,7 @@ void TestProbe::Tick() {
     }
 }
 
-void TestProbe::PhysicsTick() {
+void TestCoreProbe::PhysicsTick() {
     ++physicsTicks;
     lastPhysicsDelta = Time::DeltaTime();
     lastPhysicsInStep = Time::InPhysicsStep();
@@ -84,21 +84,21 @@ void TestProbe::PhysicsTick() {
     }
 }
 
-void TestProbe::OnDisable() {
+void TestCoreProbe::OnDisable() {
     Record("OnDisable");
     if (onDisable) {
         onDisable(*this);
     }
 }
 
-void TestProbe::OnDestroy() {
+void TestCoreProbe::OnDestroy() {
     Record("OnDestroy");
     if (onDestroy) {
         onDestroy(*this);
     }
 }
 
-WW_REGISTER_COMPONENT(TestProbe)
+WW_REGISTER_COMPONENT(TestCoreProbe)
 
 CoreTest::CoreTest() {
     Log::SetQuiet(true);
@@ -108,15 +108,15 @@ CoreTest::CoreTest() {
 CoreTest::~CoreTest() {
     // The hooks may hold references to the test's locals, which are gone by now;
     // the world's own teardown still calls OnDisable and OnDestroy.
-    for (TestProbe* probe : _world.FindAll<TestProbe>(true)) {
+    for (TestCoreProbe* probe : _world.FindAll<TestCoreProbe>(true)) {
         probe->onSetUp = probe->onEnable = probe->onStart = probe->onTick = nullptr;
         probe->onPhysicsTick = probe->onDisable = probe->onDestroy = nullptr;
     }
     CallLog().clear();
 }
 
-TestProbe* CoreTest::MakeProbe(const std::string& name, Object* parent) {
-    return _world.CreateObject(name, parent)->AddComponent<TestProbe>();
+TestCoreProbe* CoreTest::MakeProbe(const std::string& name, Object* parent) {
+    return _world.CreateObject(name, parent)->AddComponent<TestCoreProbe>();
 }
 
 void CoreTest::RunFrames(int count, float frameTime) {

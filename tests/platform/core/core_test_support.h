@@ -25,10 +25,10 @@ int IndexOf(std::string_view entry);
 std::vector<std::string> EntriesStartingWith(std::string_view prefix);
 
 // Records each lifecycle call as "ObjectName.Call" and runs the hook a test set for it.
-class TestProbe : public Component {
-    WW_COMPONENT(TestProbe, Component)
+class TestCoreProbe : public Component {
+    WW_COMPONENT(TestCoreProbe, Component)
 public:
-    static void Describe(TypeBuilder<TestProbe>& type);
+    static void Describe(TypeBuilder<TestCoreProbe>& type);
 
     void SetUp() override;
     void OnEnable() override;
@@ -38,7 +38,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    using Hook = std::function<void(TestProbe&)>;
+    using Hook = std::function<void(TestCoreProbe&)>;
     Hook onSetUp, onEnable, onStart, onTick, onPhysicsTick, onDisable, onDestroy;
     // Ticks are frequent: they are only logged when asked for.
     bool logTicks = true;
@@ -70,7 +70,7 @@ protected:
     ~CoreTest() override;
 
     // An object in play with a probe on it.
-    TestProbe* MakeProbe(const std::string& name, Object* parent = nullptr);
+    TestCoreProbe* MakeProbe(const std::string& name, Object* parent = nullptr);
     void RunFrames(int count, float frameTime = 1.0f / 60.0f);
 
     LogCapture _log;

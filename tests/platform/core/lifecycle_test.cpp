@@ -31,7 +31,7 @@ using Lifecycle = CoreTest;
 
 TEST_F(Lifecycle, SceneIsSetUpThenEnabledThenLaunchHooksThenStarted) {
     _world.BeginBuild();
-    TestProbe* garage = MakeProbe("Garage");
+    TestCoreProbe* garage = MakeProbe("Garage");
     MakeProbe("Lift", &garage->GetObject());
     MakeProbe("Till");
     _world.AddLaunchHook([] { Note("hook"); });
@@ -52,13 +52,13 @@ TEST_F(Lifecycle, SceneIsSetUpThenEnabledThenLaunchHooksThenStarted) {
 // hooks (the save loader) before the rest of the scene is enabled.
 TEST_F(Lifecycle, CopyMadeDuringSceneSetUpDoesNotRunLaunchHooksEarly) {
     Object* coin = _world.CreateTemplateObject("Coin");
-    coin->AddComponent<TestProbe>();
+    coin->AddComponent<TestCoreProbe>();
     _world.BeginBuild();
-    MakeProbe("Till")->onSetUp = [](TestProbe& self) {
+    MakeProbe("Till")->onSetUp = [](TestCoreProbe& self) {
         self.GetWorld().AddLaunchHook([] { Note("hook from a set-up"); });
     };
-    TestProbe* pool = MakeProbe("Pool");
-    pool->onSetUp = [coin](TestProbe& self) { self.GetWorld().Instantiate(*coin); };
+    TestCoreProbe* pool = MakeProbe("Pool");
+    pool->onSetUp = [coin](TestCoreProbe& self) { self.GetWorld().Instantiate(*coin); };
     _world.AddLaunchHook([] { Note("hook"); });
     _world.FinishBuild();
 
@@ -71,7 +71,7 @@ TEST_F(Lifecycle, CopyMadeDuringSceneSetUpDoesNotRunLaunchHooksEarly) {
 
 TEST_F(Lifecycle, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
     _world.BeginBuild();
-    TestProbe* shelf = MakeProbe("Shelf");
+    TestCoreProbe* shelf = MakeProbe("Shelf");
     shelf->GetObject().SetActive(false);
     MakeProbe("Tyre", &shelf->GetObject());
     _world.FinishBuild();
@@ -99,7 +99,7 @@ TEST_F(Lifecycle, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
 // Objects still being built get their fields after they are made; activating the
 // live parent they hang under must not set them up before the build is finished.
 TEST_F(Lifecycle, ObjectsStillBeingBuiltWaitForTheirBuildToFinish) {
-    TestProbe* rack = MakeProbe("Rack");
+    TestCoreProbe* rack = MakeProbe("Rack");
     rack->GetObject().SetActive(false);
     _world.BeginBuild();
     MakeProbe("Tyre", &rack->GetObject());
@@ -112,8 +112,8 @@ TEST_F(Lifecycle, ObjectsStillBeingBuiltWaitForTheirBuildToFinish) {
 }
 
 TEST_F(Lifecycle, ParentActivityDisablesAndEnablesTheWholeTree) {
-    TestProbe* bay = MakeProbe("Bay");
-    TestProbe* jack = MakeProbe("Jack", &bay->GetObject());
+    TestCoreProbe* bay = MakeProbe("Bay");
+    TestCoreProbe* jack = MakeProbe("Jack", &bay->GetObject());
     RunFrames(1);
     CallLog().clear();
 
@@ -135,19 +135,19 @@ TEST_F(Lifecycle, ParentActivityDisablesAndEnablesTheWholeTree) {
 // thrown when the caller gets it) but started later, after the caller filled it in.
 TEST_F(Lifecycle, CopyMadeDuringPlayIsSetUpInsideTheCallAndStartedBeforeItsFirstTick) {
     Object* crate = _world.CreateTemplateObject("Crate");
-    crate->AddComponent<TestProbe>();
-    TestProbe* spawner = MakeProbe("Spawner");
+    crate->AddComponent<TestCoreProbe>();
+    TestCoreProbe* spawner = MakeProbe("Spawner");
     std::vector<std::string> seenAfterCall;
     int valueAtStart = -1;
-    TestProbe* made = nullptr;
-    spawner->onTick = [&](TestProbe& self) {
+    TestCoreProbe* made = nullptr;
+    spawner->onTick = [&](TestCoreProbe& self) {
         if (made) {
             return;
         }
-        made = self.GetWorld().Instantiate(*crate)->GetComponent<TestProbe>();
+        made = self.GetWorld().Instantiate(*crate)->GetComponent<TestCoreProbe>();
         seenAfterCall = EntriesStartingWith("Crate.");
         made->SetValue(7);
-        made->onStart = [&](TestProbe& p) { valueAtStart = p.Value(); };
+        made->onStart = [&](TestCoreProbe& p) { valueAtStart = p.Value(); };
     };
     RunFrames(1);
     ASSERT_NE(made, nullptr);
@@ -160,13 +160,13 @@ TEST_F(Lifecycle, CopyMadeDuringPlayIsSetUpInsideTheCallAndStartedBeforeItsFirst
 }
 
 TEST_F(Lifecycle, ComponentAddedDuringPlayIsSetUpAtOnceAndStartedNextFrame) {
-    TestProbe* builder = MakeProbe("Builder");
+    TestCoreProbe* builder = MakeProbe("Builder");
     std::vector<std::string> seenAfterAdd;
-    builder->onTick = [&](TestProbe& self) {
+    builder->onTick = [&](TestCoreProbe& self) {
         if (self.GetWorld().FindByName("Fresh")) {
             return;
         }
-        self.GetWorld().CreateObject("Fresh")->AddComponent<TestProbe>();
+        self.GetWorld().CreateObject("Fresh")->AddComponent<TestCoreProbe>();
         seenAfterAdd = EntriesStartingWith("Fresh.");
     };
     RunFrames(1);
@@ -179,7 +179,7 @@ TEST_F(Lifecycle, ComponentAddedDuringPlayIsSetUpAtOnceAndStartedNextFrame) {
 }
 
 TEST_F(Lifecycle, DisabledComponentIsNotTickedAndIsStartedWhenFirstEnabled) {
-    TestProbe* lamp = MakeProbe("Lamp");
+    TestCoreProbe* lamp = MakeProbe("Lamp");
     lamp->SetEnabled(false);
     EXPECT_EQ(CountOf("Lamp.OnDisable"), 1);
     RunFrames(2);
@@ -195,14 +195,14 @@ TEST_F(Lifecycle, DisabledComponentIsNotTickedAndIsStartedWhenFirstEnabled) {
 }
 
 TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrameAndTakesTheChildren) {
-    TestProbe* car = MakeProbe("Car");
-    TestProbe* wheel = MakeProbe("Wheel", &car->GetObject());
-    TestProbe* other = MakeProbe("Other");
+    TestCoreProbe* car = MakeProbe("Car");
+    TestCoreProbe* wheel = MakeProbe("Wheel", &car->GetObject());
+    TestCoreProbe* other = MakeProbe("Other");
     RunFrames(1);
     const Ref<Object> carRef(&car->GetObject());
     const Ref<Object> wheelRef(&wheel->GetObject());
     bool aliveAfterDestroyCall = false;
-    other->onTick = [&](TestProbe& self) {
+    other->onTick = [&](TestCoreProbe& self) {
         if (carRef) {
             self.GetWorld().Destroy(carRef.Get());
             aliveAfterDestroyCall = carRef && wheelRef && carRef->IsDestroyQueued();
@@ -224,12 +224,12 @@ TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrameAndTakesTheChildren) {
 }
 
 TEST_F(Lifecycle, NeverSetUpObjectGetsNoOnDestroy) {
-    TestProbe* hidden = MakeProbe("Hidden");
+    TestCoreProbe* hidden = MakeProbe("Hidden");
     CallLog().clear();
     _world.BeginBuild();
     Object* late = _world.CreateObject("Late");
     late->SetActive(false);
-    late->AddComponent<TestProbe>();
+    late->AddComponent<TestCoreProbe>();
     _world.FinishBuild();
     _world.Destroy(late);
     _world.Destroy(&hidden->GetObject());
@@ -239,7 +239,7 @@ TEST_F(Lifecycle, NeverSetUpObjectGetsNoOnDestroy) {
 }
 
 TEST_F(Lifecycle, DelayedDestroyCountsScaledGameTime) {
-    TestProbe* smoke = MakeProbe("Smoke");
+    TestCoreProbe* smoke = MakeProbe("Smoke");
     const Ref<Object> smokeRef(&smoke->GetObject());
     Time::SetTimeScale(0.5f);
     _world.Destroy(smokeRef.Get(), 1.0f);
@@ -266,10 +266,10 @@ TEST_F(Lifecycle, PhysicsStepsAreFixedAndCountedFromScaledTime) {
     };
     for (const Case& c : cases) {
         World world;
-        TestProbe* body = world.CreateObject("Body")->AddComponent<TestProbe>();
+        TestCoreProbe* body = world.CreateObject("Body")->AddComponent<TestCoreProbe>();
         body->logTicks = false;
         float tickDelta = 0.0f;
-        body->onTick = [&](TestProbe&) { tickDelta = Time::DeltaTime(); };
+        body->onTick = [&](TestCoreProbe&) { tickDelta = Time::DeltaTime(); };
         Time::SetTimeScale(c.timeScale);
         for (int i = 0; i < c.frames; ++i) {
             world.RunFrame(c.frameTime);
@@ -288,7 +288,7 @@ TEST_F(Lifecycle, PhysicsStepsAreFixedAndCountedFromScaledTime) {
 }
 
 TEST_F(Lifecycle, StalledFrameSimulatesAtMostAThirdOfASecond) {
-    TestProbe* body = MakeProbe("Body");
+    TestCoreProbe* body = MakeProbe("Body");
     body->logTicks = false;
     _world.RunFrame(5.0f);
     EXPECT_LE(_world.GetTime().time, 1.0 / 3.0 + 1e-6);
@@ -306,10 +306,12 @@ TEST_F(Lifecycle, RootFreedByAnotherRootsOnDestroyIsNotFreedTwice) {
         CallLog().clear();
         {
             World world;
-            TestProbe* owner = world.CreateObject("Owner")->AddComponent<TestProbe>();
+            TestCoreProbe* owner = world.CreateObject("Owner")->AddComponent<TestCoreProbe>();
             const Ref<Object> marker(world.CreateObject("Marker"));
-            marker->AddComponent<TestProbe>();
-            owner->onDestroy = [marker](TestProbe& self) { self.GetWorld().DestroyImmediate(marker.Get()); };
+            marker->AddComponent<TestCoreProbe>();
+            owner->onDestroy = [marker](TestCoreProbe& self) {
+                self.GetWorld().DestroyImmediate(marker.Get());
+            };
             world.RunFrame(0.02f);
             if (sceneChange) {
                 world.BeginScene("Next");
@@ -346,13 +348,13 @@ Routine StepThenFrame() {
 
 TEST_F(Lifecycle, OneFrameRunsInTheGamesOrder) {
     _world.System<TestOrderSystem>();
-    TestProbe* probe = MakeProbe("Probe");
-    TestProbe* doomed = MakeProbe("Doomed");
+    TestCoreProbe* probe = MakeProbe("Probe");
+    TestCoreProbe* doomed = MakeProbe("Doomed");
     doomed->logTicks = false;
     _world.RunFrame(0.02f);
     _world.OnInput.Subscribe([] { Note("input"); });
     probe->StartRoutine(StepThenFrame());
-    probe->onTick = [&](TestProbe& self) {
+    probe->onTick = [&](TestCoreProbe& self) {
         self.GetWorld().Destroy(&doomed->GetObject());
         self.GetWorld().RequestAtEndOfFrame([] { Note("end of frame"); });
     };
@@ -435,25 +437,25 @@ TEST_F(Lifecycle, SystemMadeWhileSystemsAreCalledIsSafe) {
 // A scene change asked for from a tick frees objects while the world is still
 // walking its tick list: every object left must still tick exactly once a frame.
 TEST_F(Lifecycle, SceneChangeFromATickIsSafe) {
-    auto keep = [&](TestProbe* probe) {
+    auto keep = [&](TestCoreProbe* probe) {
         _world.KeepAcrossScenes(&probe->GetObject());
         return probe;
     };
     MakeProbe("Old0");
-    TestProbe* director = keep(MakeProbe("Director"));
+    TestCoreProbe* director = keep(MakeProbe("Director"));
     MakeProbe("Old1");
     MakeProbe("Old2");
-    TestProbe* firstKept = keep(MakeProbe("Kept1"));
-    TestProbe* secondKept = keep(MakeProbe("Kept2"));
+    TestCoreProbe* firstKept = keep(MakeProbe("Kept1"));
+    TestCoreProbe* secondKept = keep(MakeProbe("Kept2"));
     RunFrames(1);
-    director->onTick = [](TestProbe& self) {
+    director->onTick = [](TestCoreProbe& self) {
         World& world = self.GetWorld();
         if (world.ActiveSceneName() == "Next") {
             return;
         }
         world.BeginBuild();
         Object* fresh = world.CreateObject("Fresh");
-        fresh->AddComponent<TestProbe>();
+        fresh->AddComponent<TestCoreProbe>();
         world.BeginScene("Next", {fresh});
         world.FinishBuild();
     };

@@ -78,9 +78,9 @@ TEST_F(Objects, FindsByPathNameAndComponent) {
     Object* garage = _world.CreateObject("Garage");
     Object* bay = _world.CreateObject("Bay", garage);
     Object* lift = _world.CreateObject("Lift", bay);
-    TestProbe* probe = lift->AddComponent<TestProbe>();
+    TestCoreProbe* probe = lift->AddComponent<TestCoreProbe>();
     Object* hidden = _world.CreateObject("Hidden", bay);
-    TestProbe* hiddenProbe = hidden->AddComponent<TestProbe>();
+    TestCoreProbe* hiddenProbe = hidden->AddComponent<TestCoreProbe>();
     hidden->SetActive(false);
 
     EXPECT_EQ(lift->Path(), "/Garage/Bay/Lift");
@@ -94,14 +94,14 @@ TEST_F(Objects, FindsByPathNameAndComponent) {
     EXPECT_TRUE(lift->IsChildOf(garage));
     EXPECT_FALSE(garage->IsChildOf(lift));
 
-    EXPECT_EQ(garage->GetComponentInChildren<TestProbe>(), probe);
-    EXPECT_EQ(garage->GetComponentsInChildren<TestProbe>().size(), 1u) << "inactive ones are skipped";
-    EXPECT_EQ(garage->GetComponentsInChildren<TestProbe>(true).size(), 2u);
-    EXPECT_EQ(_world.FindAll<TestProbe>().size(), 1u);
-    EXPECT_EQ(_world.FindAll<TestProbe>(true).size(), 2u);
-    EXPECT_EQ(probe->GetComponentInParent<TestProbe>(), probe);
-    EXPECT_EQ(hiddenProbe->GetObject().GetComponent<TestProbe>(), hiddenProbe);
-    EXPECT_EQ(_world.FindFirst<TestProbe>(), probe);
+    EXPECT_EQ(garage->GetComponentInChildren<TestCoreProbe>(), probe);
+    EXPECT_EQ(garage->GetComponentsInChildren<TestCoreProbe>().size(), 1u) << "inactive ones are skipped";
+    EXPECT_EQ(garage->GetComponentsInChildren<TestCoreProbe>(true).size(), 2u);
+    EXPECT_EQ(_world.FindAll<TestCoreProbe>().size(), 1u);
+    EXPECT_EQ(_world.FindAll<TestCoreProbe>(true).size(), 2u);
+    EXPECT_EQ(probe->GetComponentInParent<TestCoreProbe>(), probe);
+    EXPECT_EQ(hiddenProbe->GetObject().GetComponent<TestCoreProbe>(), hiddenProbe);
+    EXPECT_EQ(_world.FindFirst<TestCoreProbe>(), probe);
 }
 
 TEST_F(Objects, SiblingOrderCanBeChanged) {

@@ -40,10 +40,10 @@ TEST_F(References, ReadEmptyOnceTheTargetIsDestroyed) {
         World world;
         Object* parent = world.CreateObject("Parent");
         Object* target = world.CreateObject("Target", parent);
-        TestProbe* probe = target->AddComponent<TestProbe>();
+        TestCoreProbe* probe = target->AddComponent<TestCoreProbe>();
         const Ref<Object> objectRef(target);
         const Ref<Component> componentRef(probe);
-        const Ref<TestProbe> probeRef(probe);
+        const Ref<TestCoreProbe> probeRef(probe);
         world.RunFrame(0.02f);
         switch (c.way) {
             case Way::destroyObject:
@@ -67,7 +67,7 @@ TEST_F(References, ReadEmptyOnceTheTargetIsDestroyed) {
         if (!c.emptyAtOnce) {
             EXPECT_EQ(objectRef.Get(), target);
             EXPECT_EQ(probeRef.Get(), probe);
-            EXPECT_EQ(target->GetComponent<TestProbe>(), probe);
+            EXPECT_EQ(target->GetComponent<TestCoreProbe>(), probe);
         }
         world.RunFrame(0.02f);
         EXPECT_FALSE(componentRef);
@@ -75,7 +75,7 @@ TEST_F(References, ReadEmptyOnceTheTargetIsDestroyed) {
         EXPECT_EQ(probeRef.Get(), nullptr);
         EXPECT_EQ(static_cast<bool>(objectRef), !c.objectGone);
         if (!c.objectGone) {
-            EXPECT_EQ(target->GetComponent<TestProbe>(), nullptr);
+            EXPECT_EQ(target->GetComponent<TestCoreProbe>(), nullptr);
             EXPECT_TRUE(target->Components().empty());
         }
         EXPECT_EQ(CountOf("Target.OnDestroy"), 1);
@@ -197,8 +197,8 @@ TEST(EventRaise, NestedRaiseKeepsEveryHandlerConsistent) {
 }
 
 // Listens to an event for as long as it is enabled, and keeps what it heard.
-class TestListener : public Component {
-    WW_COMPONENT(TestListener, Component)
+class TestCoreListener : public Component {
+    WW_COMPONENT(TestCoreListener, Component)
 public:
     Event<>* source = nullptr;
     std::vector<int> heard;
@@ -208,7 +208,7 @@ public:
     }
     void OnDisable() override { source->UnsubscribeAll(this); }
 };
-WW_REGISTER_COMPONENT(TestListener)
+WW_REGISTER_COMPONENT(TestCoreListener)
 
 TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     Event<> bell;
@@ -217,8 +217,8 @@ TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     // The listeners subscribe when enabled, so they get their source before that.
     _world.BeginBuild();
     victim = _world.CreateObject("Victim");
-    victim.Get()->AddComponent<TestListener>()->source = &bell;
-    TestListener* kept = _world.CreateObject("Kept")->AddComponent<TestListener>();
+    victim.Get()->AddComponent<TestCoreListener>()->source = &bell;
+    TestCoreListener* kept = _world.CreateObject("Kept")->AddComponent<TestCoreListener>();
     kept->source = &bell;
     _world.FinishBuild();
     int callsAfter = 0;
@@ -234,15 +234,15 @@ TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
 }
 
 // Owns an event that others listen to (a button and its press, say).
-class TestBell : public Component {
-    WW_COMPONENT(TestBell, Component)
+class TestCoreBell : public Component {
+    WW_COMPONENT(TestCoreBell, Component)
 public:
     Event<> rung;
 };
-WW_REGISTER_COMPONENT(TestBell)
+WW_REGISTER_COMPONENT(TestCoreBell)
 
 TEST_F(Events, HandlerMayDestroyTheObjectThatOwnsTheEvent) {
-    TestBell* bell = _world.CreateObject("Bell")->AddComponent<TestBell>();
+    TestCoreBell* bell = _world.CreateObject("Bell")->AddComponent<TestCoreBell>();
     int later = 0;
     bell->rung.Subscribe([&] { _world.DestroyImmediate(&bell->GetObject()); });
     bell->rung.Subscribe([&] { ++later; });

@@ -97,7 +97,7 @@ TEST_F(Routines, WaitSecondsCountsScaledGameTime) {
     };
     for (const Case& c : cases) {
         World world;
-        TestProbe* owner = world.CreateObject("Owner")->AddComponent<TestProbe>();
+        TestCoreProbe* owner = world.CreateObject("Owner")->AddComponent<TestCoreProbe>();
         owner->logTicks = false;
         Time::SetTimeScale(c.timeScale);
         world.RunFrame(c.frameTime);
@@ -120,7 +120,7 @@ Routine CountFramesUnscaled(float seconds, int* framesWaited) {
 
 // While the game is paused (time scale 0) only waits in real time go on.
 TEST_F(Routines, PausedGameStopsScaledWaitsButNotUnscaledOnes) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     Time::SetTimeScale(0.0f);
     int scaled = -1;
@@ -136,9 +136,9 @@ TEST_F(Routines, PausedGameStopsScaledWaitsButNotUnscaledOnes) {
 }
 
 TEST_F(Routines, NextFrameResumesAfterTheNextFramesTicks) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     RunFrames(1, 0.02f);
-    owner->onTick = [](TestProbe& self) {
+    owner->onTick = [](TestCoreProbe& self) {
         if (self.ticks == 2) {
             self.StartRoutine(OneFrame("r"));
         }
@@ -152,7 +152,7 @@ TEST_F(Routines, NextFrameResumesAfterTheNextFramesTicks) {
 }
 
 TEST_F(Routines, NextPhysicsStepResumesAfterTheStepsPhysicsTicks) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     RunFrames(1, 0.02f);
     owner->StartRoutine(TwoSteps("r"));
     CallLog().clear();
@@ -163,7 +163,7 @@ TEST_F(Routines, NextPhysicsStepResumesAfterTheStepsPhysicsTicks) {
 }
 
 TEST_F(Routines, NextPhysicsStepWaitsForAFrameThatHasAStep) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     RunFrames(1, 0.02f);
     owner->StartRoutine(TwoSteps("r"));
@@ -175,7 +175,7 @@ TEST_F(Routines, NextPhysicsStepWaitsForAFrameThatHasAStep) {
 }
 
 TEST_F(Routines, AwaitedRoutineRunsToItsEndThenTheAwaiterContinues) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     const RoutineHandle handle = owner->StartRoutine(Parent());
     EXPECT_EQ(CallLog(),
@@ -193,7 +193,7 @@ TEST_F(Routines, AwaitedRoutineRunsToItsEndThenTheAwaiterContinues) {
 }
 
 TEST_F(Routines, WaitUntilResumesOnTheFirstFrameTheConditionHolds) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     bool flag = false;
     owner->StartRoutine(WaitForFlag(&flag));
@@ -210,7 +210,7 @@ TEST_F(Routines, WaitUntilResumesOnTheFirstFrameTheConditionHolds) {
 }
 
 TEST_F(Routines, WaitForResumesOnceTheOtherRoutineEnded) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     RoutineHandle first = owner->StartRoutine(Guarded("first"));
     auto waiter = [](RoutineHandle other) -> Routine {
@@ -227,7 +227,7 @@ TEST_F(Routines, WaitForResumesOnceTheOtherRoutineEnded) {
 }
 
 TEST_F(Routines, StoppedRoutineNeverContinuesAndFreesItsLocals) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     RoutineHandle plain = owner->StartRoutine(Guarded("plain"));
     RoutineHandle nested = owner->StartRoutine(GuardedChild("nested"));
@@ -247,7 +247,7 @@ TEST_F(Routines, StoppedRoutineNeverContinuesAndFreesItsLocals) {
 }
 
 TEST_F(Routines, RoutineRunsToItsEndWithoutBeingStopped) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     RoutineHandle handle = owner->StartRoutine(Guarded("r"));
     EXPECT_TRUE(handle.Running());
@@ -284,7 +284,7 @@ TEST_F(Routines, OwnerStateDecidesWhetherRoutinesGoOn) {
         CallLog().clear();
         World world;
         Object* parent = world.CreateObject("Parent");
-        TestProbe* owner = world.CreateObject("Owner", parent)->AddComponent<TestProbe>();
+        TestCoreProbe* owner = world.CreateObject("Owner", parent)->AddComponent<TestCoreProbe>();
         owner->logTicks = false;
         RoutineHandle handle = owner->StartRoutine(EveryFrame("r"));
         world.RunFrame(0.02f);
@@ -318,10 +318,10 @@ TEST_F(Routines, OwnerStateDecidesWhetherRoutinesGoOn) {
 }
 
 TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsCleanly) {
-    TestProbe* owner = MakeProbe("Owner");
+    TestCoreProbe* owner = MakeProbe("Owner");
     owner->logTicks = false;
     RoutineHandle handle = owner->StartRoutine(DeactivateOwnObject(&owner->GetObject()));
-    TestProbe* other = MakeProbe("Other");
+    TestCoreProbe* other = MakeProbe("Other");
     other->logTicks = false;
     RoutineHandle otherHandle = other->StartRoutine(EveryFrame("other"));
     RunFrames(3);
@@ -347,17 +347,17 @@ Routine ChangeSceneLater(World* world) {
 // A scene change from inside a routine frees other routines while the world is
 // still walking its routine list.
 TEST_F(Routines, SceneChangeFromARoutineIsSafe) {
-    TestProbe* director = MakeProbe("Director");
+    TestCoreProbe* director = MakeProbe("Director");
     director->logTicks = false;
     _world.KeepAcrossScenes(&director->GetObject());
     std::vector<RoutineHandle> handles;
     for (int i = 0; i < 4; ++i) {
-        TestProbe* old = MakeProbe("Old" + std::to_string(i));
+        TestCoreProbe* old = MakeProbe("Old" + std::to_string(i));
         old->logTicks = false;
         handles.push_back(old->StartRoutine(EveryFrame("old" + std::to_string(i))));
     }
     RoutineHandle changer = director->StartRoutine(ChangeSceneLater(&_world));
-    TestProbe* after = MakeProbe("After");
+    TestCoreProbe* after = MakeProbe("After");
     after->logTicks = false;
     _world.KeepAcrossScenes(&after->GetObject());
     RoutineHandle kept = after->StartRoutine(EveryFrame("kept"));
