@@ -270,6 +270,13 @@ TEST_F(UiTest, ButtonInsideAScrollAreaLosesItsClickWhenTheFingerScrolls) {
     EXPECT_EQ(rowPanel.clipMax, glm::vec2(1260.0f, 1080.0f - 340.0f));
     Tap(onRow);
     EXPECT_EQ(clicks, 1);
+
+    ui.Wheel(onRow, -2.0f);  // towards the player: on through the content
+    ui.Layout();
+    EXPECT_FLOAT_EQ(content->Rect().max.y, 740.0f + 120.0f);
+    ui.Wheel(onRow, 5.0f);  // back, no further than the start
+    ui.Layout();
+    EXPECT_FLOAT_EQ(content->Rect().max.y, 740.0f);
 }
 
 // ---------------------------------------------------------------- layout

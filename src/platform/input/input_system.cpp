@@ -142,7 +142,7 @@ void InputSystem::Handle(const KeyUp& e) {
 }
 
 void InputSystem::Handle(const MouseWheel& e) {
-    _world.System<ui::UiSystem>().Wheel(e.position, e.notches);
+    _world.System<ui::UiSystem>().Wheel(e.atLastPointer ? _lastPointer : e.position, e.notches);
 }
 
 Vec2 InputSystem::SteeringDirection() const {

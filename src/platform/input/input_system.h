@@ -74,7 +74,8 @@ struct KeyUp {
 };
 struct MouseWheel {
     Vec2 position{0.0f};
-    float notches = 0.0f;  // positive away from the player
+    float notches = 0.0f;        // positive away from the player
+    bool atLastPointer = false;  // use the last pointer position seen (the window's wheel has none)
 };
 
 using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseWheel>;
