@@ -300,6 +300,7 @@ TEST(AnimatorContent, LoadsItsControllerByName) {
     std::filesystem::create_directories(dir / "animations");
     std::ofstream(dir / "animations" / "TestLift.json") << kLift;
     Resources::SetContentDir(dir);
+    anim::ForgetLoadedControllers();
 
     World world;
     LogCapture log;
@@ -331,6 +332,7 @@ TEST(AnimatorContent, LoadsItsControllerByName) {
     EXPECT_TRUE(log.Contains(LogLevel::error, "animations/NoSuchController.json")) << log.Text();
 
     Resources::SetContentDir(oldDir);
+    anim::ForgetLoadedControllers();
     std::filesystem::remove_all(dir);
 }
 

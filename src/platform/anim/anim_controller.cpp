@@ -425,10 +425,23 @@ std::shared_ptr<const Controller> ParseController(const nlohmann::json& json, co
     return controller;
 }
 
-std::shared_ptr<const Controller> LoadController(std::string_view name) {
-    // One game thread: the cache needs no lock. Failures are cached too, so a broken
-    // file is reported once, not by every animator that uses it.
+namespace {
+
+// One game thread: the cache needs no lock. Failures are kept too, so a broken file
+// is reported once, not by every animator that uses it.
+std::map<std::string, std::shared_ptr<const Controller>, std::less<>>& LoadedControllers() {
     static std::map<std::string, std::shared_ptr<const Controller>, std::less<>> cache;
+    return cache;
+}
+
+}  // namespace
+
+void ForgetLoadedControllers() {
+    LoadedControllers().clear();
+}
+
+std::shared_ptr<const Controller> LoadController(std::string_view name) {
+    auto& cache = LoadedControllers();
     if (auto it = cache.find(name); it != cache.end()) {
         return it->second;
     }

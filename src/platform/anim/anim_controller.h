@@ -6,6 +6,7 @@
 // The format is described in docs/architecture.md, "Animation".
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,9 @@ struct Controller {
     std::vector<Layer> layers;
     int FindParameter(std::string_view parameterName) const;
     int FindClip(std::string_view clipName) const;
+    // Problems of use (an undeclared parameter, a missing part) already logged for
+    // this controller, so that a pool of animators reports each one once.
+    mutable std::set<std::string> reported;
 };
 
 // Reads a controller description. Every problem is added to errors as
@@ -105,6 +109,8 @@ std::shared_ptr<const Controller> ParseController(const nlohmann::json& json, co
 // The controller content/animations/<name>.json, read once per launch. Null (with
 // the problems logged the first time) when it is missing or wrong.
 std::shared_ptr<const Controller> LoadController(std::string_view name);
+// Forgets the controllers read so far (a changed content folder); animators keep theirs.
+void ForgetLoadedControllers();
 
 // Interpolated value of a track at a time (clamped to its first and last keys).
 Vec3 SampleTrack(const Track& track, float time);

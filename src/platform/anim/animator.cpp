@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -181,8 +180,8 @@ void Animator::RestartLayers() {
 
 void Animator::ReportOnce(const std::string& key, const std::string& message) {
     // Per controller, not per animator: a pool of cars must not repeat it for each car.
-    static std::set<std::string> reported;
-    if (reported.insert(_controller + "\n" + key).second) {
+    if (_desc ? _desc->reported.insert(key).second : !_reportedUnbound) {
+        _reportedUnbound = _reportedUnbound || !_desc;
         Log::Error(message);
     }
 }

@@ -90,7 +90,7 @@ private:
     std::vector<LayerRun> _layers;
     std::vector<Channel> _channels;
     std::vector<std::vector<int>> _trackChannels;  // per clip, per track: channel or -1
-    std::vector<std::string> _reported;
+    bool _reportedUnbound = false;
 };
 
 class AnimationSystem : public WorldSystem {
