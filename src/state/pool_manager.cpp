@@ -74,11 +74,19 @@ ww::Object* PoolManager::TakeFree(std::size_t pool) {
 
 ww::Object* PoolManager::GetObject(const std::string& name, const ww::Vec3& position,
                                    const ww::Quat& rotation) {
+    if (PoolManager* first = Instance(); first && first != this) {
+        return first->GetObject(name, position, rotation);  // under the first one's root, not this dying one
+    }
     return GetObject(name, position, rotation, RootParent());
 }
 
 ww::Object* PoolManager::GetObject(const std::string& name, const ww::Vec3& position,
                                    const ww::Quat& rotation, ww::Object* parent) {
+    // A later manager is on its way out (end of frame) and has no copies: the
+    // launch's own manager serves, also for whoever found this one in the scene.
+    if (PoolManager* first = Instance(); first && first != this) {
+        return first->GetObject(name, position, rotation, parent);
+    }
     std::size_t pool = poolList.size();
     for (std::size_t k = 0; k < poolList.size(); ++k) {
         if (poolList[k].Name() == name) {
@@ -89,6 +97,9 @@ ww::Object* PoolManager::GetObject(const std::string& name, const ww::Vec3& posi
     if (pool == poolList.size()) {
         ww::Log::Error("No objects with name: " + name);
         return nullptr;
+    }
+    if (poolObjects.size() < poolList.size()) {
+        poolObjects.resize(poolList.size());  // a pool added after set-up starts empty and grows
     }
     ww::Object* copy = TakeFree(pool);
     if (!copy) {

@@ -205,6 +205,11 @@ TEST_F(PoolManagerTest, ALaterPoolManagerDestroysItself) {
 
     EXPECT_EQ(PoolManager::Instance(), first);
     EXPECT_TRUE(secondObject) << "destroyed at the end of the frame, not at once";
+    // Whoever found the later one in the scene is served by the first one.
+    Object* viaSecond = second->GetObject("Money", Vec3(0.0f), math::kIdentity);
+    EXPECT_EQ(viaSecond, made[0]);
+    EXPECT_EQ(viaSecond->Parent(), first->RootParent());
+    viaSecond->GetComponent<PoolObject>()->ReturnToPool();
     RunFrames(1);
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(_world.ObjectCount(), objectsBefore + 1) << "only the scene root is left of the second";
@@ -253,6 +258,18 @@ TEST_F(PoolManagerTest, CopyIsPlacedThenParentedThenEnabledBeforeItIsReturned) {
     EXPECT_EQ(loose->Parent(), pools->RootParent());
     EXPECT_EQ(loose->GetComponent<EnableRecorder>()->parentAtEnable, pools->RootParent());
     ExpectPose(*loose, position, rotation);
+}
+
+TEST_F(PoolManagerTest, PoolAddedAfterSetUpGrowsOnItsFirstRequest) {
+    PoolManager* pools = MakeMoneyPools(1);
+    pools->poolList.push_back(MakePool("Late", MakeTemplate<Money>("Late"), 2));
+
+    Object* copy = Take(*pools, "Late");
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Late");
+    EXPECT_EQ(pools->CopiesOf(1).size(), 2u);
+    EXPECT_EQ(pools->CopiesOf(1)[0], copy);
 }
 
 TEST_F(PoolManagerTest, CountBelowOneGrowsOneAtATime) {
