@@ -24,6 +24,26 @@ ww::Object* TakeFromPool(const char* pool, const ww::Vec3& position, const ww::Q
     return pools->GetObject(pool, position, rotation);
 }
 
+// Takes a copy and the component that the spawner drives. A copy without it comes
+// from a wrongly made template: that is said, and the copy goes straight back.
+template <class T>
+T* TakeFromPool(const char* pool, const char* component, const ww::Vec3& position, const ww::Quat& rotation) {
+    ww::Object* object = TakeFromPool(pool, position, rotation);
+    if (!object) {
+        return nullptr;
+    }
+    T* found = object->GetComponent<T>();
+    if (!found) {
+        ww::Log::Error(std::string("Pool ") + pool + " gives objects without a " + component + " component");
+        if (auto* pooled = object->GetComponent<PoolObject>()) {
+            pooled->ReturnToPool();
+        } else {
+            object->SetActive(false);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 ww::Event<int>& Monies::OnChangeMoney() {
@@ -55,8 +75,7 @@ void Monies::SpawnMoney(const ww::Vec3& position, int count) {
         const float yaw = static_cast<float>(i) * 360.0f / static_cast<float>(bundles);
         const ww::Vec3 offset = ww::math::AngleAxis(yaw, ww::math::kUp) * ww::Vec3(0.0f, 0.0f, kRingRadius);
         const ww::Quat rotation = ww::math::LookRotation(ww::math::Normalized(offset) + ww::math::kUp);
-        ww::Object* bundle = TakeFromPool("Money", position + offset, rotation);
-        ::Money* money = bundle ? bundle->GetComponent<::Money>() : nullptr;
+        ::Money* money = TakeFromPool<::Money>("Money", "Money", position + offset, rotation);
         if (!money) {
             return;
         }
@@ -71,14 +90,13 @@ void Monies::SpawnMoney(const ww::Vec3& position, int count) {
 }
 
 MoneyCash* Monies::SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rotation) {
-    ww::Object* note = TakeFromPool("MoneyCash", position, rotation);
-    return note ? note->GetComponent<MoneyCash>() : nullptr;
+    return TakeFromPool<MoneyCash>("MoneyCash", "MoneyCash", position, rotation);
 }
 
 void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
     const float yaw = static_cast<float>(ww::Random::Range(0, 360));
-    ww::Object* object = TakeFromPool("Suitcase", position, ww::math::AngleAxis(yaw, ww::math::kUp));
-    if (Suitcase* suitcase = object ? object->GetComponent<Suitcase>() : nullptr) {
+    const ww::Quat rotation = ww::math::AngleAxis(yaw, ww::math::kUp);
+    if (auto* suitcase = TakeFromPool<Suitcase>("Suitcase", "Suitcase", position, rotation)) {
         suitcase->AddMoney = moneyCount;
     }
 }
@@ -99,8 +117,7 @@ void Monies::MissMoney(const ww::Vec3& target) {
     const ww::Vec3 direction = ww::math::Normalized(flat);
     const ww::Quat rotation = ww::math::AngleAxis(ww::Random::Range(-kMissTurn, kMissTurn), ww::math::kUp) *
                               ww::math::LookRotation(direction);
-    ww::Object* bundle = TakeFromPool("Money", origin + direction * 0.2f, rotation);
-    if (::Money* money = bundle ? bundle->GetComponent<::Money>() : nullptr) {
+    if (auto* money = TakeFromPool<::Money>("Money", "Money", origin + direction * 0.2f, rotation)) {
         money->Miss(scattered);
     }
 }

@@ -249,6 +249,38 @@ TEST_F(MoniesTest, MissMoneyWithoutAPlayerLogsAndSendsNothing) {
 
 using MoniesWithoutPoolsTest = StateTest;
 
+TEST_F(MoniesWithoutPoolsTest, WronglyMadeTemplatesAreNamedAndTheirCopiesGoBack) {
+    // Every pool copies a template that lacks the component its spawner drives.
+    PoolManager* pools = MakePoolManager({MakePool("Money", MakeTemplate<Suitcase>("Money"), 2),
+                                          MakePool("MoneyCash", MakeTemplate<Money>("MoneyCash"), 2),
+                                          MakePool("Suitcase", MakeTemplate<MoneyCash>("Suitcase"), 2)});
+    FakePlayer player;
+    GameLinks::SetPlayer(&player);
+    const struct {
+        const char* message;
+        std::size_t pool;
+        std::function<void()> spawn;
+    } cases[] = {
+        {"Pool Money gives objects without a Money component", 0, [] { Monies::SpawnMoney(Vec3(0.0f), 5); }},
+        {"Pool Money gives objects without a Money component", 0, [] { Monies::MissMoney(Vec3(1.0f)); }},
+        {"Pool MoneyCash gives objects without a MoneyCash component", 1,
+         [] { EXPECT_EQ(Monies::SpawnCashMoney(Vec3(0.0f), math::kIdentity), nullptr); }},
+        {"Pool Suitcase gives objects without a Suitcase component", 2,
+         [] { Monies::SpawnSuitcase(Vec3(0.0f), 5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        _log.Clear();
+        c.spawn();
+        ASSERT_EQ(_log.Entries().size(), 1u) << _log.Text();
+        EXPECT_EQ(_log.Entries()[0].level, LogLevel::error);
+        EXPECT_EQ(_log.Entries()[0].text, c.message);
+        EXPECT_TRUE(ActiveCopies(*pools, c.pool).empty());
+        EXPECT_EQ(pools->CopiesOf(c.pool).size(), 2u);
+    }
+    GameLinks::ClearPlayer(&player);
+}
+
 TEST_F(MoniesWithoutPoolsTest, MissingPoolsAreLoggedAndNothingIsSpawned) {
     const struct {
         const char* pool;
