@@ -19,14 +19,16 @@ namespace ww {
 namespace {
 
 // A scene component with an operation, for buttons' editor-set action lists.
-class ClickCounter : public Component {
-    WW_COMPONENT(ClickCounter, Component)
+class HudTestClickCounter : public Component {
+    WW_COMPONENT(HudTestClickCounter, Component)
 public:
-    static void Describe(TypeBuilder<ClickCounter>& type) { type.Operation("Count", &ClickCounter::Count); }
+    static void Describe(TypeBuilder<HudTestClickCounter>& type) {
+        type.Operation("Count", &HudTestClickCounter::Count);
+    }
     void Count() { ++count; }
     int count = 0;
 };
-WW_REGISTER_COMPONENT(ClickCounter)
+WW_REGISTER_COMPONENT(HudTestClickCounter)
 
 }  // namespace
 
@@ -95,10 +97,10 @@ TEST_P(ButtonClickTest, RunsEachListenerOnceOnlyForAnInteractableRelease) {
     int eventRuns = 0;
     button->OnClick.Subscribe([&] { ++eventRuns; });
     Object* target = world.CreateObject("Shop");
-    auto* counter = target->AddComponent<ClickCounter>();
+    auto* counter = target->AddComponent<HudTestClickCounter>();
     Action action;
     action.target.Reset(target);
-    action.type = &ClickCounter::StaticType();
+    action.type = &HudTestClickCounter::StaticType();
     action.operation = action.type->FindOperation("Count");
     button->OnClickActions().actions.push_back(action);
 
