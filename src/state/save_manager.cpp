@@ -20,6 +20,14 @@ std::string& KeptKey() {
     return key;
 }
 
+// Set when a damaged stored text could not be kept: saving over it would lose it.
+bool gSavingBlocked = false;
+
+std::string KeptNote() {
+    return KeptKey().empty() ? "it could not be kept elsewhere, so this launch will not save over it"
+                             : "the stored text is kept under \"" + KeptKey() + "\"";
+}
+
 }  // namespace
 
 SaveData& SaveManager::Data() {
@@ -62,6 +70,7 @@ bool SaveManager::ReadRecord(const std::string& text, SaveData& record, std::str
 
 void SaveManager::LoadGame() {
     KeptKey().clear();
+    gSavingBlocked = false;
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     const std::optional<std::string> stored = store ? store->Get(kSaveKey) : std::nullopt;
     if (!store) {
@@ -73,16 +82,15 @@ void SaveManager::LoadGame() {
         if (report.unreadable || !report.problems.empty()) {
             // The next save replaces "saveData": keep the player's text so nothing is lost.
             KeptKey() = KeepCopy(std::string(kSaveKey) + ".damaged", *stored);
+            gSavingBlocked = KeptKey().empty();
         }
         if (report.unreadable) {
-            ww::Log::Error("Save data cannot be read (" + report.reason +
-                           "); starting from a new record. The text " + "is kept under \"" + KeptKey() +
-                           "\"");
+            ww::Log::Error("Save data cannot be read (" + report.reason + "); starting from a new record; " +
+                           KeptNote());
             record = SaveData();
         }
         for (const std::string& problem : report.problems) {
-            ww::Log::Error("Save data member kept its new value: " + problem +
-                           " (the stored text is kept under \"" + KeptKey() + "\")");
+            ww::Log::Error("Save data member kept its new value: " + problem + " (" + KeptNote() + ")");
         }
         LiveRecord() = record;
     } else {
@@ -103,6 +111,10 @@ void SaveManager::SaveGame() {
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
         ww::Log::Error("No key-value store: the game was not saved");
+        return;
+    }
+    if (gSavingBlocked) {
+        ww::Log::Error("The game was not saved: the damaged saved game could not be kept and would be lost");
         return;
     }
     if (!store->Set(kSaveKey, record.ToJson())) {
