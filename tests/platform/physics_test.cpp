@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,9 @@ struct PassCase {
     const char* name;
     Visitor visitor;
 };
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerPassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
 
@@ -241,6 +245,9 @@ struct LeaveCase {
     Leave how;
     bool leaverHearsExit;  // its own object is still alive and active
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerLeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -380,6 +387,9 @@ struct RayCase {
     const char* expected;  // the object hit, or "" for a miss
     float distance;
 };
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RaycastTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -147,10 +148,17 @@ struct ContactPair {
     bool heardA = false;   // the enter was delivered to a's side
     bool heardB = false;
 
-    bool operator<(const ContactPair& o) const {
-        return a != o.a ? a < o.a : b != o.b ? b < o.b : trigger < o.trigger;
+    // One number per pair sorts fast: serials stay below 2^31 (one a second for 68 years).
+    std::uint64_t Key() const { return (a << 32) | (b << 1) | (trigger ? 1u : 0u); }
+    static ContactPair FromKey(std::uint64_t key) {
+        ContactPair pair;
+        pair.a = key >> 32;
+        pair.b = (key >> 1) & 0x7fffffffu;
+        pair.trigger = (key & 1u) != 0;
+        return pair;
     }
-    bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+    bool operator<(const ContactPair& o) const { return Key() < o.Key(); }
+    bool SameAs(const ContactPair& o) const { return Key() == o.Key(); }
     bool Involves(std::uint64_t serial) const { return a == serial || b == serial; }
 };
 
@@ -195,31 +203,43 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* query = nullptr;
-    LayerMask mask = kAllLayers;
-    bool hitTriggers = false;
-    std::vector<ColliderEntry*>* found = nullptr;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Participant* p = ParticipantOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return p && (hitTriggers || (p->role & kTrigger) == 0);
-    }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
-                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
-        if (point.getDistance() > 0.0f) {
-            return 0;
-        }
-        const bool queryFirst = wrap0->getCollisionObject() == query;
-        const btCollisionObjectWrapper* other = queryFirst ? wrap1 : wrap0;
-        const int index = other->m_index >= 0 ? other->m_index : (queryFirst ? index1 : index0);
-        ColliderEntry* hit = ResolveCollider(other->getCollisionObject(), index);
-        if (hit && InLayers(*hit, mask)) {
-            found->push_back(hit);
-        }
-        return 0;
+// Gathers the objects whose boxes meet the query's box; the exact test follows.
+struct BoxCandidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* found = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 };
+
+// Whether a sphere meets a collider's shape placed at pose. Colliders are boxes,
+// spheres and upright capsules, so the test is exact and needs no contact search.
+bool SphereMeetsShape(const btVector3& center, float radius, const btCollisionShape& shape,
+                      const btTransform& pose) {
+    const btVector3 local = pose.invXform(center);
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                                    btClamped(local.y(), -half.y(), half.y()),
+                                    btClamped(local.z(), -half.z(), half.z()));
+            return (local - nearest).length2() <= radius * radius;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float reach = radius + static_cast<const btSphereShape&>(shape).getRadius();
+            return local.length2() <= reach * reach;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const float half = capsule.getHalfHeight();
+            const btVector3 nearest(0.0f, btClamped(local.y(), -half, half), 0.0f);
+            const float reach = radius + capsule.getRadius();
+            return (local - nearest).length2() <= reach * reach;
+        }
+        default:
+            return false;
+    }
+}
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const ColliderEntry* self = nullptr;
@@ -278,7 +298,6 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0, kGravity, 0));
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-        queryObject.setCollisionShape(&queryShape);
     }
 
     ~Impl() {
@@ -350,8 +369,6 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     PairFilter pairFilter;
-    btSphereShape queryShape{1.0f};
-    btCollisionObject queryObject;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -360,10 +377,11 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> building;
     std::vector<ColliderEntry*> awake;
     std::vector<ContactPair> contacts;  // touching now, sorted
-    std::vector<ContactPair> found;
+    std::vector<std::uint64_t> found;   // keys of the pairs touching after this step
     std::vector<ContactPair> merged;
     std::vector<Report> reports;
     std::vector<ColliderEntry*> overlaps;
+    std::vector<const btCollisionObject*> candidates;
     std::uint64_t nextSerial = 1;
     int nextAttachId = 1;
     bool flushing = false;
@@ -790,6 +808,8 @@ void PhysicsWorld::Impl::GatherContacts() {
         if (!trigger && (roles & kMover) != 0) {
             continue;  // a mover's bumps are its hits, reported by Move
         }
+        // The points of one manifold nearly always name the same two colliders.
+        std::uint64_t last = 0;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (trigger && point.getDistance() > 0.0f) {
@@ -804,13 +824,14 @@ void PhysicsWorld::Impl::GatherContacts() {
             pair.a = std::min(ca->serial, cb->serial);
             pair.b = std::max(ca->serial, cb->serial);
             pair.trigger = trigger;
-            found.push_back(pair);
+            if (pair.Key() != last) {
+                last = pair.Key();
+                found.push_back(last);
+            }
         }
     }
     std::sort(found.begin(), found.end());
-    found.erase(
-        std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.SameAs(y); }),
-        found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
 void PhysicsWorld::Impl::Diff() {
@@ -819,11 +840,14 @@ void PhysicsWorld::Impl::Diff() {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < contacts.size() || j < found.size()) {
-        if (j == found.size() || (i < contacts.size() && contacts[i] < found[j])) {
+        const std::uint64_t was = i < contacts.size() ? contacts[i].Key() : UINT64_MAX;
+        const std::uint64_t now = j < found.size() ? found[j] : UINT64_MAX;
+        if (was < now) {
             reports.push_back({contacts[i++], false, false});
-        } else if (i == contacts.size() || found[j] < contacts[i]) {
-            merged.push_back(found[j]);
-            reports.push_back({found[j++], true, false});
+        } else if (now < was) {
+            merged.push_back(ContactPair::FromKey(now));
+            reports.push_back({merged.back(), true, false});
+            ++j;
         } else {
             merged.push_back(contacts[i++]);
             ++j;
@@ -944,16 +968,33 @@ void PhysicsWorld::Impl::CollectOverlaps(const Vec3& center, float radius, Layer
         return;
     }
     Flush();
-    queryShape.setUnscaledRadius(radius);
-    queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback callback;
-    callback.query = &queryObject;
-    callback.mask = mask;
-    callback.hitTriggers = hitTriggers;
-    callback.found = &overlaps;
-    dynamics.contactTest(&queryObject, callback);
+    const btVector3 c = ToBt(center);
+    const btVector3 reach(radius, radius, radius);
+    candidates.clear();
+    BoxCandidates collect;
+    collect.found = &candidates;
+    broadphase.aabbTest(c - reach, c + reach, collect);
+    const auto consider = [&](ColliderEntry& entry, const btTransform& pose) {
+        if ((hitTriggers || entry.role != kTrigger) && InLayers(entry, mask) &&
+            SphereMeetsShape(c, radius, *entry.shape, pose)) {
+            overlaps.push_back(&entry);
+        }
+    };
+    for (const btCollisionObject* object : candidates) {
+        Participant* p = ParticipantOf(object);
+        if (!p) {
+            continue;
+        }
+        if (p->kind == Participant::Kind::collider) {
+            consider(static_cast<ColliderEntry&>(*p), object->getWorldTransform());
+            continue;
+        }
+        const btTransform& pose = object->getWorldTransform();
+        for (ColliderEntry* part : static_cast<BodyEntry*>(p)->parts) {
+            consider(*part, pose * part->local);
+        }
+    }
     std::sort(overlaps.begin(), overlaps.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
-    overlaps.erase(std::unique(overlaps.begin(), overlaps.end()), overlaps.end());
 }
 
 bool PhysicsWorld::Impl::Sweep(const ColliderEntry& mover, const btVector3& from, const btVector3& to,
