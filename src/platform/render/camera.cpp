@@ -57,6 +57,13 @@ render::Ray Camera::ScreenPointToRay(const Vec2& pixel) const {
 
 void Camera::OnEnable() {
     GetWorld().System<RenderSystem>().Add(this);
+    // World-space HUD (fill rings, price labels, bubbles) is placed through the main camera.
+    World* world = &GetWorld();
+    world->System<ui::UiSystem>().SetWorldToScreen([world](const Vec3& point) {
+        const Camera* main = Camera::Main(*world);
+        return main ? main->WorldToScreenPoint(point)
+                    : ui::UiSystem::TopDownWorldToScreen(point, world->System<ui::UiSystem>().ScreenSize());
+    });
 }
 
 void Camera::OnDisable() {
