@@ -16,6 +16,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "roads/car.h"
+#include "roads/car_drift.h"
+#include "roads/waypath.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
 #include "state/save_manager.h"
@@ -24,16 +26,16 @@ namespace {
 
 using ww::Vec3;
 
-// A car's footprint seen from above, from its body collider.
+// A car's footprint seen from above: its body collider's size where its body is.
 struct Footprint {
     std::array<ww::Vec2, 4> corners;
 };
 
 Footprint FootprintOf(const Car& car) {
-    const ww::Object& body = car.GetObject();
-    const auto* box = body.GetComponent<ww::BoxCollider>();
+    const auto* box = car.GetObject().GetComponent<ww::BoxCollider>();
+    const ww::Object& body = car.Model() ? *car.Model() : car.GetObject();
     const Vec3 half = (box ? box->Size() : Vec3(2.0f, 1.4f, 4.2f)) * 0.5f;
-    const Vec3 centre = body.TransformPoint(box ? box->Center() : Vec3(0.0f));
+    const Vec3 centre = body.Position();
     const Vec3 right = body.Right() * half.x;
     const Vec3 ahead = body.Forward() * half.z;
     Footprint f;
@@ -82,6 +84,51 @@ protected:
     ww::World _world;
 };
 
+// What a run of a zone saw, frame by frame.
+struct ZoneRun {
+    std::vector<ww::Ref<Car>> seen;
+    std::vector<double> spawnTimes;
+    std::size_t mostQueued = 0;
+    int overlaps = 0;
+    std::string firstOverlap;
+    double wallSeconds = 0.0;
+};
+
+void CountOverlaps(const std::vector<Car*>& cars, ZoneRun& run) {
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        for (std::size_t j = i + 1; j < cars.size(); ++j) {
+            if (Overlap(FootprintOf(*cars[i]), FootprintOf(*cars[j])) && run.overlaps++ == 0) {
+                run.firstOverlap = cars[i]->GetObject().Name() + " and " + cars[j]->GetObject().Name() +
+                                   " at " + std::to_string(ww::Time::TimeSinceStart()) + " s";
+            }
+        }
+    }
+}
+
+// Plays seconds of the world at 60 frames a second; during is called after every frame.
+template <class During>
+void Play(ww::World& world, const ZonePath& zone, float seconds, ZoneRun& run, During during) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        world.RunFrame(kFrame);
+        const std::vector<Car*> cars = world.FindAll<Car>();
+        for (Car* car : cars) {
+            const bool known = std::any_of(run.seen.begin(), run.seen.end(),
+                                           [car](const ww::Ref<Car>& r) { return r == car; });
+            if (!known) {
+                run.seen.emplace_back(car);
+                run.spawnTimes.push_back(ww::Time::TimeSinceStart());
+            }
+        }
+        run.mostQueued = std::max(run.mostQueued, zone.WaitingCars().size());
+        CountOverlaps(cars, run);
+        during();
+    }
+    run.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
 TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
     std::vector<std::string> problems;
     ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
@@ -93,44 +140,13 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
         bay->SetUnlock(true, true);
     }
 
-    constexpr float kFrame = 1.0f / 60.0f;
-    constexpr int kFrames = 120 * 60;
-    std::vector<ww::Ref<Car>> seen;
-    std::vector<double> spawnTimes;
-    std::size_t mostQueued = 0;
-    int overlaps = 0;
-    std::string firstOverlap;
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        _world.RunFrame(kFrame);
-        const std::vector<Car*> cars = _world.FindAll<Car>();
-        for (Car* car : cars) {
-            const bool known =
-                std::any_of(seen.begin(), seen.end(), [car](const ww::Ref<Car>& r) { return r == car; });
-            if (!known) {
-                seen.emplace_back(car);
-                spawnTimes.push_back(ww::Time::TimeSinceStart());
-            }
-        }
-        mostQueued = std::max(mostQueued, zone->WaitingCars().size());
-        for (std::size_t i = 0; i < cars.size(); ++i) {
-            for (std::size_t j = i + 1; j < cars.size(); ++j) {
-                if (Overlap(FootprintOf(*cars[i]), FootprintOf(*cars[j]))) {
-                    if (overlaps++ == 0) {
-                        firstOverlap = cars[i]->GetObject().Name() + " and " + cars[j]->GetObject().Name() +
-                                       " at " + std::to_string(ww::Time::TimeSinceStart()) + " s";
-                    }
-                }
-            }
-        }
-    }
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ZoneRun run;
+    Play(_world, *zone, 120.0f, run, [] {});
     std::printf("[ cost     ] 120 s of zone 1 in %.3f s wall clock: %.0f simulated s per wall-clock s\n",
-                wallSeconds, 120.0 / wallSeconds);
+                run.wallSeconds, 120.0 / run.wallSeconds);
 
-    EXPECT_EQ(overlaps, 0) << "first: " << firstOverlap;
-    EXPECT_LE(mostQueued, 4u);
+    EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
+    EXPECT_LE(run.mostQueued, 4u);
     EXPECT_EQ(zone->WaitingCars().size(), 4u) << "with every bay taken the queue fills up";
     for (const auto& bay : zone->CarBoxings()) {
         EXPECT_FALSE(bay->IsEmpty()) << bay->GetObject().Name();
@@ -141,16 +157,57 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
         EXPECT_EQ(bay->NeedObjectType(), car->Diagnosis());
     }
     // Nine cars: five in the bays and four queued; none was sent away.
-    EXPECT_EQ(seen.size(), 9u);
-    for (const auto& car : seen) {
+    EXPECT_EQ(run.seen.size(), 9u);
+    for (const auto& car : run.seen) {
         EXPECT_TRUE(car) << "a car was destroyed";
     }
-    ASSERT_GE(spawnTimes.size(), 2u);
-    EXPECT_NEAR(spawnTimes[0], 1.0, 0.05) << "the first countdown is 1 s";
-    for (std::size_t i = 1; i < spawnTimes.size(); ++i) {
-        const double gap = spawnTimes[i] - spawnTimes[i - 1];
+    ASSERT_GE(run.spawnTimes.size(), 2u);
+    EXPECT_NEAR(run.spawnTimes[0], 1.0, 0.05) << "the first countdown is 1 s";
+    for (std::size_t i = 1; i < run.spawnTimes.size(); ++i) {
+        const double gap = run.spawnTimes[i] - run.spawnTimes[i - 1];
         EXPECT_NEAR(gap, 3.0, 0.05) << "car " << i << ": a car every 3 s while there is room";
     }
+    EXPECT_FALSE(_log.HasErrors()) << _log.Text();
+}
+
+// Zone 2 bought: once a minute has passed, the next car into a bay brings the
+// drifting super car to the head of the queue.
+TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
+    ww::Object* zoneObject = _world.FindByPath("/Zone2");
+    ASSERT_NE(zoneObject, nullptr);
+    zoneObject->SetActive(true);
+    ZonePath2* zone = zoneObject->GetComponent<ZonePath2>();
+    for (const auto& bay : zone->CarBoxings()) {
+        bay->SetUnlock(true, true);
+    }
+    ZoneRun run;
+    Play(_world, *zone, 64.0f, run, [] {});
+    ASSERT_EQ(zone->WaitingCars().size(), 4u);
+    EXPECT_EQ(_world.FindFirst<CarDrift>(), nullptr) << "no car went into a bay after the first minute yet";
+
+    // The first bay's car is repaired and its driver is back: it leaves, the
+    // waiting car goes in, and the drifting car arrives.
+    CarBoxing* bay = zone->CarBoxings()[0].Get();
+    ASSERT_TRUE(bay->NeedTool());
+    bay->OnItemDelivered(true);
+    Play(_world, *zone, 2.5f, run, [] {});
+    bay->OnDriverComeBack();
+    Play(_world, *zone, 0.5f, run, [] {});
+    CarDrift* drift = _world.FindFirst<CarDrift>();
+    ASSERT_NE(drift, nullptr);
+    ww::Ref<Car> super(drift->GetComponentInParent<Car>());
+    EXPECT_FALSE(super->IsInitialised()) << "still drifting";
+    EXPECT_EQ(super->DropSuitcaseMoney(), 75);
+    Play(_world, *zone, 4.0f, run, [] {});
+    ASSERT_TRUE(super);
+    EXPECT_TRUE(super->IsInitialised()) << "the drift has ended";
+    EXPECT_EQ(zone->WaitingBoxingCar(), super.Get()) << "every bay is taken, so the super car waits at the head";
+    EXPECT_LT(ww::math::Distance(super->Model()->Position(), zone->MainPath()->GetPosition(1e9f)), 0.05f);
+    EXPECT_LE(run.mostQueued, 4u);
+    EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 
