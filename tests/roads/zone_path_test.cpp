@@ -289,6 +289,19 @@ INSTANTIATE_TEST_SUITE_P(Zones, FirstZoneExits,
                                            ExitCase{1, 60, 0, "Exit1"}, ExitCase{2, 60, 80, "Exit2"},
                                            ExitCase{4, 60, 80, "Exit4"}));
 
+TEST_F(ZoneFlow, SecondZoneExitsFollowItsOwnBays) {
+    ZonePath2* zone = MakeZone<ZonePath2>(5, SpawnType::afterFix);
+    Waypath* direct1 = roads_test::MakePath(_world, "Direct1", nullptr, {{0, 0, 0}, {0, 0, 1}});
+    Waypath* direct2 = roads_test::MakePath(_world, "Direct2", nullptr, {{0, 0, 0}, {0, 0, 1}});
+    zone->SetDirectExitPaths(direct1, direct2);
+    SaveManager::Data().LeftPriceToUnlockCarBoxing1 = {0, 0, 0, 0, 0};  // the first zone's bays do not count
+    EXPECT_EQ(zone->GetExitPath(0), direct1);
+    EXPECT_EQ(zone->GetExitPath(1), direct2);
+    SaveManager::Data().LeftPriceToUnlockCarBoxing2 = {0, 0, 0, 0, 0};
+    EXPECT_EQ(zone->GetExitPath(0)->GetObject().Name(), "Exit0");
+    EXPECT_EQ(zone->GetExitPath(1)->GetObject().Name(), "Exit1");
+}
+
 TEST_F(ZoneFlow, TuningShopCarsTakeTheirJobFromTheirTemplateSet) {
     SaveManager::Data().TutorialStage = 2;  // the tutorial's first-job rule must not matter
     ZonePath2_1* zone = MakeZone<ZonePath2_1>(0, SpawnType::afterFix);
