@@ -204,9 +204,25 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     Play(_world, *zone, 4.0f, run, [] {});
     ASSERT_TRUE(super);
     EXPECT_TRUE(super->IsInitialised()) << "the drift has ended";
-    EXPECT_EQ(zone->WaitingBoxingCar(), super.Get()) << "every bay is taken, so the super car waits at the head";
+    EXPECT_EQ(zone->WaitingBoxingCar(), super.Get())
+        << "every bay is taken, so the super car waits at the head";
     EXPECT_LT(ww::math::Distance(super->Model()->Position(), zone->MainPath()->GetPosition(1e9f)), 0.05f);
+    EXPECT_TRUE(super->GetObject().GetComponent<ww::BoxCollider>()->Enabled()) << "its body collides again";
+    EXPECT_TRUE(super->GetComponentInChildren<ww::CapsuleCollider>()->Enabled());
+    EXPECT_TRUE(super->GetObject().GetComponent<ww::SphereCollider>()->Enabled()) << "until it is in a bay";
+    EXPECT_EQ(super->GetObject().Find("WheelTrails"), nullptr) << "the tyre marks stay on the floor";
     EXPECT_LE(run.mostQueued, 4u);
+    EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
+
+    // A bay frees up: the super car drives in and its drift sphere goes.
+    CarBoxing* second = zone->CarBoxings()[1].Get();
+    second->OnItemDelivered(true);
+    Play(_world, *zone, 2.5f, run, [] {});
+    second->OnDriverComeBack();
+    Play(_world, *zone, 15.0f, run, [] {});
+    ASSERT_TRUE(super);
+    EXPECT_EQ(second->ActiveCar(), super.Get());
+    EXPECT_FALSE(super->GetObject().GetComponent<ww::SphereCollider>()->Enabled());
     EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
