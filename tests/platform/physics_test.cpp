@@ -112,6 +112,22 @@ TEST_F(PhysicsTest, DroppedMoneyBundleComesToRestAndReadsExactlyZero) {
     (void)floor;
 }
 
+TEST_F(PhysicsTest, ABodyWithItsColliderOffFallsAndLandsOnceItIsBackOn) {
+    // A bundle thrown out of a pool: its collider is off for its first steps.
+    Floor();
+    Object* bundle = Box("Bundle", Vec3(0.0f, 1.0f, 0.0f), Vec3(0.3f, 0.1f, 0.15f));
+    auto* box = bundle->GetComponent<BoxCollider>();
+    box->SetEnabled(false);
+    Rigidbody* body = Body(bundle, 0.1f);
+    Step(5);
+    EXPECT_LT(body->Velocity().y, -0.5f);
+    EXPECT_LT(bundle->Position().y, 1.0f);
+    box->SetEnabled(true);
+    Step(150);
+    EXPECT_NEAR(bundle->Position().y, 0.05f, 0.01f);
+    EXPECT_EQ(body->Velocity(), Vec3(0.0f));
+}
+
 TEST_F(PhysicsTest, SameSceneGivesTheSameRunToTheBit) {
     const auto run = [] {
         World w;

@@ -298,6 +298,9 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0, kGravity, 0));
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Boxes of moving objects reach a few steps ahead, so that a car creeping
+        // along its road does not rebuild its place in the tree at every step.
+        broadphase.m_prediction = 2;
     }
 
     ~Impl() {
