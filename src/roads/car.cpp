@@ -198,7 +198,7 @@ void Car::OnTriggerExit(ww::Collider& other) {
     BlockerLeft(&other, other.GetObject());
 }
 
-void Car::BlockerEntered(const void* colliderId, const ww::Object& other) {
+void Car::BlockerEntered(const void* colliderId, ww::Object& other) {
     if (!_init || _reverseGear || _finishType == FinishType::destroy) {
         return;
     }
@@ -211,7 +211,7 @@ void Car::BlockerEntered(const void* colliderId, const ww::Object& other) {
     }
     _blocked = true;
     ChangeAnimationSpeed(0.0f);
-    _blockObjects.push_back({colliderId, ww::Ref<ww::Object>(const_cast<ww::Object*>(&other))});
+    _blockObjects.push_back({colliderId, ww::Ref<ww::Object>(&other)});
     _speed = 0.0f;
 }
 

@@ -77,7 +77,7 @@ public:
     // Something tagged "Car" or "Character" came into (or left) the car's sensing
     // volume. colliderId tells the other's volumes apart; other is the object
     // that carries it.
-    void BlockerEntered(const void* colliderId, const ww::Object& other);
+    void BlockerEntered(const void* colliderId, ww::Object& other);
     void BlockerLeft(const void* colliderId, const ww::Object& other);
 
     // --- properties
