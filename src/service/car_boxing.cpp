@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing_animator.h"
@@ -96,6 +97,10 @@ void CarBoxing::ShowNeedBubble() {
     if (ww::Object* bubble = _needObjectUI.Get()) {
         bubble->SetLocalScale(ww::Vec3(0.0f));  // its own animation grows it
         bubble->SetActive(true);
+    }
+    const auto index = static_cast<std::size_t>(_needObjectType);
+    if (ww::ui::Image* image = _needObjectImage.Get(); image && index < _needObjectSprites.size()) {
+        image->SetSprite(_needObjectSprites[index]);
     }
 }
 

@@ -17,6 +17,10 @@ class Car;
 class CarBoxingAnimator;
 class ZonePath;
 
+namespace ww::ui {
+class Image;
+}
+
 class CarBoxing : public ww::Component {
     WW_COMPONENT(CarBoxing, ww::Component)
 public:
@@ -73,9 +77,9 @@ private:
     ww::Vec3 _carDriverHoldOffset{0.0f};
     ww::Template _confettiEffect;
     ww::Ref<ww::Object> _needObjectUI;
-    ww::Ref<ww::Object> _needObjectImage;
+    ww::Ref<ww::ui::Image> _needObjectImage;
     ww::Vec3 _botFixOffset{0.0f};
-    std::vector<std::string> _needObjectSprites;  // one picture name per item kind
+    std::vector<std::string> _needObjectSprites;  // one picture per item kind, by its value
 
     bool _needTool = false;
     PortableType _needObjectType = PortableType::none;

@@ -155,6 +155,10 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
         EXPECT_LT(ww::math::Distance(car->GetObject().Position(), bay->GetObject().Position()), 0.1f);
         EXPECT_TRUE(bay->NeedTool()) << bay->GetObject().Name() << ": set up and waiting for the item";
         EXPECT_EQ(bay->NeedObjectType(), car->Diagnosis());
+        const ww::Object* bubble = bay->GetObject().Find("NeedBubble");
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_TRUE(bubble->ActiveSelf());
+        EXPECT_GT(bubble->LocalScale().x, 0.9f) << "the bubble has popped up";
     }
     // Nine cars: five in the bays and four queued; none was sent away.
     EXPECT_EQ(run.seen.size(), 9u);
