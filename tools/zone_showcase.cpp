@@ -1,0 +1,80 @@
+// Shows the first garage's zone 1 at work, for screenshots and for looking at
+// the traffic: loads "Building1", opens the five bays of zone 1, treats the
+// first-building lesson as done, and plays in the window.
+//
+//   wrench_showcase [--seconds N] [--screenshot FILE] [--stats]
+//
+// The save record is a fresh one in memory; nothing is written to disk.
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/windowed_runner.h"
+#include "platform/app/app_notices.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "roads/zone_layouts.h"
+#include "service/car_boxing.h"
+#include "state/save_manager.h"
+
+namespace {
+
+bool ParseArguments(int argc, char** argv, app::WindowedOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue) {
+            char* end = nullptr;
+            options.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || options.seconds < 0.0) {
+                std::cerr << "wrench_showcase: --seconds needs a number of seconds, 0 or more\n";
+                return false;
+            }
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshotPath = argv[++i];
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else {
+            std::cerr << "wrench_showcase: unknown argument " << arg
+                      << "\nusage: wrench_showcase [--seconds N] [--screenshot FILE] [--stats]\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::WindowedOptions options;
+    if (!ParseArguments(argc, argv, options)) {
+        return 2;
+    }
+    ww::Random::Seed(20261222);
+    SaveManager::Data() = SaveData();
+    SaveManager::Data().CompleteTutorial = true;
+    SaveManager::Data().TutorialStage = 1000000;
+
+    ww::World world;
+    std::vector<std::string> problems;
+    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
+        std::cerr << "wrench_showcase: Building1 cannot be loaded:\n";
+        for (const std::string& problem : problems) {
+            std::cerr << "  " << problem << "\n";
+        }
+        return 1;
+    }
+    ZonePath1* zone = world.FindFirst<ZonePath1>();
+    if (!zone) {
+        std::cerr << "wrench_showcase: Building1 has no zone 1\n";
+        return 1;
+    }
+    for (const auto& bay : zone->CarBoxings()) {
+        bay->SetUnlock(true, true);
+    }
+    ww::AppNotices::InstallSignalHandlers();
+    return app::RunWindowed(world, options);
+}
