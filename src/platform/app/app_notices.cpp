@@ -8,7 +8,9 @@ namespace {
 bool gQuitRaised = false;
 volatile std::sig_atomic_t gSignalled = 0;
 
-extern "C" void OnQuitSignal(int) { gSignalled = 1; }
+extern "C" void OnQuitSignal(int) {
+    gSignalled = 1;
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ void InstallSignalHandlers() {
     std::signal(SIGTERM, OnQuitSignal);
 }
 
-bool QuitSignalled() { return gSignalled != 0; }
+bool QuitSignalled() {
+    return gSignalled != 0;
+}
 
 Event<bool>& OnPause() {
     static Event<bool> event;
@@ -30,7 +34,9 @@ Event<>& OnQuit() {
     return event;
 }
 
-void RaisePause(bool paused) { OnPause().Raise(paused); }
+void RaisePause(bool paused) {
+    OnPause().Raise(paused);
+}
 
 void RaiseQuit() {
     if (gQuitRaised) {
@@ -40,7 +46,11 @@ void RaiseQuit() {
     OnQuit().Raise();
 }
 
-bool QuitRaised() { return gQuitRaised; }
-void ResetQuit() { gQuitRaised = false; }
+bool QuitRaised() {
+    return gQuitRaised;
+}
+void ResetQuit() {
+    gQuitRaised = false;
+}
 
 }  // namespace ww::AppNotices

@@ -474,8 +474,8 @@ private:
 
 Object* CopyStructure(const Object& source, Object* parent, CopyContext& context, bool asTemplate) {
     World& world = source.GetWorld();
-    Object* copy =
-        asTemplate ? world.CreateTemplateObject(source.Name(), parent) : world.CreateObject(source.Name(), parent);
+    Object* copy = asTemplate ? world.CreateTemplateObject(source.Name(), parent)
+                              : world.CreateObject(source.Name(), parent);
     copy->SetTag(source.Tag());
     copy->SetLayer(source.Layer());
     copy->SetActive(source.ActiveSelf());
