@@ -138,6 +138,9 @@ struct SteerCase {
     std::vector<Key> keys;
     Vec2 direction;
 };
+void PrintTo(const SteerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SteeringDirectionTest : public InputTest, public ::testing::WithParamInterface<SteerCase> {};
 

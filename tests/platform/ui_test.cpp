@@ -87,6 +87,9 @@ struct ClickCase {
     Vec2 releaseAt;
     int expectedRuns;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ButtonClickTest : public UiTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -289,6 +292,9 @@ struct LayoutCase {
     Vec2 screen;
     Vec2 expectedMin, expectedMax;  // bottom-left pixels
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WidgetLayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -16,6 +16,9 @@ struct WayCase {
     Vec3 selfPosition, selfForward, otherPosition, otherForward;
     bool givesWay;
 };
+void PrintTo(const WayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GivingWay : public ::testing::TestWithParam<WayCase> {};
 

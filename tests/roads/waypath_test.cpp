@@ -40,6 +40,9 @@ struct CornerCase {
     Vec3 turnTo;  // the road goes from the origin to (0, 0, 10), then to here
     Vec3 centre;  // where the corner's arc is centred: inside the turn
 };
+void PrintTo(const CornerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoundedCorner : public ::testing::TestWithParam<CornerCase> {};
 

@@ -55,10 +55,14 @@ TEST_F(ZoneFlow, FreeBoxingKeepsOwedCarsWhileTheQueueIsFull) {
 }
 
 struct StageCase {
+    const char* name;
     int stage;
     bool carsCome;
     std::vector<PortableType> allowed;
 };
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TutorialStages : public ZoneFlow, public ::testing::WithParamInterface<StageCase> {};
 
@@ -87,9 +91,12 @@ TEST_P(TutorialStages, StageDecidesWhetherAndWhichCarsCome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, TutorialStages,
-    ::testing::Values(StageCase{0, false, {}}, StageCase{1, false, {}},
-                      StageCase{2, true, {PortableType::oil}}, StageCase{3, true, {PortableType::wheel}},
-                      StageCase{1000000, true, {PortableType::oil, PortableType::wheel}}));
+    ::testing::Values(StageCase{"stage0NoCars", 0, false, {}}, StageCase{"stage1NoCars", 1, false, {}},
+                      StageCase{"stage2OilOnly", 2, true, {PortableType::oil}},
+                      StageCase{"stage3WheelOnly", 3, true, {PortableType::wheel}},
+                      StageCase{
+                          "tutorialDoneAnyJob", 1000000, true, {PortableType::oil, PortableType::wheel}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFlow, StageZeroDropsOwedCars) {
     SaveManager::Data().TutorialStage = 0;
@@ -265,10 +272,14 @@ TEST_F(ZoneFlow, BayOutsideTheZoneHasNoId) {
 // ------------------------------------------------------------------ layouts
 
 struct ExitCase {
+    const char* name;
     int bay;
     int leftPrice3, leftPrice4;
     const char* expected;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FirstZoneExits : public ZoneFlow, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -284,10 +295,14 @@ TEST_P(FirstZoneExits, ShortWayOutUntilTheLastTwoBaysAreBought) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, FirstZoneExits,
-                         ::testing::Values(ExitCase{0, 60, 80, "Direct1"}, ExitCase{0, 1, 0, "Direct1"},
-                                           ExitCase{0, 0, 80, "Exit0"}, ExitCase{1, 0, 80, "Direct2"},
-                                           ExitCase{1, 60, 0, "Exit1"}, ExitCase{2, 60, 80, "Exit2"},
-                                           ExitCase{4, 60, 80, "Exit4"}));
+                         ::testing::Values(ExitCase{"bay0BothLocked", 0, 60, 80, "Direct1"},
+                                           ExitCase{"bay0Bay3NearlyPaid", 0, 1, 0, "Direct1"},
+                                           ExitCase{"bay0Bay3Bought", 0, 0, 80, "Exit0"},
+                                           ExitCase{"bay1Bay4Locked", 1, 0, 80, "Direct2"},
+                                           ExitCase{"bay1Bay4Bought", 1, 60, 0, "Exit1"},
+                                           ExitCase{"bay2BothLocked", 2, 60, 80, "Exit2"},
+                                           ExitCase{"bay4BothLocked", 4, 60, 80, "Exit4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFlow, SecondZoneExitsFollowItsOwnBays) {
     ZonePath2* zone = MakeZone<ZonePath2>(5, SpawnType::afterFix);

@@ -154,10 +154,14 @@ TEST_F(BayTest, PartialRepairAsksAgainOnlyWhenTheCarSaysSo) {
 }
 
 struct PriceCase {
+    const char* name;
     PortableType job;
     bool gold;
     int price;
 };
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RepairPrice : public BayTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -169,12 +173,15 @@ TEST_P(RepairPrice, ByTheJobTheCarCameWith) {
     EXPECT_EQ(_bay->GetRepairMoney(), c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bays, RepairPrice,
-    ::testing::Values(PriceCase{PortableType::wheel, false, 15}, PriceCase{PortableType::wheel, true, 45},
-                      PriceCase{PortableType::oil, false, 10}, PriceCase{PortableType::paintPink, false, 30},
-                      PriceCase{PortableType::wash, false, 40}, PriceCase{PortableType::mallet, false, 250},
-                      PriceCase{PortableType::spoiler, true, 450}));
+INSTANTIATE_TEST_SUITE_P(Bays, RepairPrice,
+                         ::testing::Values(PriceCase{"wheel", PortableType::wheel, false, 15},
+                                           PriceCase{"goldWheel", PortableType::wheel, true, 45},
+                                           PriceCase{"oil", PortableType::oil, false, 10},
+                                           PriceCase{"paintPink", PortableType::paintPink, false, 30},
+                                           PriceCase{"wash", PortableType::wash, false, 40},
+                                           PriceCase{"mallet", PortableType::mallet, false, 250},
+                                           PriceCase{"goldSpoiler", PortableType::spoiler, true, 450}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BayTest, UnpricedJobPaysNothingAndSaysSo) {
     _bay->SetUnlock(true, true);

@@ -15,6 +15,9 @@ struct MeshCase {
     Vec3 boundsMax;
     Vec3 inside{0.0f};  // every face looks away from this point
 };
+void PrintTo(const MeshCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProceduralMeshTest : public ::testing::TestWithParam<MeshCase> {};
 
