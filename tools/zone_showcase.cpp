@@ -14,8 +14,11 @@
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
 #include "platform/content/scene_loader.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
 #include "state/save_manager.h"
@@ -44,6 +47,24 @@ bool ParseArguments(int argc, char** argv, app::WindowedOptions& options) {
         }
     }
     return true;
+}
+
+// Zone 1 from high behind, the way the player's follow camera sees a zone: the
+// queue at the head of the road in front, the five bays beyond it.
+void FrameZoneOne(ww::World& world) {
+    ww::Camera* camera = ww::Camera::Main(world);
+    if (!camera) {
+        std::cerr << "wrench_showcase: Building1 has no camera; the view stays as it is\n";
+        return;
+    }
+    constexpr float kPitch = 50.0f;
+    constexpr float kFieldOfView = 60.0f;
+    constexpr float kDistance = 30.0f;          // from the camera to the point looked at
+    const ww::Vec3 lookAt(-28.5f, 0.0f, 7.5f);  // between the queue's head and the bays
+    ww::Object& object = camera->GetObject();
+    object.SetEulerAngles(ww::Vec3(kPitch, 0.0f, 0.0f));
+    object.SetPosition(lookAt - object.Forward() * kDistance);
+    camera->SetFieldOfView(kFieldOfView);
 }
 
 }  // namespace
@@ -75,6 +96,7 @@ int main(int argc, char** argv) {
     for (const auto& bay : zone->CarBoxings()) {
         bay->SetUnlock(true, true);
     }
+    FrameZoneOne(world);
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options);
 }
