@@ -1,0 +1,84 @@
+// The program's own screenshot of the test scene, taken in a real window under
+// Xvfb with Mesa's software OpenGL.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/render/png.h"
+
+namespace {
+
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / program)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+float Luma(const unsigned char* p) {
+    return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+}
+
+TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
+    if (!OnPath("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "wrench_program_screenshot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path png = dir / "TestScene.png";
+    const std::filesystem::path out = dir / "out.log";
+    const std::string command =
+        "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(WRENCH_BINARY) + "' --scene TestScene --seconds 1 --seed 1 --stats --screenshot '" +
+        png.string() + "' --data-dir '" + (dir / "data").string() + "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadAll(out);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("frames drawn"), std::string::npos) << output;
+    EXPECT_NE(output.find("draw calls per frame"), std::string::npos) << output;
+
+    std::string error;
+    const auto image = ww::render::ReadPng(png, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < image->rgb.size(); i += 3) {
+        colours.insert((image->rgb[i] >> 3) << 10 | (image->rgb[i + 1] >> 3) << 5 | (image->rgb[i + 2] >> 3));
+    }
+    EXPECT_GT(colours.size(), 400u) << "a lit, shaded scene has many distinct colours";
+
+    // The money panel in the top-left corner: white figures with a dark outline.
+    int white = 0;
+    int dark = 0;
+    for (int y = 30; y < 90; ++y) {
+        for (int x = 120; x < 290; ++x) {
+            const unsigned char* p = &image->rgb[(static_cast<std::size_t>(y) * 1280 + x) * 3];
+            white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+            dark += Luma(p) < 0.2f;
+        }
+    }
+    EXPECT_GT(white, 300) << "the money figures";
+    EXPECT_GT(dark, 100) << "their outline";
+}
+
+}  // namespace
