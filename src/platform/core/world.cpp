@@ -570,7 +570,8 @@ void World::RunFrame(float frameTime) {
     const float capped = std::clamp(frameTime, 0.0f, Time::kMaxFrameTime);
     _time.frameCount++;
     _time.unscaledDeltaTime = capped;
-    _time.deltaTime = capped * _time.timeScale;
+    // The cap is on game time too, so a sped-up game does not snowball either.
+    _time.deltaTime = std::min(capped * _time.timeScale, Time::kMaxFrameTime);
     _time.unscaledTime += capped;
     _time.time += _time.deltaTime;
 

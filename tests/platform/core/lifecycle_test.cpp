@@ -296,6 +296,13 @@ TEST_F(Lifecycle, StalledFrameSimulatesAtMostAThirdOfASecond) {
     EXPECT_LE(body->physicsTicks, 17);
     EXPECT_GE(body->physicsTicks, 16);
     EXPECT_LE(Time::DeltaTime(), 1.0f / 3.0f + 1e-6f);
+
+    // Sped up, a frame of 0.25 s would be 0.75 s of game time: the cap is on game time.
+    Time::SetTimeScale(3.0f);
+    _world.RunFrame(0.25f);
+    EXPECT_LE(Time::DeltaTime(), 1.0f / 3.0f + 1e-6f);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.25f);
+    Time::SetTimeScale(1.0f);
 }
 
 // An object may free another root at once while it is destroyed; freeing every
