@@ -3,33 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/render/png.h"
 
 namespace {
 
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / program)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::OnPath;
+using testsupport::ReadAll;
 
 float Luma(const unsigned char* p) {
     return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;

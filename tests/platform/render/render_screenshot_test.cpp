@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -292,22 +294,8 @@ void DrawAndCheck(const std::string& path) {
     ASSERT_TRUE(renderer.SaveScreenshot(path)) << renderer.Error();
 }
 
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / program)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::OnPath;
+using testsupport::ReadAll;
 
 TEST(RenderScreenshot, DrawsLitShapesAShadowAndHudText) {
     if (const char* out = std::getenv(kChildVariable)) {
