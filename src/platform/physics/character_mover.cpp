@@ -17,12 +17,7 @@ Vec3 CharacterMover::Move(const Vec3& displacement) {
 }
 
 ColliderShape CharacterMover::Shape() const {
-    ColliderShape shape;
-    shape.kind = ColliderShape::Kind::capsule;
-    shape.center = _center;
-    shape.radius = _radius;
-    shape.height = _height;
-    return shape;
+    return ColliderShape::Capsule(_center, _radius, _height);
 }
 
 void CharacterMover::SetCenter(const Vec3& center) {

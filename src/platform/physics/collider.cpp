@@ -74,12 +74,7 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 ColliderShape CapsuleCollider::Shape() const {
-    ColliderShape shape;
-    shape.kind = ColliderShape::Kind::capsule;
-    shape.center = _center;
-    shape.radius = _radius;
-    shape.height = _height;
-    return shape;
+    return ColliderShape::Capsule(_center, _radius, _height);
 }
 
 void CapsuleCollider::SetCenter(const Vec3& center) {

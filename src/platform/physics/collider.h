@@ -27,6 +27,15 @@ struct ColliderShape {
     Vec3 size{1.0f};      // box: full edge lengths
     float radius = 0.5f;  // sphere and capsule
     float height = 2.0f;  // capsule: end to end, along the object's up axis
+
+    static ColliderShape Capsule(const Vec3& center, float radius, float height) {
+        ColliderShape shape;
+        shape.kind = Kind::capsule;
+        shape.center = center;
+        shape.radius = radius;
+        shape.height = height;
+        return shape;
+    }
 };
 
 class Collider : public Component {
