@@ -16,6 +16,11 @@ public:
     // Releases the bundle to physics: it drops under gravity with no push, cannot
     // be collected for its first 0.01 s, and is worth 1 until told otherwise.
     void Take();
+    // Collected by a character's magnet: flies to the target in 0.3 s, following it,
+    // then pays its value (three times while the triple-money bonus runs) and goes
+    // back to its pool. A bundle that may not be collected yet, or is already on its
+    // way, is left alone.
+    void Take(ww::Object& target);
     // Flies straight to target in 0.5 s and goes back to its pool; carries no money.
     void Miss(const ww::Vec3& target);
 
@@ -26,6 +31,8 @@ public:
 
 private:
     ww::Routine FlyTo(ww::Vec3 target);
+    ww::Routine FlyToCollector(ww::Ref<ww::Object> target);
+    void SetCollectable(bool value);
 
     double _collectableFrom = 0.0;
     bool _flying = false;

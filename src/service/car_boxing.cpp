@@ -1,11 +1,17 @@
 #include "service/car_boxing.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "people/bot_controller.h"
+#include "people/workers_controller.h"
 #include "platform/ui/graphics.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing_animator.h"
+#include "service/portable.h"
+#include "service/porter.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 
@@ -57,6 +63,14 @@ void CarBoxing::SetZonePath(ZonePath* zonePath, int zonePathId) {
     _zonePathId = zonePathId;
 }
 
+void CarBoxing::SetWorkerController(WorkersController* workersController) {
+    _workersController.Reset(workersController);
+}
+
+void CarBoxing::SetWorker(BotController* worker) {
+    _worker.Reset(worker);
+}
+
 // ------------------------------------------------------------------ a car arrives
 
 void CarBoxing::SetCar(Car* car) {
@@ -91,6 +105,17 @@ void CarBoxing::OnCarReadyToRepair() {
     _needTool = true;
     _needObjectType = car->Diagnosis();
     ShowNeedBubble();
+    if (WorkersController* workers = _workersController.Get()) {
+        workers->CarInBoxing(this);
+    }
+    // A player already standing in the bay is served now. The first stack that
+    // has the item hands it over; every stack stays listed while it stands here.
+    const std::vector<ww::Ref<Porter>> waiting = _waitingPorters;
+    for (const ww::Ref<Porter>& porter : waiting) {
+        if (porter && TryHandOver(*porter.Get())) {
+            break;
+        }
+    }
 }
 
 void CarBoxing::ShowNeedBubble() {
@@ -112,18 +137,56 @@ void CarBoxing::HideNeedBubble() {
 
 // ------------------------------------------------------------------ repair
 
-void CarBoxing::OnItemDelivered(bool byPlayer) {
-    Car* car = _activeCar.Get();
-    if (!car || !_needTool) {
+// ------------------------------------------------------------------ stacks at the bay
+
+void CarBoxing::RequestPortableObject(Porter* porter) {
+    if (!porter) {
         return;
     }
+    if (porter->Identefier() == Character::Identefier::player) {
+        if (!_needTool) {
+            _waitingPorters.emplace_back(porter);
+            return;
+        }
+        TryHandOver(*porter);
+        return;
+    }
+    // A bot hands over only to the bay it was sent to.
+    const BotController* bot = porter->GetComponent<BotController>();
+    if (_needTool && bot && bot == _worker.Get()) {
+        TryHandOver(*porter);
+    }
+}
+
+void CarBoxing::CancelRequestPortableObject(Porter* porter) {
+    const auto it = std::find_if(_waitingPorters.begin(), _waitingPorters.end(),
+                                 [porter](const ww::Ref<Porter>& waiting) { return waiting.Get() == porter; });
+    if (it != _waitingPorters.end()) {
+        _waitingPorters.erase(it);
+    }
+}
+
+// ------------------------------------------------------------------ repair
+
+// The stack gives the needed item if it holds one; the item is used up.
+bool CarBoxing::TryHandOver(Porter& porter) {
+    Car* car = _activeCar.Get();
+    if (!car || !_needTool) {
+        return false;
+    }
+    Portable* item = porter.TakeObject(_needObjectType);
+    if (!item) {
+        return false;
+    }
+    GetWorld().Destroy(&item->GetObject());
     _needTool = false;
     car->SetRepairElements(car->RepairElements() - 1);
     if (car->RepairElements() > 0) {
         PartRepair(*car);
     } else {
-        FullRepair(*car, byPlayer);
+        FullRepair(*car, porter);
     }
+    return true;
 }
 
 void CarBoxing::PartRepair(Car& car) {
@@ -132,12 +195,18 @@ void CarBoxing::PartRepair(Car& car) {
     PlayConfetti();
 }
 
-void CarBoxing::FullRepair(Car& car, bool byPlayer) {
+void CarBoxing::FullRepair(Car& car, const Porter& porter) {
     if (car.DropSuitcase()) {
         Monies::SpawnSuitcase(EffectsPosition(), car.DropSuitcaseMoney());
     }
+    // [cash desk] Any other car's driver is told the car is repaired and joins the
+    // zone's cash-desk queue here.
     PlayConfetti();
     HideNeedBubble();
+    if (WorkersController* workers = _workersController.Get()) {
+        workers->CarIsReady(this);
+    }
+    _worker.Reset();
     car.FixCar();
     if (CarBoxingAnimator* animator = _animator.Get()) {
         animator->PlayEndCar(&car);
@@ -147,8 +216,10 @@ void CarBoxing::FullRepair(Car& car, bool byPlayer) {
     if (ZonePath* zone = _zonePath.Get()) {
         zone->OnFixCar(this, &car);
     }
-    if (byPlayer) {
+    // A bot's repair raises neither.
+    if (porter.Identefier() == Character::Identefier::player) {
         OnPlayerFixCar.Raise(this);
+        // [ads] The repeating interstitial is asked for here.
     }
 }
 

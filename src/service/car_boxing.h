@@ -13,8 +13,11 @@
 #include "platform/core/fields.h"
 #include "service/portable_type.h"
 
+class BotController;
 class Car;
 class CarBoxingAnimator;
+class Porter;
+class WorkersController;
 class ZonePath;
 
 namespace ww::ui {
@@ -30,12 +33,17 @@ public:
     // restored from the save at scene start.
     void SetUnlock(bool value, bool byPlayer);
     void SetZonePath(ZonePath* zonePath, int zonePathId);
+    // The zone's worker manager tells the bay about itself when it starts.
+    void SetWorkerController(WorkersController* workersController);
+    // The bot the worker manager sent for the current car.
+    void SetWorker(BotController* worker);
     // The car has reached the bay.
     void SetCar(Car* car);
     // The bay is ready to take the item the car needs.
     void OnCarReadyToRepair();
-    // An item of the needed kind was handed over: one repair step is done.
-    void OnItemDelivered(bool byPlayer);
+    // A carrying stack stepped into / out of the bay's volume.
+    void RequestPortableObject(Porter* porter);
+    void CancelRequestPortableObject(Porter* porter);
     // The finishing animation has ended.
     void OnCarReadyToExit();
     // The driver is back from the cash desk.
@@ -56,6 +64,9 @@ public:
     Car* ActiveCar() const { return _activeCar.Get(); }
     CarBoxingAnimator* Animator() const { return _animator.Get(); }
     ww::Object* CarDriver() const { return _carDriver.Get(); }
+    BotController* Worker() const { return _worker.Get(); }
+    WorkersController* GetWorkersController() const { return _workersController.Get(); }
+    int WaitingPorterCount() const { return static_cast<int>(_waitingPorters.size()); }
 
     ww::Vec3 CarDriverSpawnPoint() const { return LocalPoint(_carDriverOffset); }
     ww::Vec3 CarDriverHoldPoint() const { return LocalPoint(_carDriverHoldOffset); }
@@ -65,8 +76,9 @@ public:
 private:
     ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
     void MakeDriver(const Car& car);
+    bool TryHandOver(Porter& porter);
     void PartRepair(Car& car);
-    void FullRepair(Car& car, bool byPlayer);
+    void FullRepair(Car& car, const Porter& porter);
     void PlayConfetti();
     void ShowNeedBubble();
     void HideNeedBubble();
@@ -83,10 +95,13 @@ private:
 
     bool _needTool = false;
     PortableType _needObjectType = PortableType::none;
+    ww::Ref<WorkersController> _workersController;
     ww::Ref<ZonePath> _zonePath;
     int _zonePathId = -1;
     ww::Ref<CarBoxingAnimator> _animator;
     ww::Ref<Car> _activeCar;
+    ww::Ref<BotController> _worker;
     ww::Ref<ww::Object> _carDriver;
+    std::vector<ww::Ref<Porter>> _waitingPorters;  // player stacks in the bay before it needed an item
     bool _isEmpty = false;
 };

@@ -3,33 +3,50 @@
 namespace GameLinks {
 namespace {
 
-IMoneyHud* gHud = nullptr;
-IPlayerLocator* gPlayer = nullptr;
+// A link to an interface, valid while its owner lives.
+template <class T>
+class WeakLink {
+public:
+    T* Get() const { return _life.expired() ? nullptr : _target; }
+    void Set(T* target, const ww::Tracked& owner) {
+        _target = target;
+        _life = target ? owner.LifeToken() : std::weak_ptr<char>();
+    }
+    void Clear(const T* target) {
+        if (_target == target) {
+            _target = nullptr;
+            _life.reset();
+        }
+    }
+
+private:
+    T* _target = nullptr;
+    std::weak_ptr<char> _life;
+};
+
+WeakLink<IHud> gHud;
+WeakLink<IPlayerLocator> gPlayer;
 
 }  // namespace
 
-IMoneyHud* MoneyHud() {
-    return gHud;
+IHud* Hud() {
+    return gHud.Get();
 }
-void SetMoneyHud(IMoneyHud* hud) {
-    gHud = hud;
+void SetHud(IHud* hud, const ww::Tracked& owner) {
+    gHud.Set(hud, owner);
 }
-void ClearMoneyHud(const IMoneyHud* hud) {
-    if (gHud == hud) {
-        gHud = nullptr;
-    }
+void ClearHud(const IHud* hud) {
+    gHud.Clear(hud);
 }
 
 IPlayerLocator* Player() {
-    return gPlayer;
+    return gPlayer.Get();
 }
-void SetPlayer(IPlayerLocator* player) {
-    gPlayer = player;
+void SetPlayer(IPlayerLocator* player, const ww::Tracked& owner) {
+    gPlayer.Set(player, owner);
 }
 void ClearPlayer(const IPlayerLocator* player) {
-    if (gPlayer == player) {
-        gPlayer = nullptr;
-    }
+    gPlayer.Clear(player);
 }
 
 }  // namespace GameLinks

@@ -57,7 +57,7 @@ int Monies::Money() {
 
 void Monies::SetMoney(int value) {
     SaveManager::Data().Money = value;
-    if (IMoneyHud* hud = GameLinks::MoneyHud()) {
+    if (IHud* hud = GameLinks::Hud()) {
         hud->UpdateMoney();
     }
     OnChangeMoney().Raise(value);

@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "roads/car.h"
 #include "roads/car_drift.h"
+#include "roads/roads_test_support.h"
 #include "roads/waypath.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
@@ -196,7 +197,7 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     // waiting car goes in, and the drifting car arrives.
     CarBoxing* bay = zone->CarBoxings()[0].Get();
     ASSERT_TRUE(bay->NeedTool());
-    bay->OnItemDelivered(true);
+    roads_test::HandOver(_world, *bay);
     Play(_world, *zone, 2.5f, run, [] {});
     bay->OnDriverComeBack();
     Play(_world, *zone, 0.5f, run, [] {});
@@ -220,7 +221,7 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
 
     // A bay frees up: the super car drives in and its drift sphere goes.
     CarBoxing* second = zone->CarBoxings()[1].Get();
-    second->OnItemDelivered(true);
+    roads_test::HandOver(_world, *second);
     Play(_world, *zone, 2.5f, run, [] {});
     second->OnDriverComeBack();
     Play(_world, *zone, 15.0f, run, [] {});

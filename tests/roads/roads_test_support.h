@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "people/bot_controller.h"
+#include "people/character.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -16,6 +18,8 @@
 #include "roads/waypoint.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
+#include "service/portable.h"
+#include "service/porter.h"
 #include "state/save_manager.h"
 
 namespace roads_test {
@@ -40,6 +44,34 @@ inline ww::Template MakeCarTemplate(ww::World& world, const std::string& name) {
     car->SetTag("Car");
     car->AddComponent<Car>();
     return ww::Template(car, name);
+}
+
+// A character's stack holding the items, bottom first; a bot gets a BotController.
+inline Porter* MakeCarrier(ww::World& world, Character::Identefier who, const std::vector<PortableType>& items) {
+    ww::Object* body = world.CreateObject(who == Character::Identefier::player ? "Player" : "Bot");
+    Character* character = body->AddComponent<Character>();
+    character->SetIdentefier(who);
+    if (who == Character::Identefier::bot) {
+        body->AddComponent<BotController>();
+    }
+    Porter* porter = body->AddComponent<Porter>();
+    porter->Init(character);
+    for (const PortableType type : items) {
+        Portable* item = world.CreateObject(ww::EnumName(type))->AddComponent<Portable>();
+        item->SetType(type);
+        porter->AddPortableObject(item);
+    }
+    return porter;
+}
+
+// A carrier with the item the bay needs steps into the bay (and out again).
+inline void HandOver(ww::World& world, CarBoxing& bay, Character::Identefier who = Character::Identefier::player) {
+    Porter* porter = MakeCarrier(world, who, {bay.NeedObjectType()});
+    if (who == Character::Identefier::bot) {
+        bay.SetWorker(porter->GetComponent<BotController>());
+    }
+    bay.RequestPortableObject(porter);
+    bay.CancelRequestPortableObject(porter);
 }
 
 class RoadsTest : public ::testing::Test {
@@ -92,6 +124,7 @@ protected:
     }
 
     std::vector<Car*> AllCars() const { return _world.FindAll<Car>(); }
+
 
     ww::LogCapture _log;
     ww::World _world;

@@ -11,6 +11,8 @@
 
 namespace {
 
+using roads_test::HandOver;
+
 // A bay whose lift takes half a second, and whose lowering calls the exit event
 // after a 1 s delay.
 const char* kBayController = R"({
@@ -101,7 +103,7 @@ TEST_F(BayTest, SuitcaseCarLeavesWhenTheFinishingClipSaysSo) {
     RunSeconds(0.6f);
     int fixed = 0;
     _zone->OnFixCarAction.Subscribe(this, [&fixed](Car*) { ++fixed; });
-    _bay->OnItemDelivered(true);
+    HandOver(_world, *_bay);
     EXPECT_EQ(fixed, 1);
     EXPECT_FALSE(_bay->NeedTool());
     RunSeconds(1.2f);
@@ -118,18 +120,18 @@ TEST_F(BayTest, JobsWithoutAFinishingClip) {
     _bay->SetUnlock(true, true);
     // disk: a second's pause; mallet: at once; a driver's car waits for its driver.
     ArriveWith(PortableType::disk, true);
-    _bay->OnItemDelivered(false);
+    HandOver(_world, *_bay, Character::Identefier::bot);
     RunSeconds(0.9f);
     EXPECT_EQ(_exits, 0);
     RunSeconds(0.2f);
     EXPECT_EQ(_exits, 1);
 
     ArriveWith(PortableType::mallet, true);
-    _bay->OnItemDelivered(false);
+    HandOver(_world, *_bay, Character::Identefier::bot);
     EXPECT_EQ(_exits, 2);
 
     ArriveWith(PortableType::none, false);
-    _bay->OnItemDelivered(false);
+    HandOver(_world, *_bay, Character::Identefier::bot);
     RunSeconds(2.0f);
     EXPECT_EQ(_exits, 2) << "the driver is still paying";
     _bay->OnDriverComeBack();
@@ -142,13 +144,13 @@ TEST_F(BayTest, PartialRepairAsksAgainOnlyWhenTheCarSaysSo) {
     car->SetRepairElements(2);
     int fixedByPlayer = 0;
     _bay->OnPlayerFixCar.Subscribe(this, [&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
-    _bay->OnItemDelivered(true);
+    HandOver(_world, *_bay);
     EXPECT_EQ(car->RepairElements(), 1);
     EXPECT_FALSE(_bay->NeedTool());
-    _bay->OnItemDelivered(true);
+    HandOver(_world, *_bay);
     EXPECT_EQ(car->RepairElements(), 1) << "nothing is asked for until the car is ready again";
     _bay->OnCarReadyToRepair();
-    _bay->OnItemDelivered(false);
+    HandOver(_world, *_bay, Character::Identefier::bot);
     EXPECT_EQ(car->RepairElements(), 0);
     EXPECT_EQ(fixedByPlayer, 0) << "a bot's last step is not the player's repair";
 }

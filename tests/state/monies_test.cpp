@@ -21,12 +21,13 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
-class FakeHud : public IMoneyHud {
+class FakeHud : public IHud, public Tracked {
 public:
     void UpdateMoney() override { Calls().push_back("hud " + std::to_string(SaveManager::Data().Money)); }
+    void DropItemsButtonSetActive(bool value) override { Calls().push_back(value ? "drop on" : "drop off"); }
 };
 
-class FakePlayer : public IPlayerLocator {
+class FakePlayer : public IPlayerLocator, public Tracked {
 public:
     Vec3 position{0.0f};
     Vec3 PlayerPosition() const override { return position; }
@@ -43,15 +44,15 @@ class MoniesTest : public StateTest {
 protected:
     MoniesTest() {
         Calls().clear();
-        GameLinks::SetMoneyHud(&_hud);
-        GameLinks::SetPlayer(&_player);
+        GameLinks::SetHud(&_hud, _hud);
+        GameLinks::SetPlayer(&_player, _player);
         _pools = MakePoolManager({MakePool("Money", MakeTemplate<Money>("Money"), 10),
                                   MakePool("MoneyCash", MakeTemplate<MoneyCash>("MoneyCash"), 2),
                                   MakePool("Suitcase", MakeTemplate<Suitcase>("Suitcase"), 2)});
     }
     ~MoniesTest() override {
         Monies::OnChangeMoney().UnsubscribeAll(this);
-        GameLinks::ClearMoneyHud(&_hud);
+        GameLinks::ClearHud(&_hud);
         GameLinks::ClearPlayer(&_player);
         Calls().clear();
     }
@@ -88,7 +89,7 @@ TEST_F(MoniesTest, SetMoneyStoresRedrawsThenAnnounces) {
 }
 
 TEST_F(MoniesTest, SetMoneyWorksWithoutListenersOrHud) {
-    GameLinks::ClearMoneyHud(&_hud);
+    GameLinks::ClearHud(&_hud);
     Monies::SetMoney(40);
     EXPECT_EQ(Monies::Money(), 40);
     EXPECT_TRUE(Calls().empty());
@@ -255,7 +256,7 @@ TEST_F(MoniesWithoutPoolsTest, WronglyMadeTemplatesAreNamedAndTheirCopiesGoBack)
                                           MakePool("MoneyCash", MakeTemplate<Money>("MoneyCash"), 2),
                                           MakePool("Suitcase", MakeTemplate<MoneyCash>("Suitcase"), 2)});
     FakePlayer player;
-    GameLinks::SetPlayer(&player);
+    GameLinks::SetPlayer(&player, player);
     const struct {
         const char* message;
         std::size_t pool;
@@ -293,7 +294,7 @@ TEST_F(MoniesWithoutPoolsTest, MissingPoolsAreLoggedAndNothingIsSpawned) {
     };
     MakePoolManager({MakePool("Elsewhere", MakeTemplate<Money>("Elsewhere"), 1)});
     FakePlayer player;
-    GameLinks::SetPlayer(&player);
+    GameLinks::SetPlayer(&player, player);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pool);
         _log.Clear();

@@ -1,0 +1,3 @@
+#include "people/bot_controller.h"
+
+WW_REGISTER_COMPONENT(BotController)

@@ -1,0 +1,61 @@
+#pragma once
+// The on-screen joystick: a drag area of the HUD that reports the direction of
+// the finger from where it touched down, and a stop when the drag ends. Any
+// displacement, however small, is a whole unit direction: there is no dead zone
+// and no magnitude. The steering keys drive the same drag area with a virtual
+// finger, so they reach the player through these same events.
+
+#include "platform/core/event.h"
+#include "platform/core/fields.h"
+
+namespace ww::ui {
+class DragArea;
+struct PointerEvent;
+}  // namespace ww::ui
+
+class Joystick : public ww::Component {
+    WW_COMPONENT(Joystick, ww::Component)
+public:
+    void SetUp() override;
+    void OnDestroy() override;
+
+    // Unit direction of the drag in screen space (+x right, +y up), or zero.
+    ww::Event<ww::Vec2> OnMove;
+    ww::Event<> OnStopMove;
+
+    void OnBeginDrag(const ww::ui::PointerEvent& event);
+    void OnDrag(const ww::ui::PointerEvent& event);
+    void OnEndDrag(const ww::ui::PointerEvent& event);
+    // Cancels the drag in progress: the finger still down moves nothing until it
+    // is lifted and a new drag begins.
+    void ResetJoystick();
+
+    bool Active() const { return _active; }
+
+private:
+    ww::Ref<ww::ui::DragArea> _area;
+    bool _active = false;
+    ww::Vec2 _lastPos{0.0f};
+};
+
+// The joystick as players of the genre know it: a ring where the finger touched
+// down and a knob under the finger, held inside the ring, shown while a drag lasts.
+class JoystickView : public ww::Component {
+    WW_COMPONENT(JoystickView, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<JoystickView>& type);
+
+    void SetUp() override;
+    void OnDestroy() override;
+
+private:
+    void Show(const ww::Vec2& centre, const ww::Vec2& finger);
+    void Hide();
+
+    ww::Ref<ww::Object> _ring;
+    ww::Ref<ww::Object> _knob;
+    float _radius = 90.0f;  // screen pixels the knob may leave the centre by
+    ww::Ref<Joystick> _joystick;
+    ww::Ref<ww::ui::DragArea> _area;
+    ww::Vec2 _centre{0.0f};
+};

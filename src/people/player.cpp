@@ -1,0 +1,37 @@
+#include "people/player.h"
+
+#include "platform/physics/collider.h"
+
+WW_REGISTER_COMPONENT(Player)
+
+namespace {
+
+const Player::Reaction* FindReaction(const ww::Object& touched) {
+    for (const Player::Reaction& reaction : Player::Reactions()) {
+        if (touched.CompareTag(reaction.tag)) {
+            return &reaction;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Each receiver adds its row here as it joins the game.
+const std::vector<Player::Reaction>& Player::Reactions() {
+    static const std::vector<Reaction> reactions = {};
+    return reactions;
+}
+
+void Player::OnTriggerEnter(ww::Collider& other) {
+    if (const Reaction* reaction = FindReaction(other.GetObject())) {
+        reaction->enter(other.GetObject());
+    }
+}
+
+void Player::OnTriggerExit(ww::Collider& other) {
+    const Reaction* reaction = FindReaction(other.GetObject());
+    if (reaction && reaction->exit) {
+        reaction->exit(other.GetObject());
+    }
+}

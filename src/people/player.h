@@ -1,0 +1,26 @@
+#pragma once
+// The player's trigger contacts, dispatched by the tag of the volume touched:
+// the first row whose tag matches wins, and its receiver is looked up on the
+// touched object or its parents. Tool boxes and bays are not here: the carrying
+// stack reacts to those itself, for bots too.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+
+class Player : public ww::Component {
+    WW_COMPONENT(Player, ww::Component)
+public:
+    struct Reaction {
+        std::string tag;
+        std::function<void(ww::Object& touched)> enter;
+        std::function<void(ww::Object& touched)> exit;  // may be empty
+    };
+    // The table, in the order the tags are compared.
+    static const std::vector<Reaction>& Reactions();
+
+    void OnTriggerEnter(ww::Collider& other) override;
+    void OnTriggerExit(ww::Collider& other) override;
+};
