@@ -28,6 +28,11 @@ public:
     // Slides along X to the point, waits, comes back; the player cannot move meanwhile.
     void LookUnlockZone(const ww::Vec3& point);
 
+    // Editor-set values, for scenes built in code.
+    void SetCharacter(ww::Object* character) { _character.Reset(character); }
+    void SetOffset(const ww::Vec3& offset) { _offset = offset; }
+    void SetLerp(float lerp) { _lerp = lerp; }
+
     ww::Vec3 TargetPosition() const;
     ww::Object* Target() const { return _target.Get(); }
     bool Paused() const { return _paused; }

@@ -10,6 +10,12 @@ void HoldActivator::Describe(ww::TypeBuilder<HoldActivator>& type) {
     type.Field("_text", &HoldActivator::_text);
 }
 
+void HoldActivator::SetParts(ww::ui::Image* background, ww::ui::Image* fill, ww::ui::Label* text) {
+    _bgImage.Reset(background);
+    _fillImage.Reset(fill);
+    _text.Reset(text);
+}
+
 void HoldActivator::SetActive(bool value) {
     GetObject().SetActive(value);
 }

@@ -27,6 +27,12 @@ public:
     static ww::Color AviableColor() { return ww::Color(128.0f, 128.0f, 128.0f, 128.0f) / 255.0f; }
     static ww::Color NotAviableColor() { return ww::Color(255.0f, 0.0f, 0.0f, 128.0f) / 255.0f; }
 
+    // Editor-set parts, for scenes built in code.
+    void SetParts(ww::ui::Image* background, ww::ui::Image* fill, ww::ui::Label* text);
+    ww::ui::Image* Background() const { return _bgImage.Get(); }
+    ww::ui::Image* Fill() const { return _fillImage.Get(); }
+    ww::ui::Label* Text() const { return _text.Get(); }
+
 private:
     ww::Ref<ww::ui::Image> _bgImage;
     ww::Ref<ww::ui::Image> _fillImage;

@@ -36,6 +36,10 @@ public:
     // The held items, bottom first.
     std::vector<Portable*> Items() const;
     ww::Object* TakePoint() const { return _takePoint.Get(); }
+    ww::Object* Tablet() const { return _tablet.Get(); }
+    // Editor-set values, for scenes built in code.
+    void SetTakePoint(ww::Object* point) { _takePoint.Reset(point); }
+    void SetTablet(ww::Object* tablet) { _tablet.Reset(tablet); }
 
     // How many items the player may carry at the current upgrade level.
     static int PlayerCapacity();

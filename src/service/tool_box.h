@@ -34,6 +34,10 @@ public:
     // Raised each time the player receives an item.
     ww::Event<ToolBox*> OnPlayerTakeObject;
 
+    // Editor-set values, for scenes built in code.
+    void SetGiveObject(const ww::Template& item) { _giveObject = item; }
+    void SetTakePointObject(ww::Object* point) { _takePoint.Reset(point); }
+
     PortableType PortableObjectType() const;
     // Where a bot stands to take an item.
     ww::Vec3 TakePoint() const;

@@ -155,6 +155,77 @@ TEST_F(BayTest, PartialRepairAsksAgainOnlyWhenTheCarSaysSo) {
     EXPECT_EQ(fixedByPlayer, 0) << "a bot's last step is not the player's repair";
 }
 
+// ------------------------------------------------------------------ stacks at the bay
+
+TEST_F(BayTest, APlayerStandingInTheBayIsServedOnceItIsReadyAndStaysForTheNextItem) {
+    GiveBayAnimation();
+    _bay->SetUnlock(true, true);
+    Car* car = ArriveWith(PortableType::wheel, true);
+    car->SetRepairElements(2);
+    Porter* player = roads_test::MakeCarrier(_world, Character::Identefier::player,
+                                             {PortableType::wheel, PortableType::oil, PortableType::wheel});
+    int fixedByPlayer = 0;
+    _bay->OnPlayerFixCar.Subscribe(this, [&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
+    _bay->RequestPortableObject(player);
+    EXPECT_EQ(player->ItemsInHands(), 3) << "the lift is still going up";
+    RunSeconds(0.6f);
+    EXPECT_EQ(car->RepairElements(), 1);
+    ASSERT_EQ(player->ItemsInHands(), 2);
+    EXPECT_EQ(player->Items()[1]->ItemType(), PortableType::oil) << "the upper wheel went; the oil stays";
+
+    // The car asks again (a tow car between its stages): the player is still there.
+    _bay->OnCarReadyToRepair();
+    EXPECT_EQ(car->RepairElements(), 0);
+    EXPECT_EQ(player->ItemsInHands(), 1);
+    EXPECT_EQ(fixedByPlayer, 1);
+}
+
+TEST_F(BayTest, AStackWithoutTheItemGivesNothingAndIsNotRemembered) {
+    _bay->SetUnlock(true, true);
+    Car* car = ArriveWith(PortableType::paintGreen, true);
+    car->SetRepairElements(2);
+    Porter* empty = roads_test::MakeCarrier(_world, Character::Identefier::player, {PortableType::paintRed});
+    _bay->RequestPortableObject(empty);
+    EXPECT_TRUE(_bay->NeedTool()) << "the bay keeps waiting";
+    EXPECT_EQ(empty->ItemsInHands(), 1);
+
+    // Someone else brings the paint; when the car asks again the first stack,
+    // which meanwhile got the paint, is not served: it stepped in while the bay waited.
+    HandOver(_world, *_bay);
+    empty->AddPortableObject(roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::paintGreen})
+                                 ->TakeObject(PortableType::paintGreen));
+    _bay->OnCarReadyToRepair();
+    EXPECT_EQ(car->RepairElements(), 1);
+    EXPECT_EQ(empty->ItemsInHands(), 2);
+}
+
+TEST_F(BayTest, OnlyTheBaysOwnWorkerHandsOver) {
+    _bay->SetUnlock(true, true);
+    Car* car = ArriveWith(PortableType::oil, true);
+    Porter* stranger = roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::oil});
+    Porter* worker = roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::oil});
+    _bay->SetWorker(worker->GetComponent<BotController>());
+    _bay->RequestPortableObject(stranger);
+    EXPECT_EQ(stranger->ItemsInHands(), 1);
+    EXPECT_EQ(car->RepairElements(), 1);
+    _bay->RequestPortableObject(worker);
+    EXPECT_EQ(worker->ItemsInHands(), 0);
+    EXPECT_EQ(car->RepairElements(), 0);
+    EXPECT_EQ(_bay->Worker(), nullptr) << "the bot is free again";
+}
+
+TEST_F(BayTest, ABotThatComesEarlyIsNotServedLater) {
+    GiveBayAnimation();
+    _bay->SetUnlock(true, true);
+    Car* car = ArriveWith(PortableType::wheel, true);
+    Porter* worker = roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::wheel});
+    _bay->SetWorker(worker->GetComponent<BotController>());
+    _bay->RequestPortableObject(worker);
+    RunSeconds(0.6f);
+    EXPECT_TRUE(_bay->NeedTool());
+    EXPECT_EQ(car->RepairElements(), 1) << "bots are never put on the waiting list";
+}
+
 struct PriceCase {
     const char* name;
     PortableType job;
