@@ -1,17 +1,52 @@
 #pragma once
 // The worker manager of one zone: knows the zone's bots, the tool boxes they may
 // use and the bays they serve, and pairs a bay that needs an item with an idle
-// bot. The bays tell it when a car is waiting and when one is repaired.
+// bot, first come, first served on both sides. The bays tell it when a car is
+// waiting and when one is repaired; the office hires the bots one by one.
+
+#include <vector>
 
 #include "platform/core/fields.h"
+#include "service/portable_type.h"
 
+class BotController;
 class CarBoxing;
+class ToolBox;
 
 class WorkersController : public ww::Component {
     WW_COMPONENT(WorkersController, ww::Component)
 public:
-    // A bay has a car that needs an item: it may get a bot.
+    static void Describe(ww::TypeBuilder<WorkersController>& type);
+
+    void Start() override;
+
+    // Hired (true): the worker shows up at the spawn point and starts working.
+    // False: hidden.
+    void SetUnlock(int workerId, bool value);
+    // A bay has a car that needs an item: it waits for a bot.
     void CarInBoxing(CarBoxing* boxing);
     // A bay's car is fully repaired: its bot is free again.
     void CarIsReady(CarBoxing* boxing);
+
+    // The first of the zone's tool boxes that hands out this kind of item.
+    ToolBox* GetToolBox(PortableType type) const;
+    ww::Vec3 WorkersSpawnPoint() const;
+
+    // --- read by tests
+    std::vector<CarBoxing*> CarBoxingsQueue() const;
+    std::vector<BotController*> FreeWorkers() const;
+
+private:
+    void Pair();
+    void ReleaseWorker(CarBoxing& boxing);
+    void Dismiss(BotController* bot);
+    bool Queued(const CarBoxing* boxing) const;
+    bool Free(const BotController* bot) const;
+
+    std::vector<ww::Ref<ww::Object>> _workers;
+    std::vector<ww::Ref<ToolBox>> _toolBoxes;
+    std::vector<ww::Ref<CarBoxing>> _carBoxings;
+    ww::Vec3 _workersSpawnOffset{0.0f};
+    std::vector<ww::Ref<CarBoxing>> _carBoxingsQueue;
+    std::vector<ww::Ref<BotController>> _freeWorkers;
 };
