@@ -1,0 +1,167 @@
+#include "progression/upgrading.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "progression/purchase_reports.h"
+#include "progression/unlock_zone.h"
+#include "progression/zone.h"
+#include "service/car_boxing.h"
+#include "state/monies.h"
+
+WW_REGISTER_COMPONENT(Upgrading)
+
+namespace {
+ww::Ref<Upgrading>& CurrentController() {
+    static ww::Ref<Upgrading> controller;
+    return controller;
+}
+}  // namespace
+
+void Upgrading::Describe(ww::TypeBuilder<Upgrading>& type) {
+    type.Field("_unlockZones", &Upgrading::_unlockZones);
+}
+
+void Upgrading::SetUp() {
+    CurrentController().Reset(this);
+}
+
+void Upgrading::OnDestroy() {
+    if (CurrentController().Get() == this) {
+        CurrentController().Reset();
+    }
+}
+
+Upgrading* Upgrading::Instance() {
+    return CurrentController().Get();
+}
+
+void Upgrading::SetUnlockZones(const std::vector<::UnlockZone*>& unlockZones) {
+    _unlockZones.clear();
+    for (::UnlockZone* zone : unlockZones) {
+        _unlockZones.emplace_back(zone);
+    }
+}
+
+// ------------------------------------------------------------------ paying into a spot
+
+void Upgrading::MissMoney(::UnlockZone* unlockZone, int count) {
+    if (Monies::Money() <= 0 || !unlockZone) {
+        return;
+    }
+    Upgrading* controller = Instance();
+    if (!controller) {
+        ww::Log::Error("No progression controller for spot " + std::to_string(unlockZone->Id()));
+        return;
+    }
+    bool missMoney = false;
+    bool unlock = false;
+    std::string contentId;
+    controller->MissMoneyMethod(*unlockZone, count, missMoney, unlock, contentId);
+    if (!missMoney) {
+        return;
+    }
+    Monies::SetMoney(Monies::Money() - count);
+    Monies::MissMoney(unlockZone->GetObject().Position());
+    if (unlock) {
+        UnlockZone(*unlockZone, contentId);
+    }
+}
+
+// The paid part is written into the record at once, so a spot keeps what it got.
+void Upgrading::MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, bool& missMoney, int& count,
+                               bool& unlock) {
+    if (leftPrice <= 0) {
+        return;
+    }
+    missMoney = true;
+    const int payable = std::max(std::min(Monies::Money(), leftPrice), 0);
+    count = std::clamp(count, 0, payable);
+    const int oldLeftPrice = leftPrice;
+    leftPrice -= count;
+    if (count < oldLeftPrice) {
+        unlockZone.UpdatePrice(leftPrice);
+    } else {
+        unlock = true;
+    }
+}
+
+bool Upgrading::Pay(::UnlockZone& unlockZone, int* leftPrice, int& count, bool& missMoney, bool& unlock) {
+    if (!leftPrice) {
+        return false;
+    }
+    MissMoneyValue(unlockZone, *leftPrice, missMoney, count, unlock);
+    return unlock;
+}
+
+void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentId) {
+    unlockZone.UnlockByPlayer();
+    PurchaseReports::Unlock(contentId);
+}
+
+// ------------------------------------------------------------------ lookups and workers
+
+::UnlockZone* Upgrading::GetZoneById(int id) const {
+    for (const ww::Ref<::UnlockZone>& zone : _unlockZones) {
+        if (zone && zone->Id() == id) {
+            return zone.Get();
+        }
+    }
+    ww::Log::Error("No zone with id " + std::to_string(id));
+    return nullptr;
+}
+
+void Upgrading::ActivateWorker(int zoneId, int workerId) {
+    if (Upgrading* controller = Instance()) {
+        controller->ActivateWorkerMethod(zoneId, workerId);
+    } else {
+        ww::Log::Error("No progression controller to hire worker " + std::to_string(workerId));
+    }
+}
+
+// ------------------------------------------------------------------ restoring at scene start
+
+// A remaining price of 0 or less is bought: a damaged record never leaves a spot
+// that shows a negative price and can never be paid.
+bool Upgrading::RestoreSpot(int id, int leftPrice) const {
+    const bool bought = leftPrice <= 0;
+    if (::UnlockZone* spot = GetZoneById(id)) {
+        spot->CheckUnlock(bought ? 0 : leftPrice);
+    }
+    return bought;
+}
+
+void Upgrading::RestoreCarBoxing(int id, CarBoxing* carBoxing, int leftPrice) const {
+    const bool bought = RestoreSpot(id, leftPrice);
+    if (carBoxing) {
+        carBoxing->SetUnlock(bought, false);
+    }
+}
+
+void Upgrading::RestoreZone(int id, Zone* zone, int leftPrice) const {
+    const bool bought = RestoreSpot(id, leftPrice);
+    if (!zone) {
+        return;
+    }
+    if (bought) {
+        zone->Unlock(false);
+    } else {
+        zone->Lock();
+    }
+}
+
+void Upgrading::RestoreObject(int id, ww::Object* object, int leftPrice) const {
+    const bool bought = RestoreSpot(id, leftPrice);
+    if (object) {
+        object->SetActive(bought);
+    }
+}
+
+int* Upgrading::LeftPriceAt(std::vector<int>& list, int index, const char* listName) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        ww::Log::Error(std::string("No entry ") + std::to_string(index) + " in " + listName);
+        return nullptr;
+    }
+    return &list[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The scene's progression controller. Every playable scene has exactly one,
+// a subclass that knows what each of the scene's purchase spots guards and which
+// remaining price of the save record it drains. The base holds the scene-wide
+// entry points: purchase spots pay through MissMoney, the office turns hired
+// workers on through ActivateWorker.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+
+class CarBoxing;
+class UnlockZone;
+class Zone;
+
+class Upgrading : public ww::Component {
+    WW_COMPONENT(Upgrading, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<Upgrading>& type);
+
+    void SetUp() override;
+    void OnDestroy() override;
+
+    // The scene's controller; the next scene's replaces it.
+    static Upgrading* Instance();
+
+    // A draining purchase spot pays up to count this frame.
+    static void MissMoney(::UnlockZone* unlockZone, int count);
+    // The office hired a worker of the given zone.
+    static void ActivateWorker(int zoneId, int workerId);
+
+    // The first spot of the scene with this id, or none (logged).
+    ::UnlockZone* GetZoneById(int id) const;
+
+    // --- for tests and tools that build scenes in code
+    void SetUnlockZones(const std::vector<::UnlockZone*>& unlockZones);
+
+protected:
+    // The scene's table: which remaining price the spot drains, what it opens and
+    // under which content id the purchase is reported. Entered with missMoney and
+    // unlock false.
+    virtual void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
+                                 std::string& contentId) = 0;
+    // The scene's worker table.
+    virtual void ActivateWorkerMethod(int zoneId, int workerId) = 0;
+
+    // The spot is bought: it says so and hides itself, then the purchase is reported.
+    static void UnlockZone(::UnlockZone& unlockZone, const std::string& contentId);
+    // The standard payment step on a remaining price of the save record.
+    static void MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, bool& missMoney, int& count,
+                               bool& unlock);
+
+    // The standard payment step on a remaining price that may be missing (none);
+    // true on the frame that pays it off, when the caller opens what it guards.
+    static bool Pay(::UnlockZone& unlockZone, int* leftPrice, int& count, bool& missMoney, bool& unlock);
+
+    // Restore steps at scene start. A paid spot is unlocked (it raises
+    // OnUnlockZone, not OnPlayerUnlockZone, and hides) and what it guards opens
+    // without purchase effects; an unpaid one shows its remaining price and what
+    // it guards stays closed. A spot missing from the scene is logged, and what
+    // it guards still follows the record. Each answers whether it was bought.
+    bool RestoreSpot(int id, int leftPrice) const;
+    void RestoreCarBoxing(int id, CarBoxing* carBoxing, int leftPrice) const;
+    void RestoreZone(int id, Zone* zone, int leftPrice) const;
+    void RestoreObject(int id, ww::Object* object, int leftPrice) const;
+
+    // The record's remaining price of list[index], or none (logged) when a
+    // damaged or imported record holds fewer entries than the scene has spots.
+    static int* LeftPriceAt(std::vector<int>& list, int index, const char* listName);
+
+    std::vector<ww::Ref<::UnlockZone>> _unlockZones;
+};

@@ -1,0 +1,203 @@
+#include "progression/upgrading_building1.h"
+
+#include "people/workers_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "progression/purchase_reports.h"
+#include "progression/unlock_zone.h"
+#include "progression/zone.h"
+#include "service/car_boxing.h"
+#include "state/global_values.h"
+#include "state/save_manager.h"
+
+WW_REGISTER_COMPONENT(UpgradingBuilding1)
+
+namespace {
+
+// The first garage's spot ids.
+constexpr int kFirstCarBoxing1 = 0;   // 0-4: zone 1's bays
+constexpr int kZone2 = 6;
+constexpr int kFirstCarBoxing2 = 8;   // 8-12: zone 2's bays
+constexpr int kPassiveBox1 = 19;
+constexpr int kPassiveBox2 = 20;      // given by a rewarded video
+constexpr int kZone4 = 21;            // the tow yard
+constexpr int kCarBoxing4 = 22;
+constexpr int kToolWrench = 24;
+constexpr int kCashier1 = 25;
+constexpr int kCashier2 = 26;
+
+CarBoxing* At(const std::vector<ww::Ref<CarBoxing>>& carBoxings, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= carBoxings.size()) {
+        return nullptr;
+    }
+    return carBoxings[static_cast<std::size_t>(index)].Get();
+}
+
+void Open(CarBoxing* carBoxing) {
+    if (carBoxing) {
+        carBoxing->SetUnlock(true, true);
+    }
+}
+
+}  // namespace
+
+void UpgradingBuilding1::Describe(ww::TypeBuilder<UpgradingBuilding1>& type) {
+    type.Field("_carBoxing1", &UpgradingBuilding1::_carBoxing1);
+    type.Field("_carBoxing2", &UpgradingBuilding1::_carBoxing2);
+    type.Field("_carBoxing4", &UpgradingBuilding1::_carBoxing4);
+    type.Field("_workersController1", &UpgradingBuilding1::_workersController1);
+    type.Field("_workersController2", &UpgradingBuilding1::_workersController2);
+    type.Field("_zone2", &UpgradingBuilding1::_zone2);
+    type.Field("_zone4", &UpgradingBuilding1::_zone4);
+    type.Field("_passiveBoxes", &UpgradingBuilding1::_passiveBoxes);
+}
+
+ww::Object* UpgradingBuilding1::PassiveBox(std::size_t index) const {
+    return index < _passiveBoxes.size() ? _passiveBoxes[index].Get() : nullptr;
+}
+
+// ------------------------------------------------------------------ restoring at scene start
+
+void UpgradingBuilding1::Start() {
+    SaveData& data = SaveManager::Data();
+    RestoreCarBoxings(kFirstCarBoxing1, _carBoxing1, data.LeftPriceToUnlockCarBoxing1);
+    RestoreCarBoxings(kFirstCarBoxing2, _carBoxing2, data.LeftPriceToUnlockCarBoxing2);
+    RestoreCarBoxings(kCarBoxing4, _carBoxing4, data.LeftPriceToUnlockCarBoxing4);
+    RestoreSpot(kToolWrench, data.LeftPriceToUnlockToolWrench);
+    RestoreSpot(kCashier1, data.LeftPriceToUnlockCashier1);
+    RestoreSpot(kCashier2, data.LeftPriceToUnlockCashier2);
+    RestoreZone(kZone2, _zone2.Get(), data.LeftPriceToUnlockZone2);
+    RestoreZone(kZone4, _zone4.Get(), data.LeftPriceToUnlockZone4);
+    RestoreWorkers();
+    RestoreObject(kPassiveBox1, PassiveBox(0), data.PassiveBox1LeftPriceToUnlock);
+    RestoreObject(kPassiveBox2, PassiveBox(1), data.PassiveBox2LeftPriceToUnlock);
+}
+
+void UpgradingBuilding1::RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                                           const std::vector<int>& leftPrices) const {
+    for (std::size_t i = 0; i < carBoxings.size(); ++i) {
+        // A record with fewer entries than the scene has bays keeps the rest closed.
+        const int leftPrice = i < leftPrices.size() ? leftPrices[i] : 1;
+        RestoreCarBoxing(firstId + static_cast<int>(i), carBoxings[i].Get(), leftPrice);
+    }
+}
+
+void UpgradingBuilding1::RestoreWorkers() const {
+    const SaveData& data = SaveManager::Data();
+    const std::size_t count = GlobalValues::Zone2PriceWorkers().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const int id = static_cast<int>(i);
+        if (WorkersController* workers = _workersController1.Get()) {
+            workers->SetUnlock(id, i < data.Zone1UnlockWorkers.size() && data.Zone1UnlockWorkers[i]);
+        }
+        if (WorkersController* workers = _workersController2.Get()) {
+            workers->SetUnlock(id, i < data.Zone2UnlockWorkers.size() && data.Zone2UnlockWorkers[i]);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ paying
+
+void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
+                                         std::string& contentId) {
+    SaveData& data = SaveManager::Data();
+    const int id = unlockZone.Id();
+    if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 4) {
+        const int index = id - kFirstCarBoxing1;
+        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing1, index, "LeftPriceToUnlockCarBoxing1");
+        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
+            Open(At(_carBoxing1, index));
+            contentId = "carBoxing1_" + std::to_string(index + 1);
+        }
+    } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 4) {
+        const int index = id - kFirstCarBoxing2;
+        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing2, index, "LeftPriceToUnlockCarBoxing2");
+        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
+            Open(At(_carBoxing2, index));
+            contentId = "carBoxing2_" + std::to_string(index + 1);
+        }
+    } else if (id == kCarBoxing4) {
+        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing4, 0, "LeftPriceToUnlockCarBoxing4");
+        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
+            Open(At(_carBoxing4, 0));
+            contentId = "carBoxing4_1";
+        }
+    } else if (id == kZone2 || id == kZone4) {
+        int& leftPrice = id == kZone2 ? data.LeftPriceToUnlockZone2 : data.LeftPriceToUnlockZone4;
+        if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
+            if (Zone* zone = (id == kZone2 ? _zone2 : _zone4).Get()) {
+                zone->Unlock(true);
+            }
+            // The tow yard is the building's third zone to the players' eyes.
+            contentId = id == kZone2 ? "building1_zone2" : "building1_zone3";
+        }
+    } else if (id == kPassiveBox1) {
+        if (Pay(unlockZone, &data.PassiveBox1LeftPriceToUnlock, count, missMoney, unlock)) {
+            if (ww::Object* box = PassiveBox(0)) {
+                box->SetActive(true);
+            }
+            contentId = "passiveBox1";
+        }
+    } else if (id == kPassiveBox2) {
+        AskPassiveBox2Video(unlockZone);
+    } else if (id == kToolWrench) {
+        if (Pay(unlockZone, &data.LeftPriceToUnlockToolWrench, count, missMoney, unlock)) {
+            contentId = "toolWrench";  // the wrench's box opens through the scene's reactions
+        }
+    } else if (id == kCashier1 || id == kCashier2) {
+        int& leftPrice = id == kCashier1 ? data.LeftPriceToUnlockCashier1 : data.LeftPriceToUnlockCashier2;
+        if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
+            contentId = id == kCashier1 ? "cashier1" : "cashier2";
+        }
+    } else {
+        ww::Log::Error("Not set zone with id " + std::to_string(id));
+    }
+}
+
+// ------------------------------------------------------------------ the second passive box
+
+// Standing on the spot with money in the wallet asks for the video once; the spot
+// waits until the player steps off and on again.
+void UpgradingBuilding1::AskPassiveBox2Video(::UnlockZone& unlockZone) {
+    if (SaveManager::Data().PassiveBox2LeftPriceToUnlock < 1) {
+        return;
+    }
+    ww::Ref<UpgradingBuilding1> self(this);
+    ww::Ref<::UnlockZone> spot(&unlockZone);
+    PurchaseReports::ShowRewarded(
+        [self, spot] {
+            if (self && spot) {
+                self->UnlockByAds(spot.Get());
+            }
+        },
+        RewardPlacement::passive_box2);
+    unlockZone.StopHold();
+}
+
+void UpgradingBuilding1::UnlockByAds(::UnlockZone* unlockZone) {
+    if (!unlockZone || unlockZone->Id() != kPassiveBox2) {
+        return;
+    }
+    SaveManager::Data().PassiveBox2LeftPriceToUnlock = 0;
+    UnlockZone(*unlockZone, "passiveBox2");
+    if (ww::Object* box = PassiveBox(1)) {
+        box->SetActive(true);
+    }
+}
+
+// ------------------------------------------------------------------ workers
+
+void UpgradingBuilding1::ActivateWorkerMethod(int zoneId, int workerId) {
+    WorkersController* workers = nullptr;
+    if (zoneId == 0) {
+        workers = _workersController1.Get();
+    } else if (zoneId == 1) {
+        workers = _workersController2.Get();
+    } else {
+        ww::Log::Error("Not set action");
+        return;
+    }
+    if (workers) {
+        workers->SetUnlock(workerId, true);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The tuning shop's progression: its bays, its second zone, its cashiers and its
+// passive box (which keeps the save record's third passive box), the restore at
+// scene start and its two worker managers. Its third zone stays locked.
+
+#include <string>
+#include <vector>
+
+#include "progression/upgrading.h"
+
+class CarBoxing;
+class WorkersController;
+class Zone;
+
+class UpgradingBuilding2 : public Upgrading {
+    WW_COMPONENT(UpgradingBuilding2, Upgrading)
+public:
+    static void Describe(ww::TypeBuilder<UpgradingBuilding2>& type);
+
+    void Start() override;
+
+    // The rewarded video of the passive box's spot was watched.
+    void UnlockByAds(::UnlockZone* unlockZone);
+
+protected:
+    void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
+                         std::string& contentId) override;
+    void ActivateWorkerMethod(int zoneId, int workerId) override;
+
+private:
+    void RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                           const std::vector<int>& leftPrices) const;
+    void RestoreWorkers(WorkersController* workers, const std::vector<bool>& hired) const;
+    void AskPassiveBoxVideo(::UnlockZone& unlockZone);
+
+    std::vector<ww::Ref<CarBoxing>> _carBoxing1;
+    ww::Ref<WorkersController> _workersController1;
+    ww::Ref<Zone> _zone2;
+    std::vector<ww::Ref<CarBoxing>> _carBoxing2;
+    ww::Ref<WorkersController> _workersController2;
+    ww::Ref<ww::Object> _passiveBox2;
+    ww::Ref<Zone> _zone3;
+};
