@@ -1,13 +1,25 @@
 #include "people/player.h"
 
+#include <utility>
+
 #include "platform/physics/collider.h"
 
 WW_REGISTER_COMPONENT(Player)
 
 namespace {
 
+std::vector<Player::Reaction>& AddedReactions() {
+    static std::vector<Player::Reaction> reactions;
+    return reactions;
+}
+
 const Player::Reaction* FindReaction(const ww::Object& touched) {
     for (const Player::Reaction& reaction : Player::Reactions()) {
+        if (touched.CompareTag(reaction.tag)) {
+            return &reaction;
+        }
+    }
+    for (const Player::Reaction& reaction : AddedReactions()) {
         if (touched.CompareTag(reaction.tag)) {
             return &reaction;
         }
@@ -21,6 +33,11 @@ const Player::Reaction* FindReaction(const ww::Object& touched) {
 const std::vector<Player::Reaction>& Player::Reactions() {
     static const std::vector<Reaction> reactions = {};
     return reactions;
+}
+
+bool Player::AddReaction(Reaction reaction) {
+    AddedReactions().push_back(std::move(reaction));
+    return true;
 }
 
 void Player::OnTriggerEnter(ww::Collider& other) {

@@ -20,6 +20,10 @@ public:
     };
     // The table, in the order the tags are compared.
     static const std::vector<Reaction>& Reactions();
+    // Receivers on the floors above (purchase spots, the office desk) add their
+    // rows when the program starts; their tags are their own, so the order
+    // among them does not matter. Compared after the table.
+    static bool AddReaction(Reaction reaction);
 
     void OnTriggerEnter(ww::Collider& other) override;
     void OnTriggerExit(ww::Collider& other) override;

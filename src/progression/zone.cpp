@@ -1,5 +1,6 @@
 #include "progression/zone.h"
 
+#include "people/main_camera.h"
 #include "platform/anim/animator.h"
 #include "platform/core/object.h"
 #include "progression/shadow_zone.h"
@@ -40,5 +41,7 @@ void Zone::Lock() {
 
 // The camera slides over to the new zone and back while the player waits.
 void Zone::ShowToCamera() const {
-    // Waits for the follow camera's zone trip (MainCamera::LookUnlockZone).
+    if (MainCamera* camera = MainCamera::Instance()) {
+        camera->LookUnlockZone(CameraUnlockPosition());
+    }
 }
