@@ -92,6 +92,11 @@ int RunGame(const Options& options) {
 
     ww::World world;
     SaveManager::LoadOnLaunch(world);
+    // The window keeps drawing the loading screen while a scene loads; a headless
+    // run takes each load in step with its frames, so that it repeats exactly.
+    ww::SceneLoader::SetBackgroundWait(
+        world, options.headless ? ww::SceneLoader::BackgroundWait::inStep : ww::SceneLoader::BackgroundWait::polling);
+    ww::SceneLoader::SetMinimumLoadSeconds(world, options.holdLoading);
     std::vector<std::string> problems;
     if (!ww::SceneLoader::LoadScene(world, options.scene, problems)) {
         std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";

@@ -20,6 +20,7 @@ struct Options {
     std::string dumpScene;
     std::string screenshot;
     bool stats = false;
+    double holdLoading = 0.0;  // real seconds each loading screen stays up at least
     SaveCommand save = SaveCommand::none;
     std::string saveFile;
 };

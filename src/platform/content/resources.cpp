@@ -11,6 +11,11 @@
 namespace ww::Resources {
 namespace {
 
+ParsedFiles*& Prefetched() {
+    static ParsedFiles* files = nullptr;
+    return files;
+}
+
 std::filesystem::path& Dir() {
     static std::filesystem::path dir = WRENCH_CONTENT_DIR;
     return dir;
@@ -90,6 +95,13 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
     if (!SafeRelativePath(relativePath)) {
         return fail("content/" + std::string(relativePath) + ": not a plain path inside the content folder");
     }
+    if (ParsedFiles* files = Prefetched()) {
+        if (auto it = files->find(relativePath); it != files->end()) {
+            nlohmann::json parsed = std::move(it->second);
+            files->erase(it);
+            return parsed;
+        }
+    }
     const std::filesystem::path file = Dir() / std::string(relativePath);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -102,6 +114,10 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
     } catch (const nlohmann::json::parse_error& e) {
         return fail("content/" + std::string(relativePath) + ": " + DescribeParseError(e));
     }
+}
+
+void UsePrefetched(ParsedFiles* files) {
+    Prefetched() = files;
 }
 
 Object* LoadTemplate(std::string_view name) {

@@ -3,6 +3,7 @@
 // controllers and other data) loaded by name from the content directory.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ void SetContentDir(const std::filesystem::path& dir);
 std::optional<std::string> ReadText(std::string_view relativePath);
 // The same, parsed as JSON with comments allowed; errors name the file and line.
 std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::string* error = nullptr);
+
+// Files already read and parsed elsewhere (a scene loading in the background),
+// by relative path. While set, ReadJson takes a file from here (once) before
+// going to the disk. Null clears it. Main thread only.
+using ParsedFiles = std::map<std::string, nlohmann::json, std::less<>>;
+void UsePrefetched(ParsedFiles* files);
 
 // An object template by name ("Money" is content/templates/Money.json), loaded once
 // and kept for the whole launch. Null, with the problems logged, if it cannot be loaded.

@@ -480,6 +480,16 @@ Object* TemplateStore::Get(std::string_view name, std::vector<std::string>& prob
     return built;
 }
 
+std::set<std::string, std::less<>> TemplateStore::LoadedNames() const {
+    std::set<std::string, std::less<>> names;
+    for (const auto& [name, ref] : _templates) {
+        if (ref.Get()) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
 namespace SceneLoader {
 
 Object* BuildTemplate(World& world, const Json& object, const std::string& file,

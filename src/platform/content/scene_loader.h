@@ -22,6 +22,7 @@
 // Loading checks everything and lists every problem as
 // "file: object path: Component._field: what is wrong", then refuses the scene.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,46 @@ namespace ww {
 class World;
 class Object;
 
+// A scene loading in the background (SceneLoader::LoadSceneAsync). The files are
+// read and parsed on a worker thread while the current scene keeps running and
+// drawing; at the end of a later frame the scene is built and replaces the
+// current one, exactly as LoadScene would. Read on the game thread only.
+class SceneLoadOperation {
+public:
+    // 0 to 0.9 while the files are read, 0.9 until the scene is built, 1 once it is active.
+    float Progress() const { return _progress; }
+    // The new scene is active, or the load failed (the old scene then stays).
+    bool IsDone() const { return _done; }
+    bool Failed() const { return _failed; }
+    const std::vector<std::string>& Problems() const { return _problems; }
+    const std::string& SceneName() const { return _sceneName; }
+
+private:
+    friend class SceneLoadSystem;
+    std::string _sceneName;
+    float _progress = 0.0f;
+    bool _done = false;
+    bool _failed = false;
+    std::vector<std::string> _problems;
+};
+
 namespace SceneLoader {
+
+// Starts loading content/scenes/NAME.json in the background. The scene replaces
+// the current one at the end of a later frame, never the frame of the request. A
+// newer request replaces one still pending.
+std::shared_ptr<SceneLoadOperation> LoadSceneAsync(World& world, std::string_view sceneName);
+
+// How frames wait for the worker. In step (the default: headless runs and tests)
+// the files are taken at the end of the request's frame and the scene is built at
+// the end of the next, so a run repeats frame for frame. Polling (the window) goes
+// on drawing frames until the worker is done.
+enum class BackgroundWait { inStep, polling };
+void SetBackgroundWait(World& world, BackgroundWait wait);
+
+// Keeps every background load from finishing before this many real seconds, so
+// that the loading screen can be looked at (screenshots); 0 turns it off.
+void SetMinimumLoadSeconds(World& world, double seconds);
 
 // Loads content/scenes/NAME.json into the world as the new active scene: the
 // objects are built and checked first; only when there is no problem does the

@@ -17,6 +17,8 @@ public:
 
     // Loads content/templates/NAME.json once; null with the problems added on failure.
     Object* Get(std::string_view name, std::vector<std::string>& problems);
+    // The names of the templates loaded so far (a background load need not read them again).
+    std::set<std::string, std::less<>> LoadedNames() const;
 
 private:
     World& _world;
