@@ -193,14 +193,9 @@ private:
         return true;
     }
 
-    bool Holding(Pending& pending) const {
-        if (minimumSeconds <= 0.0) {
-            return false;
-        }
-        const double elapsed = _world.GetTime().unscaledTime - pending.startTime;
-        pending.operation->_progress =
-            kReadShare * static_cast<float>(std::min(1.0, elapsed / minimumSeconds));
-        return elapsed < minimumSeconds;
+    // The files are read; only the activation waits (the bar holds at 0.9 meanwhile).
+    bool Holding(const Pending& pending) const {
+        return minimumSeconds > 0.0 && _world.GetTime().unscaledTime - pending.startTime < minimumSeconds;
     }
 
     void Build() {

@@ -71,8 +71,9 @@ std::shared_ptr<SceneLoadOperation> LoadSceneAsync(World& world, std::string_vie
 enum class BackgroundWait { inStep, polling };
 void SetBackgroundWait(World& world, BackgroundWait wait);
 
-// Keeps every background load from finishing before this many real seconds, so
-// that the loading screen can be looked at (screenshots); 0 turns it off.
+// Keeps every background load from finishing before this many unscaled seconds
+// of game time, so that the loading screen can be looked at (screenshots, tests):
+// the files are read as usual and the progress holds at 0.9 until then. 0 turns it off.
 void SetMinimumLoadSeconds(World& world, double seconds);
 
 // Loads content/scenes/NAME.json into the world as the new active scene: the
