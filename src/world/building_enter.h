@@ -4,6 +4,10 @@
 // (LoadingScene::LoadBuilding with BuildingId). The exit spot is where the player
 // stands on coming out of that building; it lies outside the trigger, or the
 // player would be sent straight back in.
+//
+// An entrance of a building not yet bought starts closed: its trigger switched
+// off behind a roller door. Buying the building on the map opens it (Open, called
+// by the spot's scene reaction, also when the bought spot is restored at start).
 
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -17,9 +21,14 @@ public:
     ww::Vec3 ExitPoint() const;
     int BuildingId() const { return _buildingId; }
 
+    // Switches the entrance's trigger on and takes the closed door away.
+    void Open();
+    bool IsOpen() const;
+
     static constexpr const char* kTag = "BuildingEnter";
 
 private:
     ww::Ref<ww::Object> _exitTransform;
     int _buildingId = 0;
+    ww::Ref<ww::Object> _closedDoor;
 };

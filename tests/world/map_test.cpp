@@ -149,11 +149,30 @@ TEST_F(MapTrafficTest, LeavingEachBuildingLandsThePlayerOnItsExitSpotOutsideTheE
     }
 }
 
-TEST_F(MapTrafficTest, OnlyTheFirstGaragesEntranceIsOpenBeforeAnythingIsBought) {
-    LoadDirectly("Map");
-    EXPECT_TRUE(_world.FindByPath("/Entrances/Enter1")->ActiveInHierarchy());
-    EXPECT_FALSE(_world.FindByPath("/Entrances/Enter2")->ActiveInHierarchy());
-    EXPECT_FALSE(_world.FindByPath("/Entrances/Enter3")->ActiveInHierarchy());
+const BuildingEnter& Entrance(const ww::World& world, int index) {
+    return *world.FindByPath("/Entrances/Enter" + std::to_string(index))->GetComponent<BuildingEnter>();
+}
+
+TEST_F(MapTrafficTest, EntrancesOfBuildingsNotBoughtStayClosedAndBoughtOnesOpenAtStart) {
+    struct Case {
+        int building2LeftPrice;
+        int building3LeftPrice;
+        bool open2;
+        bool open3;
+    };
+    for (const Case& c : {Case{5000, 25000, false, false}, Case{0, 25000, true, false}, Case{0, 0, true, true},
+                          Case{-10, 12, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.building2LeftPrice) + " / " + std::to_string(c.building3LeftPrice));
+        SaveManager::Data().Building2LeftPrice = c.building2LeftPrice;
+        SaveManager::Data().Building3LeftPrice = c.building3LeftPrice;
+        LoadDirectly("Map");
+        RunFrames(1);
+        EXPECT_TRUE(Entrance(_world, 1).IsOpen()) << "the first garage is always open";
+        EXPECT_EQ(Entrance(_world, 2).IsOpen(), c.open2);
+        EXPECT_EQ(Entrance(_world, 3).IsOpen(), c.open3);
+        EXPECT_EQ(_world.FindByPath("/Buildings/TuningShop/Shutter")->ActiveSelf(), !c.open2);
+        EXPECT_EQ(_world.FindByPath("/Buildings/AutoCentre/Shutter")->ActiveSelf(), !c.open3);
+    }
 }
 
 // Ten game-minutes of the town (two under the sanitizers): cars and walkers come

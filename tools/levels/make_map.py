@@ -104,13 +104,22 @@ def building(name, x_face, side, z_mid, depth, width, height, wall, trim, door_c
     return obj(name, children=parts)
 
 
-def entrance(index, building_id, x_face, side, z_mid, active):
-    """The entrance trigger in the door and the exit spot on the pavement in front of it."""
+def entrance(index, building_id, x_face, side, z_mid, closed_door=None):
+    """The entrance trigger in the door and the exit spot on the pavement in front of it.
+
+    A closed entrance has its trigger switched off behind the building's roller door
+    until BuildingEnter.Open is called.
+    """
     x_trigger = x_face - side * 1.0
     x_exit = x_face - side * 4.2
-    enter = obj("Enter%d" % index, [x_trigger, 0, z_mid], tag="BuildingEnter", active=active, components=[
-        {"type": "BuildingEnter", "_exitTransform": "/Entrances/Exit%d" % index, "_buildingId": building_id},
-        {"type": "BoxCollider", "_isTrigger": True, "_center": [0, 1, 0], "_size": [1.6, 2, 5.6]},
+    enter_fields = {"type": "BuildingEnter", "_exitTransform": "/Entrances/Exit%d" % index,
+                    "_buildingId": building_id}
+    trigger = {"type": "BoxCollider", "_isTrigger": True, "_center": [0, 1, 0], "_size": [1.6, 2, 5.6]}
+    if closed_door:
+        enter_fields["_closedDoor"] = closed_door
+        trigger["enabled"] = False
+    enter = obj("Enter%d" % index, [x_trigger, 0, z_mid], tag="BuildingEnter", components=[
+        enter_fields, trigger,
     ], children=[
         flat("Mat", [0, 0.05, 0], [1.6, 0.02, 5.6], "#FFC93C"),
     ])
@@ -205,9 +214,9 @@ def main():
     b1 = building("Garage", -12, -1, 0, 22, 28, 8, "#F3EBDD", "#3F8FD9", "#2B2F3A", "GARAGE", False)
     b2 = building("TuningShop", 12, 1, 0, 24, 28, 9, "#3A3F55", "#FF8C42", "#1E2130", "TUNING SHOP", True)
     b3 = building("AutoCentre", -12, -1, 41, 22, 30, 10, "#E8F1F8", "#35B27B", "#25303B", "AUTO CENTRE", True)
-    e1, x1 = entrance(1, 0, -12, -1, 0, True)
-    e2, x2 = entrance(2, 1, 12, 1, 0, False)
-    e3, x3 = entrance(3, 2, -12, -1, 41, False)
+    e1, x1 = entrance(1, 0, -12, -1, 0)
+    e2, x2 = entrance(2, 1, 12, 1, 0, "/Buildings/TuningShop/Shutter")
+    e3, x3 = entrance(3, 2, -12, -1, 41, "/Buildings/AutoCentre/Shutter")
 
     objects = [
         obj("Game", components=[{"type": "Game"}]),
@@ -224,6 +233,26 @@ def main():
         street(),
         obj("Buildings", children=[b1, b2, b3, houses()]),
         obj("Entrances", children=[e1, x1, e2, x2, e3, x3]),
+        # The map's purchase spots: spot 0 sells the tuning shop, spot 1 the third building.
+        obj("Progression", components=[
+            {"type": "UpgradingMap", "_unlockZones": ["/PurchaseSpots/Building2Spot", "/PurchaseSpots/Building3Spot"]},
+        ]),
+        obj("PurchaseSpots", children=[
+            {"template": "UnlockZone", "name": "Building2Spot", "position": [8.6, 0, -7.5],
+             "overrides": {"": {"components": {"UnlockZone": {"_unlockId": 0}}}}},
+            {"template": "UnlockZone", "name": "Building3Spot", "position": [-8.6, 0, 33.5],
+             "overrides": {"": {"components": {"UnlockZone": {"_unlockId": 1}}}}},
+        ]),
+        obj("UnlockEvents", children=[
+            obj("Building2Opens", components=[
+                {"type": "UnlockEvent", "_unlockTrigger": "onUnlockZone", "_unlockZone": "/PurchaseSpots/Building2Spot",
+                 "_onUnlockEvent": [{"target": "/Entrances/Enter2", "call": "BuildingEnter.Open"}]},
+            ]),
+            obj("Building3Opens", components=[
+                {"type": "UnlockEvent", "_unlockTrigger": "onUnlockZone", "_unlockZone": "/PurchaseSpots/Building3Spot",
+                 "_onUnlockEvent": [{"target": "/Entrances/Enter3", "call": "BuildingEnter.Open"}]},
+            ]),
+        ]),
         obj("Player Map Position", components=[
             {"type": "PlayerMapPosition", "_player": "/Player",
              "_buildingEnters": ["/Entrances/Enter1", "/Entrances/Enter2", "/Entrances/Enter3"]},
@@ -239,8 +268,10 @@ The first garage stands west of the street, the tuning shop right across it, the
 third building further north on the west side. Each entrance ("Enter1" to "Enter3",
 BuildingEnter ids 0 to 2, a trigger tagged "BuildingEnter" in the door) has its exit
 spot ("Exit1" to "Exit3") on the pavement in front, clear of the trigger, where the
-player stands on coming out of that building. Entrances 2 and 3 start switched off
-behind a closed roller door until the building is bought on the map.
+player stands on coming out of that building. Entrances 2 and 3 start with their
+triggers off behind a closed roller door; the map's purchase spots (UpgradingMap:
+spot 0 the tuning shop, spot 1 the third building) open them through UnlockEvent
+reactions, also when a bought spot is restored at scene start.
 Written by tools/levels/make_map.py; change the script and run it again."""
     root = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes", "Map.json")
     write(root, header, objects)
