@@ -14,6 +14,8 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "ads/ads_manager.h"
+#include "platform/publishing/offline_publisher.h"
 #include "state/save_manager.h"
 
 #if __has_include("app/windowed_runner.h")
@@ -67,6 +69,17 @@ bool WriteDump(const ww::World& world, const std::string& file) {
     return true;
 }
 
+// Our offline publishing service, and the ad scheduler's start-up with the first scene.
+void StartPublishing(ww::World& world, const Options& options, const Session& session) {
+    ww::publishing::OfflineSettings settings;
+    settings.readiness = options.ads;
+    // Nobody taps a headless run's cards: they close themselves.
+    settings.closeByItself = options.headless;
+    settings.analyticsFile = session.DataDir() / "analytics.jsonl";
+    ww::publishing::OfflinePublisher::Install(world, settings);
+    AdsManager::StartUpOnLaunch(world);
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -97,6 +110,7 @@ int RunGame(const Options& options) {
     ww::SceneLoader::SetBackgroundWait(
         world, options.headless ? ww::SceneLoader::BackgroundWait::inStep : ww::SceneLoader::BackgroundWait::polling);
     ww::SceneLoader::SetMinimumLoadSeconds(world, options.holdLoading);
+    StartPublishing(world, options, session);
     std::vector<std::string> problems;
     if (!ww::SceneLoader::LoadScene(world, options.scene, problems)) {
         std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";

@@ -73,6 +73,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--hold-loading", o.holdLoading,
                    "Keep every loading screen up for at least this many real seconds (to look at it)")
         ->check(NonNegativeSeconds());
+    std::string ads = "ready";
+    cli.add_option("--ads", ads,
+                   "Advertisements of the offline publishing service: ready (always available), never "
+                   "(none), random (availability and failures drawn from the seed)")
+        ->check(CLI::IsMember({"ready", "never", "random"}));
 
     cli.footer(kSaveCommandsHelp);
 
@@ -108,6 +113,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
         return result;
     }
+    ww::ParseEnum(ads, o.ads);
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "wrenchworks: --screenshot needs the window; it cannot be used with --headless\n";
         result.exitCode = 2;

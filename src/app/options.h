@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/publishing/offline_publisher.h"
+
 namespace app {
 
 enum class SaveCommand { none, show, exportTo, importFrom, reset };
@@ -21,6 +23,7 @@ struct Options {
     std::string screenshot;
     bool stats = false;
     double holdLoading = 0.0;  // real seconds each loading screen stays up at least
+    ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
     SaveCommand save = SaveCommand::none;
     std::string saveFile;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/ads_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "people/bot_controller.h"
@@ -219,7 +220,7 @@ void CarBoxing::FullRepair(Car& car, const Porter& porter) {
     // A bot's repair raises neither.
     if (porter.Identefier() == Character::Identefier::player) {
         OnPlayerFixCar.Raise(this);
-        // [ads] The repeating interstitial is asked for here.
+        AdsManager::ShowRepeatInterstitialAd();
     }
 }
 

@@ -206,7 +206,14 @@ TEST_F(ProgramTest, TerminationSignalQuitsAndSaves) {
         const Result run = Run(std::string("--version >/dev/null && timeout --preserve-status -s ") + signal +
                                " 2 '" + WRENCH_BINARY + "' --headless --data-dir " + Quoted(_data));
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(Store()["saveData"], NewRecordText());
+        // The game played on for a while: the level counter of the analytics cycle moved on.
+        const std::string stored = Store()["saveData"];
+        const auto level = nlohmann::json::parse(stored, nullptr, false).value("Level", -1);
+        EXPECT_GT(level, 0) << stored;
+        SaveData expected;
+        expected.FirstGame = false;
+        expected.Level = level;
+        EXPECT_EQ(stored, expected.ToJson());
     }
 }
 

@@ -60,6 +60,11 @@ public:
     Panel();
 
     float CornerRadius() const { return _cornerRadius; }
+    void SetCornerRadius(float units) { _cornerRadius = units; }
+    void SetOutline(float width, const Color& color) {
+        _outlineWidth = width;
+        _outlineColor = color;
+    }
     void Draw(const DrawContext& context, DrawList& out) const override;
 
 private:

@@ -132,12 +132,17 @@ private:
         const float screenScale = reference > 0.0f ? screen.y / reference : 1.0f;
         Placement place;
         if (canvas.Mode() == CanvasMode::screen) {
-            canvas._scaleFactor = screenScale;
+            // The HUD's screen is what the reserved bottom strip leaves of it.
+            const float reserved = canvas._fullScreen ? 0.0f : _ui.ReservedBottomPixels();
+            const Vec2 area(screen.x, screen.y - reserved);
+            const float areaScale = reference > 0.0f ? area.y / reference : 1.0f;
+            canvas._scaleFactor = areaScale;
             canvas._culled = false;
-            place.frame.scale = Vec2(screenScale);
-            place.size = screen / screenScale;
+            place.frame.origin = Vec2(0.0f, reserved);
+            place.frame.scale = Vec2(areaScale);
+            place.size = area / areaScale;
             place.pivot = Vec2(0.0f);
-            PinScreenCanvas(object, screenScale);
+            PinScreenCanvas(object, areaScale, reserved);
         } else {
             const Vec3 projected = _ui.WorldToScreen(object.Position());
             canvas._scaleFactor = screenScale * canvas._worldScale;
@@ -154,9 +159,10 @@ private:
     }
 
     // A screen canvas's units are its object's: world positions under it are pixels.
-    static void PinScreenCanvas(Object& object, float scale) {
-        if (object.Position() != Vec3(0.0f)) {
-            object.SetPosition(Vec3(0.0f));
+    static void PinScreenCanvas(Object& object, float scale, float bottom) {
+        const Vec3 corner(0.0f, bottom, 0.0f);
+        if (object.Position() != corner) {
+            object.SetPosition(corner);
         }
         if (object.Rotation() != math::kIdentity) {
             object.SetRotation(math::kIdentity);
@@ -347,6 +353,14 @@ UiSystem::UiSystem(World& world) : _world(world) {}
 
 void UiSystem::SetScreenSize(Vec2 size) {
     _screen = glm::max(size, Vec2(1.0f));
+}
+
+void UiSystem::SetReservedBottom(float share) {
+    _reservedBottom = std::clamp(share, 0.0f, 0.5f);
+}
+
+float UiSystem::ReservedBottomPixels() const {
+    return std::round(_screen.y * _reservedBottom);
 }
 
 Vec3 UiSystem::WorldToScreen(const Vec3& world) const {

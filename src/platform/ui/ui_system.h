@@ -51,6 +51,13 @@ public:
     // --- the screen
     void SetScreenSize(Vec2 size);
     Vec2 ScreenSize() const { return _screen; }
+    // Keeps a strip along the bottom edge, this share of the screen's height, free
+    // of the game's HUD (the banner advertisement's): screen canvases lay out in
+    // the screen above it, unless they are marked full-screen. 0 keeps none.
+    void SetReservedBottom(float share);
+    float ReservedBottom() const { return _reservedBottom; }
+    // The strip's height in pixels on the present screen.
+    float ReservedBottomPixels() const;
 
     // --- world points on the screen (the camera sets this; without one a
     // top-down view: +x right, +z up, kTopDownPixelsPerMetre, always in front)
@@ -122,6 +129,7 @@ private:
 
     World& _world;
     Vec2 _screen{kDefaultWidth, kDefaultHeight};
+    float _reservedBottom = 0.0f;
     WorldToScreenFn _project;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<DragArea>> _dragAreas;

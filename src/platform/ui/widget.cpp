@@ -27,6 +27,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
     type.Field("_referenceResolution", &Canvas::_referenceResolution);
     type.Field("_sortOrder", &Canvas::_sortOrder);
     type.Field("_worldScale", &Canvas::_worldScale);
+    type.Field("_fullScreen", &Canvas::_fullScreen);
 }
 
 void Canvas::OnEnable() {

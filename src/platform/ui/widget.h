@@ -91,6 +91,10 @@ public:
     int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order) { _sortOrder = order; }
     float WorldScale() const { return _worldScale; }
+    // A full-screen canvas lays out over the whole screen; the others leave the
+    // reserved bottom strip (UiSystem::SetReservedBottom) free.
+    bool FullScreen() const { return _fullScreen; }
+    void SetFullScreen(bool value) { _fullScreen = value; }
     // Screen pixels per canvas unit at the last layout.
     float ScaleFactor() const { return _scaleFactor; }
     // A world canvas whose point was behind the camera at the last layout.
@@ -107,6 +111,7 @@ private:
     Vec2 _referenceResolution{1920.0f, 1080.0f};
     int _sortOrder = 0;
     float _worldScale = 1.0f;
+    bool _fullScreen = false;
 
     float _scaleFactor = 1.0f;
     bool _culled = false;

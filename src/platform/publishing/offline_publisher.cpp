@@ -1,0 +1,434 @@
+#include "platform/publishing/offline_publisher.h"
+
+#include <cmath>
+
+#include "platform/app/app_notices.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
+
+namespace ww::publishing {
+
+namespace {
+
+using nlohmann::json;
+
+// Random readiness: how long a load takes and how often it or a show fails.
+constexpr float kLoadSecondsMin = 1.0f;
+constexpr float kLoadSecondsMax = 4.0f;
+constexpr float kLoadFailChance = 0.25f;
+constexpr float kRetrySecondsMin = 3.0f;
+constexpr float kRetrySecondsMax = 8.0f;
+constexpr float kShowFailChance = 0.1f;
+
+const Color kShieldColor{0.04f, 0.05f, 0.09f, 0.88f};
+const Color kCardColor{0.97f, 0.96f, 0.92f, 1.0f};
+const Color kInkColor{0.11f, 0.13f, 0.22f, 1.0f};
+const Color kRewardedAccent{1.0f, 0.62f, 0.1f, 1.0f};
+const Color kInterstitialAccent{0.18f, 0.5f, 0.93f, 1.0f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+json Named(const NamedValue& value) {
+    return json{{"name", value.name}, {"value", value.value}};
+}
+
+const char* FormatName(AdCard card) {
+    switch (card) {
+        case AdCard::interstitial:
+            return "interstitial";
+        case AdCard::rewarded:
+            return "rewarded";
+        case AdCard::none:
+            break;
+    }
+    return "";
+}
+
+// --- small builders for the cards' HUD objects
+
+ui::Widget* Place(Object& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* widget = object.AddComponent<ui::Widget>();
+    widget->SetAnchors(anchorMin, anchorMax);
+    widget->SetPivot(pivot);
+    widget->SetAnchoredPosition(position);
+    widget->SetSize(size);
+    return widget;
+}
+
+Object& Child(World& world, Object& parent, const std::string& name) {
+    return *world.CreateObject(name, &parent);
+}
+
+ui::Label* AddLabel(World& world, Object& parent, const std::string& name, const std::string& text, float fontSize,
+                    const Color& color, Vec2 position, Vec2 size) {
+    Object& object = Child(world, parent, name);
+    Place(object, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), position, size);
+    auto* label = object.AddComponent<ui::Label>();
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    return label;
+}
+
+Object& MakeScreenCanvas(World& world, const std::string& name, int sortOrder) {
+    Object* root = world.CreateObject(name);
+    world.KeepAcrossScenes(root);
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->SetSortOrder(sortOrder);
+    canvas->SetFullScreen(true);
+    return *root;
+}
+
+}  // namespace
+
+OfflinePublisher::OfflinePublisher(World& world) : _world(world) {}
+
+OfflinePublisher::~OfflinePublisher() {
+    ClearInstance(this);
+}
+
+OfflinePublisher& OfflinePublisher::Install(World& world, const OfflineSettings& settings) {
+    OfflinePublisher& publisher = world.System<OfflinePublisher>();
+    publisher.Start(settings);
+    return publisher;
+}
+
+void OfflinePublisher::Start(const OfflineSettings& settings) {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    _settings = settings;
+    _log.Open(settings.analyticsFile);
+    BeginLoad(_interstitial);
+    BeginLoad(_rewarded);
+    _framesToStartUp = std::max(0, settings.startUpFrames);
+    if (_framesToStartUp == 0) {
+        SetInstance(this);
+    }
+    Log::Info(std::string("Publishing service: offline, advertisements ") + EnumName(settings.readiness));
+}
+
+// ------------------------------------------------------------------ readiness
+
+void OfflinePublisher::BeginLoad(Slot& slot) {
+    slot.loaded = false;
+    if (_settings.readiness != AdsReadiness::random) {
+        return;
+    }
+    slot.loadDoneAt = _world.GetTime().unscaledTime + Random::Range(kLoadSecondsMin, kLoadSecondsMax);
+}
+
+void OfflinePublisher::AdvanceLoad(Slot& slot, const char* format) {
+    if (_settings.readiness != AdsReadiness::random || slot.loaded || _world.GetTime().unscaledTime < slot.loadDoneAt) {
+        return;
+    }
+    if (Random::Value() < kLoadFailChance) {
+        slot.loadDoneAt = _world.GetTime().unscaledTime + Random::Range(kRetrySecondsMin, kRetrySecondsMax);
+        _log.Write("ad_load_failed", json{{"format", format}});
+        return;
+    }
+    slot.loaded = true;
+}
+
+bool OfflinePublisher::SlotReady(const Slot& slot) const {
+    if (!_started || _card != AdCard::none || _pendingFailure != AdCard::none) {
+        return false;  // one advertisement at a time
+    }
+    switch (_settings.readiness) {
+        case AdsReadiness::ready:
+            return true;
+        case AdsReadiness::never:
+            return false;
+        case AdsReadiness::random:
+            return slot.loaded;
+    }
+    return false;
+}
+
+bool OfflinePublisher::IsInterstitialReady() const {
+    return SlotReady(_interstitial);
+}
+
+bool OfflinePublisher::IsRewardedReady() const {
+    return SlotReady(_rewarded);
+}
+
+bool OfflinePublisher::ShowFails() {
+    return _settings.readiness == AdsReadiness::random && Random::Value() < kShowFailChance;
+}
+
+// ------------------------------------------------------------------ showing
+
+void OfflinePublisher::ShowBanner() {
+    if (_banner.Get() || _settings.readiness == AdsReadiness::never) {
+        return;
+    }
+    Object& root = MakeScreenCanvas(_world, "Ad Banner", kBannerSortOrder);
+    Object& strip = Child(_world, root, "Strip");
+    Place(strip, Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(0.0f, 1080.0f * kBannerShare));
+    auto* panel = strip.AddComponent<ui::Panel>();
+    panel->SetColor(kInkColor);
+    panel->SetCornerRadius(0.0f);
+    Object& text = Child(_world, strip, "Text");
+    Place(text, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    auto* label = text.AddComponent<ui::Label>();
+    label->SetText("AD   Wrenchworks - fix more cars, grow your garage!");
+    label->SetFontSize(38.0f);
+    label->SetColor(kWhite);
+    _banner.Reset(&root);
+    _world.System<ui::UiSystem>().SetReservedBottom(kBannerShare);
+    _log.Write("banner_shown", json::object());
+}
+
+void OfflinePublisher::ShowInterstitial() {
+    if (!IsInterstitialReady()) {
+        return;
+    }
+    BeginLoad(_interstitial);
+    if (ShowFails()) {
+        _pendingFailure = AdCard::interstitial;
+        _pendingFailurePlacement.clear();
+        return;
+    }
+    OpenCard(AdCard::interstitial, "");
+    OnInterstitialDisplayed.Raise(kInterstitialUnitId, Info(AdCard::interstitial, ""));
+}
+
+void OfflinePublisher::ShowRewarded(const NamedValue& placement) {
+    if (!IsRewardedReady()) {
+        return;
+    }
+    _log.Write("rewarded_show", json{{"placement", Named(placement)}});
+    BeginLoad(_rewarded);
+    if (ShowFails()) {
+        _pendingFailure = AdCard::rewarded;
+        _pendingFailurePlacement = placement.name;
+        return;
+    }
+    OpenCard(AdCard::rewarded, placement.name);
+}
+
+AdInfo OfflinePublisher::Info(AdCard card, const std::string& placement) const {
+    return AdInfo{FormatName(card), placement, _cardSeconds};
+}
+
+void OfflinePublisher::RaiseFailure(AdCard card, const std::string& placement) {
+    _log.Write(std::string(FormatName(card)) + "_failed", json{{"placement", placement}});
+    if (card == AdCard::interstitial) {
+        OnInterstitialFailed.Raise(kInterstitialUnitId, Info(card, placement));
+    } else {
+        OnRewardedFailed.Raise(kRewardedUnitId, Info(card, placement));
+    }
+}
+
+// ------------------------------------------------------------------ the card
+
+float OfflinePublisher::CloseAfter() const {
+    return _card == AdCard::rewarded ? kRewardedSeconds : kInterstitialCloseAfter;
+}
+
+void OfflinePublisher::OpenCard(AdCard card, const std::string& placement) {
+    _card = card;
+    _cardPlacement = placement;
+    _cardSeconds = 0.0f;
+    BuildCard(card, placement);
+    Pause();
+    _log.Write(std::string(FormatName(card)) + "_shown",
+               placement.empty() ? json::object() : json{{"placement", placement}});
+}
+
+void OfflinePublisher::BuildCard(AdCard card, const std::string& placement) {
+    const bool rewarded = card == AdCard::rewarded;
+    const Color accent = rewarded ? kRewardedAccent : kInterstitialAccent;
+    Object& root = MakeScreenCanvas(_world, rewarded ? "Rewarded Video" : "Interstitial", kCardSortOrder);
+
+    // The shield takes every tap that misses the close button.
+    Object& shield = Child(_world, root, "Shield");
+    Place(shield, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    shield.AddComponent<ui::Image>()->SetColor(kShieldColor);
+
+    Object& body = Child(_world, root, "Card");
+    Place(body, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(1100.0f, 700.0f));
+    auto* panel = body.AddComponent<ui::Panel>();
+    panel->SetColor(kCardColor);
+    panel->SetCornerRadius(40.0f);
+    panel->SetOutline(6.0f, accent);
+
+    Object& header = Child(_world, body, "Header");
+    Place(header, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(0.0f, 130.0f));
+    auto* headerPanel = header.AddComponent<ui::Panel>();
+    headerPanel->SetColor(accent);
+    headerPanel->SetCornerRadius(40.0f);
+    AddLabel(_world, header, "Title", rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 70.0f, kWhite, Vec2(0.0f),
+             Vec2(1000.0f, 110.0f))
+        ->SetOutline(5.0f, kInkColor);
+
+    Object& icon = Child(_world, body, "Icon");
+    Place(icon, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 90.0f), Vec2(230.0f));
+    icon.AddComponent<ui::Image>()->SetSprite(rewarded ? "money" : "wheel");
+
+    AddLabel(_world, body, "Message",
+             rewarded ? "Watch to the end for your reward" : "Wrenchworks garages - open all day", 46.0f, kInkColor,
+             Vec2(0.0f, -70.0f), Vec2(1000.0f, 60.0f));
+    if (rewarded && !placement.empty()) {
+        AddLabel(_world, body, "Placement", placement, 30.0f, Color(0.45f, 0.47f, 0.55f, 1.0f), Vec2(0.0f, -125.0f),
+                 Vec2(1000.0f, 40.0f));
+    }
+
+    Object& bar = Child(_world, body, "Progress");
+    Place(bar, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 170.0f), Vec2(900.0f, 36.0f));
+    auto* progress = bar.AddComponent<ui::Scrollbar>();
+    progress->SetColor(Color(0.8f, 0.8f, 0.78f, 1.0f));
+    progress->SetValue(0.0f);
+    progress->SetSize(0.0f);
+    progress->SetRaycastTarget(false);
+    _progress.Reset(progress);
+
+    _countdown.Reset(AddLabel(_world, body, "Countdown", "", 48.0f, kInkColor, Vec2(0.0f, -270.0f),
+                              Vec2(700.0f, 60.0f)));
+
+    // Hidden until the card may be closed.
+    Object& close = Child(_world, body, "Close");
+    Place(close, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f), Vec2(420.0f, 110.0f));
+    auto* closePanel = close.AddComponent<ui::Panel>();
+    closePanel->SetColor(accent);
+    closePanel->SetCornerRadius(30.0f);
+    closePanel->SetOutline(5.0f, kInkColor);
+    close.AddComponent<ui::Button>()->OnClick.Subscribe(this, [this] { CloseCard_BtnClick(); });
+    AddLabel(_world, close, "Text", rewarded ? "GET REWARD" : "CLOSE", 54.0f, kWhite, Vec2(0.0f), Vec2(400.0f, 90.0f))
+        ->SetOutline(5.0f, kInkColor);
+    close.SetActive(false);
+    _closeButton.Reset(&close);
+    _cardRoot.Reset(&root);
+    AdvanceCard(0.0f);
+}
+
+void OfflinePublisher::AdvanceCard(float seconds) {
+    _cardSeconds += seconds;
+    const float closeAfter = CloseAfter();
+    const float left = std::max(0.0f, closeAfter - _cardSeconds);
+    if (ui::Scrollbar* bar = _progress.Get()) {
+        bar->SetSize(std::min(1.0f, _cardSeconds / closeAfter));
+    }
+    const bool closeable = left <= 0.0f;
+    if (ui::Label* label = _countdown.Get()) {
+        const int whole = static_cast<int>(std::ceil(left));
+        if (_card == AdCard::rewarded) {
+            label->SetText(closeable ? "Reward earned!" : "Reward in " + std::to_string(whole));
+        } else {
+            label->SetText(closeable ? "" : "Close in " + std::to_string(whole));
+        }
+    }
+    if (Object* close = _closeButton.Get(); close && closeable && !close->ActiveSelf()) {
+        close->SetActive(true);
+    }
+    if (closeable && _settings.closeByItself && _cardSeconds >= closeAfter + kSelfCloseDelay) {
+        CloseCard();
+    }
+}
+
+ui::Button* OfflinePublisher::CloseButton() const {
+    Object* close = _closeButton.Get();
+    return close && close->ActiveInHierarchy() ? close->GetComponent<ui::Button>() : nullptr;
+}
+
+void OfflinePublisher::CloseCard_BtnClick() {
+    if (_card != AdCard::none && _cardSeconds >= CloseAfter()) {
+        CloseCard();
+    }
+}
+
+void OfflinePublisher::CloseCard() {
+    const AdCard card = _card;
+    const std::string placement = _cardPlacement;
+    const AdInfo info = Info(card, placement);
+    _card = AdCard::none;
+    _cardPlacement.clear();
+    if (Object* root = _cardRoot.Get()) {
+        _world.Destroy(root);
+    }
+    _cardRoot.Reset();
+    _closeButton.Reset();
+    _countdown.Reset();
+    _progress.Reset();
+    Resume();
+    _log.Write(std::string(FormatName(card)) + "_closed",
+               json{{"placement", placement}, {"seconds", std::round(info.watchedSeconds * 1000.0) / 1000.0}});
+    if (card == AdCard::rewarded) {
+        OnRewardedAdClosed.Raise(kRewardedUnitId, info);
+    }
+}
+
+void OfflinePublisher::Pause() {
+    TimeState& time = _world.GetTime();
+    _savedTimeScale = time.timeScale;
+    time.timeScale = 0.0f;
+    AppNotices::RaisePause(true);
+}
+
+void OfflinePublisher::Resume() {
+    _world.GetTime().timeScale = _savedTimeScale;
+    AppNotices::RaisePause(false);
+}
+
+// ------------------------------------------------------------------ each frame
+
+void OfflinePublisher::FrameTick(float /*deltaTime*/) {
+    if (!_started) {
+        return;
+    }
+    if (_framesToStartUp > 0 && --_framesToStartUp == 0) {
+        SetInstance(this);
+    }
+    AdvanceLoad(_interstitial, "interstitial");
+    AdvanceLoad(_rewarded, "rewarded");
+    if (_pendingFailure != AdCard::none) {
+        const AdCard card = _pendingFailure;
+        _pendingFailure = AdCard::none;
+        RaiseFailure(card, _pendingFailurePlacement);
+    }
+    if (_card != AdCard::none) {
+        if (!_cardRoot.Get()) {
+            // Taken away by someone else: over, without a reward.
+            const AdCard card = _card;
+            const std::string placement = _cardPlacement;
+            _card = AdCard::none;
+            Resume();
+            RaiseFailure(card, placement);
+            return;
+        }
+        AdvanceCard(_world.GetTime().unscaledDeltaTime);
+    }
+}
+
+// ------------------------------------------------------------------ analytics
+
+void OfflinePublisher::LevelStart(const std::string& levelId, bool measureFps, const std::string& skin,
+                                  const std::string& gameType) {
+    _log.Write("level_start",
+               json{{"level", levelId}, {"measureFps", measureFps}, {"skin", skin}, {"gameType", gameType}});
+}
+
+void OfflinePublisher::LevelFinished(const std::string& levelId, const NamedValue& result, const std::string& reason,
+                                     const std::string& enemy, const std::string& gameType) {
+    _log.Write("level_finished", json{{"level", levelId},
+                                      {"result", Named(result)},
+                                      {"reason", reason},
+                                      {"enemy", enemy},
+                                      {"gameType", gameType}});
+}
+
+void OfflinePublisher::AdOffer(const NamedValue& placement) {
+    _log.Write("ad_offer", json{{"placement", Named(placement)}});
+}
+
+void OfflinePublisher::Unlock(const std::string& contentId, const NamedValue& condition) {
+    _log.Write("unlock", json{{"contentId", contentId}, {"condition", Named(condition)}});
+}
+
+}  // namespace ww::publishing
