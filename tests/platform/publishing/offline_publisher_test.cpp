@@ -1,0 +1,213 @@
+// Our offline publishing service: its advertisement cards answered by taps
+// through the input system, the game paused under them, the banner's strip kept
+// free of the HUD, self-closing cards, random readiness, and the analytics file.
+
+#include "platform/publishing/offline_publisher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ads/ads_manager.h"
+#include "ads/ads_test_support.h"
+#include "platform/app/app_notices.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
+
+namespace ww::test {
+namespace {
+
+using publishing::AdCard;
+using publishing::AdsReadiness;
+using publishing::OfflineSettings;
+
+class OfflinePublisherTest : public AdsTest {
+protected:
+    ~OfflinePublisherTest() override { AppNotices::OnPause().UnsubscribeAll(this); }
+
+    // The service with the ad scheduler subscribed to it, as in the game.
+    void StartGameAds(OfflineSettings settings = {}) {
+        StartOffline(settings);
+        AdsManager::StartUp();
+    }
+};
+
+TEST_F(OfflinePublisherTest, ARewardedVideoIsClosedOnlyAtItsEndAndThenGrantsTheRewardOnce) {
+    StartGameAds();
+    int rewards = 0;
+    AdsManager::ShowRewarded([&rewards] { ++rewards; }, AdRewardType::multiply);
+    ASSERT_EQ(_publisher->CardOnScreen(), AdCard::rewarded);
+    // Tapping the close button's place all along: the card goes at the first tap after 5 s.
+    const int taps = TapCloseUntilGone();
+    EXPECT_EQ(taps, 21);  // 20 frames of 0.25 s, then the tap that closes it
+    EXPECT_EQ(_publisher->CardOnScreen(), AdCard::none);
+    EXPECT_EQ(rewards, 1);
+    RunSeconds(10.0);
+    EXPECT_EQ(rewards, 1);
+
+    const auto shows = Events("rewarded_show");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0]["placement"], (nlohmann::json{{"name", "multiply"}, {"value", 1}}));
+    const auto closes = Events("rewarded_closed");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_GE(closes[0]["seconds"].get<double>(), 5.0);
+}
+
+TEST_F(OfflinePublisherTest, TheGameStandsStillWhileACardIsUpAndThePauseNoticeIsRaised) {
+    StartGameAds();
+    std::vector<bool> notices;
+    AppNotices::OnPause().Subscribe(this, [&notices](bool paused) { notices.push_back(paused); });
+    RunSeconds(3.0);
+    _world.GetTime().timeScale = 2.0f;  // a sped-up game
+    AdsManager::ShowRewarded([] {}, AdRewardType::skin);
+    const double pausedAt = Now();
+    EXPECT_EQ(notices, std::vector<bool>{true});
+    RunSeconds(4.0);
+    EXPECT_EQ(Now(), pausedAt);
+    EXPECT_EQ(TapCloseUntilGone(), 5);
+    EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+    EXPECT_EQ(_world.GetTime().timeScale, 2.0f);
+    RunSeconds(1.0);
+    EXPECT_GT(Now(), pausedAt);
+}
+
+TEST_F(OfflinePublisherTest, AnInterstitialMayBeClosedAfterTwoSeconds) {
+    StartGameAds();
+    int displayed = 0;
+    AdsManager::ShowInterstitialAd([&displayed] { ++displayed; });
+    ASSERT_EQ(_publisher->CardOnScreen(), AdCard::interstitial);
+    EXPECT_EQ(displayed, 1);  // on coming on screen
+    EXPECT_EQ(TapCloseUntilGone(), 9);  // 8 frames of 0.25 s, then the closing tap
+    EXPECT_EQ(Events("interstitial_shown").size(), 1u);
+    EXPECT_EQ(Events("interstitial_closed").size(), 1u);
+}
+
+TEST_F(OfflinePublisherTest, WhileACardIsUpNoOtherAdvertisementIsReadyAndItsRewardIsKept) {
+    StartGameAds();
+    int first = 0;
+    int second = 0;
+    AdsManager::ShowRewarded([&first] { ++first; }, AdRewardType::bonus_goldCars);
+    EXPECT_FALSE(AdsManager::RewardedIsLoaded());
+    AdsManager::ShowRewarded([&second] { ++second; }, AdRewardType::bonus_moneyX3);
+    AdsManager::ShowInterstitialAd([&second] { ++second; });
+    AdsManager::ShowRepeatInterstitialAd();
+    TapCloseUntilGone();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(Events("rewarded_show").size(), 1u);
+    EXPECT_TRUE(AdsManager::RewardedIsLoaded());
+}
+
+TEST_F(OfflinePublisherTest, TheCardShieldsTheHudBeneathIt) {
+    StartGameAds();
+    Object* hud = _world.CreateObject("Hud");
+    hud->AddComponent<ui::Canvas>();
+    Object* buttonObject = _world.CreateObject("Button", hud);
+    auto* widget = buttonObject->AddComponent<ui::Widget>();
+    widget->SetAnchors(Vec2(0.0f), Vec2(1.0f));
+    widget->SetSize(Vec2(0.0f));
+    buttonObject->AddComponent<ui::Panel>();
+    int clicks = 0;
+    buttonObject->AddComponent<ui::Button>()->OnClick.Subscribe([&clicks] { ++clicks; });
+    Tap(Vec2(100.0f, 600.0f));
+    EXPECT_EQ(clicks, 1);
+    AdsManager::ShowRewarded([] {}, AdRewardType::other);
+    Tap(Vec2(100.0f, 600.0f));
+    EXPECT_EQ(clicks, 1);
+    TapCloseUntilGone();
+    Tap(Vec2(100.0f, 600.0f));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(OfflinePublisherTest, InHeadlessRunsACardClosesItselfASecondAfterItMayBeClosed) {
+    OfflineSettings settings;
+    settings.closeByItself = true;
+    StartGameAds(settings);
+    int rewards = 0;
+    AdsManager::ShowRewarded([&rewards] { ++rewards; }, AdRewardType::multiply);
+    RunSeconds(5.75);
+    EXPECT_EQ(_publisher->CardOnScreen(), AdCard::rewarded);
+    ASSERT_NE(_publisher->CloseButton(), nullptr);
+    RunSeconds(0.25);
+    EXPECT_EQ(_publisher->CardOnScreen(), AdCard::none);
+    EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(OfflinePublisherTest, NeverHasNoAdvertisementAndNoBanner) {
+    OfflineSettings settings;
+    settings.readiness = AdsReadiness::never;
+    StartGameAds(settings);
+    int rewards = 0;
+    AdsManager::ShowRewarded([&rewards] { ++rewards; }, AdRewardType::multiply);
+    RunSeconds(120.0);
+    AdsManager::ShowRepeatInterstitialAd();
+    EXPECT_EQ(_publisher->CardOnScreen(), AdCard::none);
+    EXPECT_FALSE(_publisher->BannerShown());
+    EXPECT_FALSE(AdsManager::RewardedIsLoaded());
+    EXPECT_EQ(rewards, 0);
+    EXPECT_TRUE(Events("interstitial_shown").empty());
+}
+
+TEST_F(OfflinePublisherTest, TheBannerStripIsKeptFreeOfTheHud) {
+    StartGameAds();
+    // A HUD like the game's: a full-screen joystick area and a button in the bottom-left corner.
+    Object* hud = _world.CreateObject("Hud");
+    hud->AddComponent<ui::Canvas>();
+    Object* joystick = _world.CreateObject("Joystick", hud);
+    auto* area = joystick->AddComponent<ui::Widget>();
+    area->SetAnchors(Vec2(0.0f), Vec2(1.0f));
+    area->SetSize(Vec2(0.0f));
+    joystick->AddComponent<ui::DragArea>();
+    Object* corner = _world.CreateObject("Drop", hud);
+    auto* button = corner->AddComponent<ui::Widget>();
+    button->SetAnchors(Vec2(0.0f), Vec2(0.0f));
+    button->SetPivot(Vec2(0.0f));
+    button->SetSize(Vec2(200.0f));
+    corner->AddComponent<ui::Panel>();
+    corner->AddComponent<ui::Button>();
+    RunFrames(1, kFrame);
+    EXPECT_EQ(area->Rect().min.y, 0.0f);
+
+    _publisher->ShowBanner();
+    RunFrames(1, kFrame);
+    const ui::ScreenRect strip = _publisher->BannerObject()->Find("Strip")->GetComponent<ui::Widget>()->Rect();
+    EXPECT_EQ(strip.min.y, 0.0f);
+    EXPECT_EQ(strip.max.y, 45.0f);  // 1/16 of 720 px
+    EXPECT_EQ(strip.Size().x, 1280.0f);
+    EXPECT_GE(area->Rect().min.y, strip.max.y);
+    EXPECT_GE(button->Rect().min.y, strip.max.y);
+    EXPECT_EQ(area->Rect().max.y, 720.0f);
+    // A position under a screen canvas is still its screen pixel.
+    EXPECT_FLOAT_EQ(corner->Position().y, button->Rect().min.y);
+}
+
+TEST_F(OfflinePublisherTest, RandomReadinessRepeatsWithTheSeed) {
+    std::vector<std::vector<bool>> runs;
+    for (int run = 0; run < 2; ++run) {
+        Random::Seed(7);
+        World world;
+        world.System<ui::UiSystem>();
+        OfflineSettings settings;
+        settings.readiness = AdsReadiness::random;
+        settings.closeByItself = true;
+        auto& publisher = publishing::OfflinePublisher::Install(world, settings);
+        std::vector<bool> ready;
+        for (int frame = 0; frame < 600; ++frame) {
+            world.RunFrame(kFrame);
+            ready.push_back(publisher.IsRewardedReady());
+            if (publisher.IsRewardedReady() && frame % 40 == 0) {
+                publisher.ShowRewarded({"multiply", 1});
+            }
+        }
+        runs.push_back(ready);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), true), 0);
+    EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), false), 0);
+}
+
+}  // namespace
+}  // namespace ww::test
