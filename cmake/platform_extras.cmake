@@ -24,3 +24,7 @@ target_compile_definitions(wrench_platform PRIVATE
 # mover. Its headers stay private to the platform.
 target_include_directories(wrench_platform PRIVATE /usr/include/bullet)
 target_link_libraries(wrench_platform PUBLIC BulletDynamics BulletCollision LinearMath)
+
+# --- sound: SDL2's audio mixed by SDL2_mixer; the effects are made in code at start
+pkg_check_modules(WW_AUDIO_LIBS REQUIRED IMPORTED_TARGET SDL2_mixer)
+target_link_libraries(wrench_platform PUBLIC PkgConfig::WW_AUDIO_LIBS)
