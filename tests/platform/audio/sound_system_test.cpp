@@ -125,8 +125,8 @@ protected:
         return car;
     }
 
+    FakeSink sink;  // outlives the world, whose hums stop on it as they go
     World world;
-    FakeSink sink;
     SoundSystem& system = world.System<SoundSystem>();
 };
 
