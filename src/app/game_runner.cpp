@@ -5,9 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include "app/frame_stats.h"
 #include "app/session.h"
+#include "menu/pause_menu.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/sound_system.h"
 #include "platform/app/app_notices.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_loader.h"
@@ -16,7 +20,9 @@
 #include "platform/core/world.h"
 #include "ads/ads_manager.h"
 #include "platform/publishing/offline_publisher.h"
+#include "sound/game_sounds.h"
 #include "state/save_manager.h"
+#include "state/settings.h"
 
 #if __has_include("app/windowed_runner.h")
 #include "app/windowed_runner.h"
@@ -42,12 +48,22 @@ bool TimeIsUp(const Options& options) {
     return options.seconds >= 0.0 && ww::Time::TimeSinceStart() >= options.seconds - tolerance;
 }
 
-int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
+// A headless recording mixes in real time: each frame waits for the mixer to
+// have caught up with the game, so what is heard lines up with what happened.
+void WaitForTheMix(const ww::World& world, const ww::audio::AudioOutput* recorder) {
+    while (recorder && recorder->MixedSeconds() < world.GetTime().unscaledTime) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int RunHeadless(ww::World& world, const Options& options, FrameStats& stats,
+                const ww::audio::AudioOutput* recorder) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
         world.RunFrame(static_cast<float>(options.frameTime));
+        WaitForTheMix(world, recorder);
         // Only kept when asked for: a run without --seconds makes a million frames a second.
         if (options.stats) {
             stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
@@ -57,6 +73,22 @@ int RunHeadless(ww::World& world, const Options& options, FrameStats& stats) {
     stats.SetGameSeconds(ww::Time::TimeSinceStart());
     ww::AppNotices::RaiseQuit();
     return 0;
+}
+
+// Sound plays in the window unless muted; a headless run is silent and makes
+// nothing for sound, unless it records, which mixes without a device.
+std::unique_ptr<ww::audio::AudioOutput> OpenSound(const Options& options) {
+    if (options.mute || (options.headless && options.recordSound.empty())) {
+        return nullptr;
+    }
+    ww::audio::OutputOptions output;
+    output.recordFile = options.recordSound;
+    output.silentDevice = options.headless;
+    return ww::audio::AudioOutput::Open(output);
+}
+
+void ApplyVolumes(ww::audio::AudioOutput& output) {
+    output.SetVolumes(Settings::Current().soundVolume, Settings::Current().effectsVolume);
 }
 
 bool WriteDump(const ww::World& world, const std::string& file) {
@@ -102,8 +134,20 @@ int RunGame(const Options& options) {
     ww::Random::Seed(seed);
     ww::Log::Info("Seed: " + std::to_string(seed));
     ww::AppNotices::ResetQuit();
+    Settings::Load();
 
+    // Made before the world and freed after it: the world's hums stop on it as they go.
+    const std::unique_ptr<ww::audio::AudioOutput> sound = OpenSound(options);
+    if (!options.recordSound.empty() && (!sound || !sound->Recording())) {
+        std::cerr << "wrenchworks: cannot record the sound: there is no sound to record (see the log)\n";
+        return 1;
+    }
     ww::World world;
+    if (sound) {
+        ApplyVolumes(*sound);
+        Settings::OnChanged().Subscribe(sound.get(), [&sound] { ApplyVolumes(*sound); });
+        world.System<ww::audio::SoundSystem>().SetSink(sound.get());
+    }
     SaveManager::LoadOnLaunch(world);
     // The window keeps drawing the loading screen while a scene loads; a headless
     // run takes each load in step with its frames, so that it repeats exactly.
@@ -111,6 +155,8 @@ int RunGame(const Options& options) {
         world, options.headless ? ww::SceneLoader::BackgroundWait::inStep : ww::SceneLoader::BackgroundWait::polling);
     ww::SceneLoader::SetMinimumLoadSeconds(world, options.holdLoading);
     StartPublishing(world, options, session);
+    PauseMenu::InstallOnLaunch(world);
+    GameSounds::InstallOnLaunch(world);
     std::vector<std::string> problems;
     if (!ww::SceneLoader::LoadScene(world, options.scene, problems)) {
         std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";
@@ -129,14 +175,24 @@ int RunGame(const Options& options) {
         windowed.seconds = options.seconds;
         windowed.screenshotPath = options.screenshot;
         windowed.stats = options.stats;
+        windowed.width = Settings::Current().windowWidth;
+        windowed.height = Settings::Current().windowHeight;
         status = RunWindowed(world, windowed);
     } else {
-        status = RunHeadless(world, options, stats);
+        status = RunHeadless(world, options, stats, sound.get());
     }
 #else
-    status = RunHeadless(world, options, stats);
+    status = RunHeadless(world, options, stats, sound.get());
 #endif
     ww::AppNotices::RaiseQuit();
+    if (sound) {
+        Settings::OnChanged().UnsubscribeAll(sound.get());
+        std::string soundError;
+        if (!sound->FinishRecording(soundError)) {
+            std::cerr << "wrenchworks: " << soundError << "\n";
+            status = 1;
+        }
+    }
     if (!options.dumpScene.empty() && !WriteDump(world, options.dumpScene)) {
         status = 1;
     }

@@ -78,6 +78,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Advertisements of the offline publishing service: ready (always available), never "
                    "(none), random (availability and failures drawn from the seed)")
         ->check(CLI::IsMember({"ready", "never", "random"}));
+    cli.add_flag("--mute", o.mute, "No sound this run (the volumes in the settings stay as they are)");
+    cli.add_option("--record-sound", o.recordSound,
+                   "Write what the game plays to this WAV file (with --headless: mixed silently, "
+                   "the game then runs at real-time pace)");
 
     cli.footer(kSaveCommandsHelp);
 
@@ -116,6 +120,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ww::ParseEnum(ads, o.ads);
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "wrenchworks: --screenshot needs the window; it cannot be used with --headless\n";
+        result.exitCode = 2;
+    } else if (!o.recordSound.empty() && o.mute) {
+        std::cerr << "wrenchworks: --record-sound needs the sound on; it cannot be used with --mute\n";
+        result.exitCode = 2;
+    } else if (!o.recordSound.empty() && o.headless && o.seconds < 0) {
+        std::cerr << "wrenchworks: --record-sound with --headless needs --seconds N (how long to record)\n";
         result.exitCode = 2;
     } else if (!o.screenshot.empty() && o.seconds < 0) {
         std::cerr << "wrenchworks: --screenshot needs --seconds N (when to take it)\n";

@@ -24,6 +24,8 @@ struct Options {
     bool stats = false;
     double holdLoading = 0.0;  // real seconds each loading screen stays up at least
     ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
+    bool mute = false;        // no sound this run (the saved volumes stay as they are)
+    std::string recordSound;  // write what the game plays to this WAV file
     SaveCommand save = SaveCommand::none;
     std::string saveFile;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "state/settings.h"
 
 namespace app {
 namespace {
@@ -28,6 +29,21 @@ bool QuitAsked() {
     return ww::AppNotices::QuitRaised() || ww::AppNotices::QuitSignalled();
 }
 
+// F11 switches full screen in the window itself: the settings (and the menu) follow.
+void FollowTheWindow(const ww::render::Window& window) {
+    if (window.Fullscreen() != Settings::Current().fullscreen) {
+        Settings::Current().fullscreen = window.Fullscreen();
+        Settings::RaiseChanged();
+    }
+}
+
+// The window's size is remembered for the next launch (not the full-screen one).
+void RememberTheWindow(const ww::render::Window& window) {
+    if (!window.Fullscreen()) {
+        window.GetWindowSize(Settings::Current().windowWidth, Settings::Current().windowHeight);
+    }
+}
+
 }  // namespace
 
 int RunWindowed(ww::World& world, const WindowedOptions& options) {
@@ -41,6 +57,9 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         std::cerr << "wrenchworks: cannot start drawing: " << renderer.Error() << "\n";
         return 1;
     }
+    const GameSettings settingsAtStart = Settings::Current();
+    window.SetFullscreen(settingsAtStart.fullscreen);
+    Settings::OnChanged().Subscribe(&window, [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
     FrameStats stats;
     int status = 0;
     const auto start = Clock::now();
@@ -50,6 +69,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         if (!window.PumpEvents(world) || QuitAsked()) {
             break;
         }
+        FollowTheWindow(window);
         // The first frame runs as one 60th; afterwards the real time that passed
         // (the world caps a stalled frame).
         const double elapsed = frameStart == start ? 1.0 / 60.0 : SecondsBetween(previous, frameStart);
@@ -68,6 +88,11 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         }
     }
     ww::AppNotices::RaiseQuit();
+    Settings::OnChanged().UnsubscribeAll(&window);
+    RememberTheWindow(window);
+    if (!(Settings::Current() == settingsAtStart)) {
+        Settings::Save();
+    }
     stats.SetWallSeconds(SecondsBetween(start, Clock::now()));
     stats.SetGameSeconds(ww::Time::TimeSinceStart());
     if (options.stats) {

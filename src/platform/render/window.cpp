@@ -153,6 +153,12 @@ void Window::SetFocused(bool focused) {
     }
 }
 
+void Window::GetWindowSize(int& width, int& height) const {
+    if (_window) {
+        SDL_GetWindowSize(AsWindow(_window), &width, &height);
+    }
+}
+
 void Window::SetFullscreen(bool fullscreen) {
     if (!_window || fullscreen == _fullscreen) {
         return;

@@ -52,6 +52,8 @@ public:
     // Drawable size in pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
+    // The window's size in screen coordinates (what it is opened with).
+    void GetWindowSize(int& width, int& height) const;
     bool Fullscreen() const { return _fullscreen; }
     void SetFullscreen(bool fullscreen);
     // Samples per pixel the context was made with (0 when it has none).

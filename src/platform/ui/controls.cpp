@@ -1,5 +1,8 @@
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
@@ -19,10 +22,16 @@ void Button::Describe(TypeBuilder<Button>& type) {
     type.Operation("Click", &Button::Click);
 }
 
+Event<Button&>& Button::OnAnyClick() {
+    static Event<Button&> event;
+    return event;
+}
+
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) {
         return;
     }
+    OnAnyClick().Raise(*this);
     // A listener may change the list (or destroy the button): run a copy, and
     // keep the event alive through a weak check.
     const ActionList actions = _onClick;
@@ -108,5 +117,54 @@ void ScrollArea::HandleWheel(float notches) {
 }
 
 WW_REGISTER_COMPONENT(ScrollArea)
+
+// ---------------------------------------------------------------- Slider
+
+void Slider::Describe(TypeBuilder<Slider>& type) {
+    type.Field("_value", &Slider::_value);
+    type.Field("_steps", &Slider::_steps);
+    type.Field("_interactable", &Slider::_interactable);
+    type.Field("_fill", &Slider::_fill);
+    type.Field("_handle", &Slider::_handle);
+}
+
+void Slider::SetValue(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (_steps > 0) {
+        value = std::round(value * static_cast<float>(_steps)) / static_cast<float>(_steps);
+    }
+    _value = value;
+    Show();
+}
+
+void Slider::MoveTo(Vec2 screenPosition) {
+    const Widget* track = GetComponent<Widget>();
+    if (!_interactable || !track || !track->LaidOut()) {
+        return;
+    }
+    const ScreenRect& rect = track->Rect();
+    const float width = rect.max.x - rect.min.x;
+    if (width <= 0.0f) {
+        return;
+    }
+    const float before = _value;
+    SetValue((screenPosition.x - rect.min.x) / width);
+    if (_value != before) {
+        OnValueChanged.Raise(_value);
+    }
+}
+
+void Slider::Show() {
+    if (Image* fill = _fill.Get()) {
+        fill->SetFillMethod(FillMethod::horizontal);
+        fill->SetFillAmount(_value);
+    }
+    if (Widget* handle = _handle.Get()) {
+        handle->SetAnchors(Vec2(_value, 0.5f), Vec2(_value, 0.5f));
+        handle->SetAnchoredPosition(Vec2(0.0f));
+    }
+}
+
+WW_REGISTER_COMPONENT(Slider)
 
 }  // namespace ww::ui

@@ -14,6 +14,7 @@ namespace ww::ui {
 
 class Widget;
 class Scrollbar;
+class Image;
 
 // Catches pointers over its rect. On its own it only shields what lies beneath.
 class PointerTarget : public Component {
@@ -49,6 +50,8 @@ public:
     static void Describe(TypeBuilder<Button>& type);
 
     Event<> OnClick;
+    // Every button's click, before its own listeners (the click sound listens here).
+    static Event<Button&>& OnAnyClick();
 
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool value) { _interactable = value; }
@@ -138,6 +141,40 @@ private:
     float _wheelStep = 60.0f;  // units per notch
 
     float _verticalPosition = 0.0f;
+};
+
+// A value from 0 to 1 set by pressing or dragging along its track (the volume
+// sliders of the pause menu). Give its object a visible track graphic to catch
+// pointers; its fill image (horizontal fill) and handle show the value.
+class Slider : public PointerTarget {
+    WW_COMPONENT(Slider, PointerTarget)
+public:
+    static void Describe(TypeBuilder<Slider>& type);
+
+    // Raised when the player moves the value (not by SetValue).
+    Event<float> OnValueChanged;
+
+    float Value() const { return _value; }
+    // Sets the value (kept in 0..1, on the steps when there are any) and shows it.
+    void SetValue(float value);
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool value) { _interactable = value; }
+
+    bool TakesDrags() const override { return true; }
+    void HandlePointerDown(const PointerEvent& event) override { MoveTo(event.position); }
+    void HandleDrag(const PointerEvent& event) override { MoveTo(event.position); }
+
+    void OnEnable() override { Show(); }
+
+private:
+    void MoveTo(Vec2 screenPosition);
+    void Show();
+
+    float _value = 1.0f;
+    int _steps = 0;  // 0: any value; 20: twentieths
+    bool _interactable = true;
+    Ref<Image> _fill;
+    Ref<Widget> _handle;
 };
 
 }  // namespace ww::ui

@@ -1,0 +1,209 @@
+#include "menu/pause_menu.h"
+
+#include <cmath>
+
+#include "platform/app/app_notices.h"
+#include "platform/audio/sound_system.h"
+#include "platform/content/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "state/settings.h"
+
+WW_REGISTER_COMPONENT(PauseMenu)
+
+namespace {
+
+PauseMenu* gInstance = nullptr;
+
+std::string Percent(float volume) {
+    return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
+}
+
+}  // namespace
+
+void PauseMenu::Describe(ww::TypeBuilder<PauseMenu>& type) {
+    type.Field("_page", &PauseMenu::_page);
+    type.Field("_resumeButton", &PauseMenu::_resumeButton);
+    type.Field("_fullScreenButton", &PauseMenu::_fullScreenButton);
+    type.Field("_fullScreenLabel", &PauseMenu::_fullScreenLabel);
+    type.Field("_quitButton", &PauseMenu::_quitButton);
+    type.Field("_soundSlider", &PauseMenu::_soundSlider);
+    type.Field("_soundValue", &PauseMenu::_soundValue);
+    type.Field("_effectsSlider", &PauseMenu::_effectsSlider);
+    type.Field("_effectsValue", &PauseMenu::_effectsValue);
+    type.Operation("Open", &PauseMenu::Open);
+    type.Operation("Close", &PauseMenu::Close);
+}
+
+void PauseMenu::InstallOnLaunch(ww::World& world) {
+    world.AddLaunchHook([&world] {
+        ww::Object* source = ww::Resources::LoadTemplate(kTemplate);
+        if (!source) {
+            ww::Log::Error("The pause menu cannot be made: its template \"PauseMenu\" did not load");
+            return;
+        }
+        world.KeepAcrossScenes(world.Instantiate(*source));
+    });
+}
+
+PauseMenu* PauseMenu::Instance() {
+    return gInstance;
+}
+
+// ---------------------------------------------------------------- life
+
+void PauseMenu::SetUp() {
+    gInstance = this;
+    GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(this, [this](ww::input::Key key) {
+        OnKeyDown(key);
+    });
+    ww::AppNotices::OnPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
+    if (auto* button = _resumeButton.Get()) {
+        button->OnClick.Subscribe(this, [this] { Resume_BtnClick(); });
+    }
+    if (auto* button = _fullScreenButton.Get()) {
+        button->OnClick.Subscribe(this, [this] { FullScreen_BtnClick(); });
+    }
+    if (auto* button = _quitButton.Get()) {
+        button->OnClick.Subscribe(this, [this] { Quit_BtnClick(); });
+    }
+    if (auto* slider = _soundSlider.Get()) {
+        slider->OnValueChanged.Subscribe(this, [this](float volume) { OnSoundVolume(volume); });
+    }
+    if (auto* slider = _effectsSlider.Get()) {
+        slider->OnValueChanged.Subscribe(this, [this](float volume) { OnEffectsVolume(volume); });
+    }
+    Settings::OnChanged().Subscribe(this, [this] { ShowSettings(); });
+}
+
+void PauseMenu::OnDestroy() {
+    if (auto* input = GetWorld().FindSystem<ww::input::InputSystem>()) {
+        input->OnKeyDown.UnsubscribeAll(this);
+    }
+    ww::AppNotices::OnPause().UnsubscribeAll(this);
+    Settings::OnChanged().UnsubscribeAll(this);
+    if (_open) {
+        ReleaseTheGame();
+    }
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void PauseMenu::OnKeyDown(ww::input::Key key) {
+    if (key != ww::input::Key::escape) {
+        return;
+    }
+    if (_open) {
+        Close();
+    } else {
+        Open();
+    }
+}
+
+// Losing the window opens the menu; getting it back leaves it open, so the
+// player comes back to a waiting game and resumes when ready.
+void PauseMenu::OnAppPause(bool paused) {
+    if (paused) {
+        Open();
+    }
+}
+
+void PauseMenu::Open() {
+    if (_open) {
+        return;
+    }
+    _open = true;
+    ShowSettings();
+    if (ww::Object* page = _page.Get()) {
+        page->SetActive(true);
+    }
+    HoldTheGame();
+}
+
+void PauseMenu::Close() {
+    if (!_open) {
+        return;
+    }
+    _open = false;
+    if (ww::Object* page = _page.Get()) {
+        page->SetActive(false);
+    }
+    ReleaseTheGame();
+    if (_settingsChanged) {
+        _settingsChanged = false;
+        Settings::Save();
+    }
+}
+
+void PauseMenu::HoldTheGame() {
+    _timeScaleBefore = ww::Time::TimeScale();
+    ww::Time::SetTimeScale(0.0f);
+    if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
+        sound->SetPaused(true);
+    }
+}
+
+void PauseMenu::ReleaseTheGame() {
+    ww::Time::SetTimeScale(_timeScaleBefore);
+    if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
+        sound->SetPaused(false);
+    }
+}
+
+// ---------------------------------------------------------------- the menu's controls
+
+void PauseMenu::Resume_BtnClick() {
+    Close();
+}
+
+void PauseMenu::FullScreen_BtnClick() {
+    Settings::Current().fullscreen = !Settings::Current().fullscreen;
+    _settingsChanged = true;
+    Settings::RaiseChanged();
+}
+
+// Quitting saves the game, as every quit does.
+void PauseMenu::Quit_BtnClick() {
+    if (_settingsChanged) {
+        _settingsChanged = false;
+        Settings::Save();
+    }
+    ww::AppNotices::RaiseQuit();
+}
+
+void PauseMenu::OnSoundVolume(float volume) {
+    Settings::Current().soundVolume = volume;
+    _settingsChanged = true;
+    Settings::RaiseChanged();
+}
+
+void PauseMenu::OnEffectsVolume(float volume) {
+    Settings::Current().effectsVolume = volume;
+    _settingsChanged = true;
+    Settings::RaiseChanged();
+}
+
+void PauseMenu::ShowSettings() {
+    const GameSettings& settings = Settings::Current();
+    if (auto* slider = _soundSlider.Get()) {
+        slider->SetValue(settings.soundVolume);
+    }
+    if (auto* label = _soundValue.Get()) {
+        label->SetText(Percent(settings.soundVolume));
+    }
+    if (auto* slider = _effectsSlider.Get()) {
+        slider->SetValue(settings.effectsVolume);
+    }
+    if (auto* label = _effectsValue.Get()) {
+        label->SetText(Percent(settings.effectsVolume));
+    }
+    if (auto* label = _fullScreenLabel.Get()) {
+        label->SetText(settings.fullscreen ? "Full screen: On" : "Full screen: Off");
+    }
+}

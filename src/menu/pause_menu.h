@@ -1,0 +1,66 @@
+#pragma once
+// The pause menu: Esc opens and closes it, and losing the window's focus opens
+// it. While it is open the game waits (time stands still, the engines hold their
+// breath). It offers Resume, the Sound and Effects volumes, full screen and Quit,
+// and writes the settings when it closes.
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+
+namespace ww {
+class World;
+}
+namespace ww::input {
+enum class Key;
+}
+
+class PauseMenu : public ww::Component {
+    WW_COMPONENT(PauseMenu, ww::Component)
+public:
+    static constexpr const char* kTemplate = "PauseMenu";
+
+    static void Describe(ww::TypeBuilder<PauseMenu>& type);
+
+    // Makes the menu from its template once the first scene is built, and keeps
+    // it across scene loads.
+    static void InstallOnLaunch(ww::World& world);
+    static PauseMenu* Instance();
+
+    bool IsOpen() const { return _open; }
+    void Open();
+    void Close();
+
+    void SetUp() override;
+    void OnDestroy() override;
+
+private:
+    void OnKeyDown(ww::input::Key key);
+    void OnAppPause(bool paused);
+
+    void Resume_BtnClick();
+    void FullScreen_BtnClick();
+    void Quit_BtnClick();
+    void OnSoundVolume(float volume);
+    void OnEffectsVolume(float volume);
+
+    void HoldTheGame();
+    void ReleaseTheGame();
+    void ShowSettings();
+
+    ww::Ref<ww::Object> _page;
+    ww::Ref<ww::ui::Button> _resumeButton;
+    ww::Ref<ww::ui::Button> _fullScreenButton;
+    ww::Ref<ww::ui::Label> _fullScreenLabel;
+    ww::Ref<ww::ui::Button> _quitButton;
+    ww::Ref<ww::ui::Slider> _soundSlider;
+    ww::Ref<ww::ui::Label> _soundValue;
+    ww::Ref<ww::ui::Slider> _effectsSlider;
+    ww::Ref<ww::ui::Label> _effectsValue;
+
+    bool _open = false;
+    bool _settingsChanged = false;
+    float _timeScaleBefore = 1.0f;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The game's side of sound: it listens to what happens in the garage and plays
+// the matching effect where it happened, and keeps the ears on the player. One
+// object made at launch and kept across scenes; headless runs, which have no
+// sound system, never make it.
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+
+namespace ww {
+class World;
+}
+
+class GameSounds : public ww::Component {
+    WW_COMPONENT(GameSounds, ww::Component)
+public:
+    // Makes the object once the first scene is built, when the world has sound.
+    static void InstallOnLaunch(ww::World& world);
+
+    void SetUp() override;
+    void OnDestroy() override;
+
+private:
+    void ListenForTheHud();
+    void PutTheEarsOnThePlayer();
+};

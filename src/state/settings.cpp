@@ -1,0 +1,124 @@
+#include "state/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/store/key_value_store.h"
+#include "state/save_manager.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one member into `value` if it is there and acceptable; notes it otherwise.
+template <class T, class Check>
+void ReadMember(const Json& json, const char* name, T& value, Check acceptable, const char* expected,
+                std::vector<std::string>& problems) {
+    const auto found = json.find(name);
+    if (found == json.end()) {
+        return;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        if (found->is_boolean()) {
+            value = found->get<bool>();
+            return;
+        }
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (found->is_number_integer() && acceptable(found->get<long long>())) {
+            value = static_cast<int>(found->get<long long>());
+            return;
+        }
+    } else {
+        if (found->is_number() && acceptable(found->get<double>())) {
+            value = static_cast<T>(found->get<double>());
+            return;
+        }
+    }
+    problems.push_back(std::string(name) + " is " + found->dump() + ", not " + expected);
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : "; ") + part;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string GameSettings::ToJson() const {
+    const Json json = {{"version", kVersion},          {"soundVolume", soundVolume},
+                       {"effectsVolume", effectsVolume}, {"fullscreen", fullscreen},
+                       {"windowWidth", windowWidth},     {"windowHeight", windowHeight}};
+    return json.dump();
+}
+
+GameSettings GameSettings::FromJson(std::string_view text, std::string& problem) {
+    problem.clear();
+    GameSettings settings;
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) {
+        problem = "it is not JSON";
+        return settings;
+    }
+    if (!json.is_object() || !json.contains("version")) {
+        problem = "it is not a settings record";
+        return settings;
+    }
+    if (json["version"] != kVersion) {
+        problem = "it is of version " + json["version"].dump() + ", not " + std::to_string(kVersion);
+        return settings;
+    }
+    std::vector<std::string> problems;
+    const auto volume = [](double v) { return v >= 0.0 && v <= 1.0; };
+    const auto width = [](long long v) { return v >= kMinWindowWidth && v <= kMaxWindowSide; };
+    const auto height = [](long long v) { return v >= kMinWindowHeight && v <= kMaxWindowSide; };
+    const auto any = [](auto) { return true; };
+    ReadMember(json, "soundVolume", settings.soundVolume, volume, "a volume from 0 to 1", problems);
+    ReadMember(json, "effectsVolume", settings.effectsVolume, volume, "a volume from 0 to 1", problems);
+    ReadMember(json, "fullscreen", settings.fullscreen, any, "true or false", problems);
+    ReadMember(json, "windowWidth", settings.windowWidth, width, "a whole number from 640 to 16384", problems);
+    ReadMember(json, "windowHeight", settings.windowHeight, height, "a whole number from 360 to 16384", problems);
+    problem = Joined(problems);
+    return settings;
+}
+
+GameSettings& Settings::Current() {
+    static GameSettings settings;
+    return settings;
+}
+
+ww::Event<>& Settings::OnChanged() {
+    static ww::Event<> event;
+    return event;
+}
+
+void Settings::Load() {
+    Current() = GameSettings();
+    ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
+    const std::optional<std::string> stored = store ? store->Get(kKey) : std::nullopt;
+    if (!stored) {
+        return;
+    }
+    std::string problem;
+    Current() = GameSettings::FromJson(*stored, problem);
+    if (problem.empty()) {
+        return;
+    }
+    // Settings are small, but they are the player's: keep what was there before mending it.
+    const std::string kept = SaveManager::KeepCopy(std::string(kKey) + ".damaged", *stored);
+    const bool mended = !kept.empty() && store->Set(kKey, Current().ToJson());
+    ww::Log::Error("Settings cannot be used as stored (" + problem + "); the defaults stand in" +
+                   (kept.empty() ? std::string() : "; the stored text is kept under \"" + kept + "\"") +
+                   (mended ? "" : "; the stored text was left as it is"));
+}
+
+bool Settings::Save() {
+    ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
+    if (!store || !store->Set(kKey, Current().ToJson())) {
+        ww::Log::Error("The settings could not be saved");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,185 @@
+// The pause menu played as a player plays it: Esc and clicks through the input
+// system, on the test scene, headless.
+
+#include "menu/pause_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/app_notices.h"
+#include "platform/audio/sound_system.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/widget.h"
+#include "state/save_manager.h"
+#include "state/settings.h"
+
+namespace {
+
+using ww::input::Key;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PauseMenuTest : public ::testing::Test {
+protected:
+    PauseMenuTest() {
+        _folder = std::filesystem::temp_directory_path() /
+                  ("wrench_pause_menu_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        _store = ww::KeyValueStore::Open(_folder / "prefs.sqlite3", nullptr);
+        ww::KeyValueStore::SetPrefs(_store.get());
+        ww::Log::SetQuiet(true);
+        ww::AppNotices::ResetQuit();
+        Settings::Current() = GameSettings();
+        _world = std::make_unique<ww::World>();
+        PauseMenu::InstallOnLaunch(*_world);
+        std::vector<std::string> problems;
+        EXPECT_TRUE(ww::SceneLoader::LoadScene(*_world, "TestScene", problems)) << problems.front();
+        RunFrames(1);
+    }
+    ~PauseMenuTest() override {
+        _world.reset();
+        ww::KeyValueStore::SetPrefs(nullptr);
+        _store.reset();
+        std::filesystem::remove_all(_folder);
+        ww::AppNotices::ResetQuit();
+        Settings::Current() = GameSettings();
+    }
+
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            _world->RunFrame(kFrame);
+        }
+    }
+    void Press(Key key) {
+        Input().Inject(ww::input::KeyDown{key});
+        Input().Inject(ww::input::KeyUp{key});
+        RunFrames(1);
+    }
+    // A press and release of the mouse at a point of the screen.
+    void ClickAt(ww::Vec2 point) {
+        Input().Inject(ww::input::PointerDown{0, point});
+        Input().Inject(ww::input::PointerUp{0, point});
+        RunFrames(1);
+    }
+    // A press, a drag and a release along the screen.
+    void DragFromTo(ww::Vec2 from, ww::Vec2 to) {
+        Input().Inject(ww::input::PointerDown{0, from});
+        Input().Inject(ww::input::PointerMove{0, (from + to) * 0.5f});
+        Input().Inject(ww::input::PointerMove{0, to});
+        Input().Inject(ww::input::PointerUp{0, to});
+        RunFrames(1);
+    }
+
+    ww::Object& Find(const std::string& path) {
+        ww::Object* object = _world->FindByPath("/Pause Menu/Page/Card/" + path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object;
+    }
+    ww::ui::Widget& Part(const std::string& path) { return *Find(path).GetComponent<ww::ui::Widget>(); }
+    std::string Text(const std::string& path) { return Find(path).GetComponent<ww::ui::Label>()->Text(); }
+    ww::input::InputSystem& Input() { return _world->System<ww::input::InputSystem>(); }
+    PauseMenu& Menu() { return *_world->FindFirst<PauseMenu>(true); }
+
+    std::filesystem::path _folder;
+    std::unique_ptr<ww::KeyValueStore> _store;
+    std::unique_ptr<ww::World> _world;
+};
+
+TEST_F(PauseMenuTest, EscPausesTheGameAndResumeOrEscLetsItGoOn) {
+    ASSERT_FALSE(Menu().IsOpen());
+    RunFrames(30);
+    const double before = ww::Time::TimeSinceStart();
+    EXPECT_GT(before, 0.4);
+
+    Press(Key::escape);
+    ASSERT_TRUE(Menu().IsOpen());
+    EXPECT_TRUE(_world->FindByPath("/Pause Menu/Page")->ActiveInHierarchy());
+    const double paused = ww::Time::TimeSinceStart();
+    RunFrames(120);
+    EXPECT_DOUBLE_EQ(ww::Time::TimeSinceStart(), paused) << "game time stands still in the menu";
+
+    ClickAt(Part("Resume").Rect().Center());
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FALSE(_world->FindByPath("/Pause Menu/Page")->ActiveInHierarchy());
+    RunFrames(60);
+    EXPECT_NEAR(ww::Time::TimeSinceStart() - paused, 1.0, 0.02) << "and runs again after Resume";
+
+    Press(Key::escape);
+    EXPECT_TRUE(Menu().IsOpen());
+    Press(Key::escape);
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(PauseMenuTest, LosingTheWindowOpensTheMenuAndASpedUpGameComesBackAtItsSpeed) {
+    ww::Time::SetTimeScale(3.0f);
+    ww::AppNotices::RaisePause(true);
+    EXPECT_TRUE(Menu().IsOpen());
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 0.0f);
+    ww::AppNotices::RaisePause(false);
+    EXPECT_TRUE(Menu().IsOpen()) << "the player resumes when ready";
+    RunFrames(1);
+    Press(Key::escape);
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 3.0f);
+}
+
+TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCloses) {
+    ASSERT_TRUE(_store->Set(SaveManager::kSaveKey, R"({"Money":99})"));
+    int changes = 0;
+    Settings::OnChanged().Subscribe(this, [&changes] { ++changes; });
+    Press(Key::escape);
+    EXPECT_EQ(Text("Sound Row/Value"), "80%");
+    EXPECT_EQ(Text("Effects Row/Value"), "100%");
+    EXPECT_EQ(Text("Full Screen/Text"), "Full screen: Off");
+
+    // A press a quarter of the way along the Sound track, a drag to the very left of Effects.
+    const ww::ui::ScreenRect sound = Part("Sound Row/Slider").Rect();
+    ClickAt(ww::Vec2(sound.min.x + 0.25f * (sound.max.x - sound.min.x), sound.Center().y));
+    EXPECT_FLOAT_EQ(Settings::Current().soundVolume, 0.25f);
+    EXPECT_EQ(Text("Sound Row/Value"), "25%");
+    const ww::ui::ScreenRect effects = Part("Effects Row/Slider").Rect();
+    DragFromTo(effects.Center(), ww::Vec2(effects.min.x - 40.0f, effects.Center().y));
+    EXPECT_FLOAT_EQ(Settings::Current().effectsVolume, 0.0f);
+    EXPECT_EQ(Text("Effects Row/Value"), "0%");
+
+    ClickAt(Part("Full Screen").Rect().Center());
+    EXPECT_TRUE(Settings::Current().fullscreen);
+    EXPECT_EQ(Text("Full Screen/Text"), "Full screen: On");
+    EXPECT_GE(changes, 3);
+    EXPECT_FALSE(_store->Has(Settings::kKey)) << "written once, when the menu closes";
+
+    Press(Key::escape);
+    std::string problem;
+    const GameSettings stored = GameSettings::FromJson(_store->Get(Settings::kKey).value_or(""), problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    EXPECT_FLOAT_EQ(stored.soundVolume, 0.25f);
+    EXPECT_FLOAT_EQ(stored.effectsVolume, 0.0f);
+    EXPECT_TRUE(stored.fullscreen);
+    EXPECT_EQ(_store->Get(SaveManager::kSaveKey), R"({"Money":99})");
+    Settings::OnChanged().UnsubscribeAll(this);
+}
+
+TEST_F(PauseMenuTest, QuitAsksTheGameToQuitAndTheMenuLastsAcrossScenes) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(*_world, "Loading", problems));
+    RunFrames(1);
+    Press(Key::escape);
+    ASSERT_TRUE(Menu().IsOpen());
+    EXPECT_FALSE(ww::AppNotices::QuitRaised());
+    ClickAt(Part("Quit").Rect().Center());
+    EXPECT_TRUE(ww::AppNotices::QuitRaised());
+}
+
+}  // namespace
