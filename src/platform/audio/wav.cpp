@@ -6,7 +6,9 @@ namespace ww::audio {
 namespace {
 
 void PutText(std::vector<std::uint8_t>& out, const char (&text)[5]) {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(text[i]));
+    }
 }
 
 // WAV numbers are little-endian whatever the machine.
