@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "platform/core/log.h"
+#include "platform/audio/sound_system.h"
 #include "platform/core/world.h"
 #include "people/bot_controller.h"
 #include "people/workers_controller.h"
@@ -180,6 +181,7 @@ bool CarBoxing::TryHandOver(Porter& porter) {
         return false;
     }
     GetWorld().Destroy(&item->GetObject());
+    ww::audio::Sound::PlayAt(ww::audio::Effect::itemHandedToBay, EffectsPosition());
     _needTool = false;
     car->SetRepairElements(car->RepairElements() - 1);
     if (car->RepairElements() > 0) {

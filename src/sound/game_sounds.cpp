@@ -6,6 +6,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
 #include "platform/ui/controls.h"
+#include "service/car_boxing.h"
+#include "service/tool_box.h"
 #include "state/game_links.h"
 
 WW_REGISTER_COMPONENT(GameSounds)
@@ -27,10 +29,13 @@ void GameSounds::InstallOnLaunch(ww::World& world) {
 void GameSounds::SetUp() {
     ListenForTheHud();
     PutTheEarsOnThePlayer();
+    ListenToTheGarage();
+    GetWorld().OnActiveSceneChanged.Subscribe(this, [this](const std::string&) { ListenToTheGarage(); });
 }
 
 void GameSounds::OnDestroy() {
     ww::ui::Button::OnAnyClick().UnsubscribeAll(this);
+    GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
     if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
         sound->SetListener({});
     }
@@ -40,6 +45,26 @@ void GameSounds::OnDestroy() {
 
 void GameSounds::ListenForTheHud() {
     ww::ui::Button::OnAnyClick().Subscribe(this, [](ww::ui::Button&) { Sound::PlayOnHud(Effect::buttonClick); });
+}
+
+// ---------------------------------------------------------------- the garage
+
+// Tool boxes and bays are scene objects, some inactive until bought: every one
+// is heard from the scene's start. (The bay's ratchet plays from the bay itself,
+// as each item goes in.)
+void GameSounds::ListenToTheGarage() {
+    for (ToolBox* box : GetWorld().FindAll<ToolBox>(true)) {
+        box->OnPlayerTakeObject.UnsubscribeAll(this);
+        box->OnPlayerTakeObject.Subscribe(this, [](ToolBox* from) {
+            Sound::PlayAt(Effect::itemPickedUp, from->GetObject().Position());
+        });
+    }
+    for (CarBoxing* bay : GetWorld().FindAll<CarBoxing>(true)) {
+        bay->OnPlayerFixCar.UnsubscribeAll(this);
+        bay->OnPlayerFixCar.Subscribe(this, [](CarBoxing* fixed) {
+            Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition());
+        });
+    }
 }
 
 // ---------------------------------------------------------------- the ears

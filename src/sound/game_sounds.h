@@ -22,5 +22,7 @@ public:
 
 private:
     void ListenForTheHud();
+    // Subscribes to the garage's events of the scene now loaded.
+    void ListenToTheGarage();
     void PutTheEarsOnThePlayer();
 };

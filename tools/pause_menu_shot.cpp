@@ -1,0 +1,101 @@
+// A picture of the pause menu over the first garage at work: loads "Building1"
+// with zone 1's bays open, plays four seconds, presses Esc through the input
+// system as a player would, and writes the window to a PNG.
+//
+//   wrench_menu_shot OUT.png
+//
+// The save record is a fresh one in memory; nothing is written to disk.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "menu/pause_menu.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "roads/zone_layouts.h"
+#include "service/car_boxing.h"
+#include "state/save_manager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesBeforeEsc = 240;
+constexpr int kFramesAfterEsc = 10;
+
+// Zone 1 from high behind, as the player's camera sees a zone.
+void FrameZoneOne(ww::World& world) {
+    if (ww::Camera* camera = ww::Camera::Main(world)) {
+        ww::Object& object = camera->GetObject();
+        object.SetEulerAngles(ww::Vec3(50.0f, 0.0f, 0.0f));
+        object.SetPosition(ww::Vec3(-28.5f, 0.0f, 7.5f) - object.Forward() * 30.0f);
+    }
+}
+
+bool LoadGarage(ww::World& world) {
+    SaveManager::Data() = SaveData();
+    SaveManager::Data().CompleteTutorial = true;
+    SaveManager::Data().TutorialStage = 1000000;
+    PauseMenu::InstallOnLaunch(world);
+    std::vector<std::string> problems;
+    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
+        std::cerr << "wrench_menu_shot: Building1 cannot be loaded:\n";
+        for (const std::string& problem : problems) {
+            std::cerr << "  " << problem << "\n";
+        }
+        return false;
+    }
+    if (ZonePath1* zone = world.FindFirst<ZonePath1>()) {
+        for (const auto& bay : zone->CarBoxings()) {
+            bay->SetUnlock(true, true);
+        }
+    }
+    FrameZoneOne(world);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: wrench_menu_shot OUT.png\n";
+        return 2;
+    }
+    ww::Random::Seed(20261223);
+    ww::World world;
+    if (!LoadGarage(world)) {
+        return 1;
+    }
+    ww::render::Window window;
+    ww::render::Renderer renderer;
+    if (!window.Open(1280, 720, "Wrenchworks", false, true) || !renderer.Init(window)) {
+        std::cerr << "wrench_menu_shot: cannot draw: " << window.Error() << renderer.Error() << "\n";
+        return 1;
+    }
+    for (int frame = 0; frame < kFramesBeforeEsc + kFramesAfterEsc; ++frame) {
+        if (frame == kFramesBeforeEsc) {
+            auto& input = world.System<ww::input::InputSystem>();
+            input.Inject(ww::input::KeyDown{ww::input::Key::escape});
+            input.Inject(ww::input::KeyUp{ww::input::Key::escape});
+        }
+        world.RunFrame(kFrame);
+        renderer.Render(world);
+        window.SwapBuffers();
+    }
+    const PauseMenu* menu = PauseMenu::Instance();
+    if (!menu || !menu->IsOpen()) {
+        std::cerr << "wrench_menu_shot: Esc did not open the pause menu\n";
+        return 1;
+    }
+    if (!renderer.SaveScreenshot(argv[1])) {
+        std::cerr << "wrench_menu_shot: " << renderer.Error() << "\n";
+        return 1;
+    }
+    return 0;
+}
