@@ -21,6 +21,7 @@
 #include "ads/ads_manager.h"
 #include "platform/publishing/offline_publisher.h"
 #include "sound/game_sounds.h"
+#include "roads/car_customizer.h"
 #include "state/save_manager.h"
 #include "state/settings.h"
 
@@ -149,6 +150,7 @@ int RunGame(const Options& options) {
         world.System<ww::audio::SoundSystem>().SetSink(sound.get());
     }
     SaveManager::LoadOnLaunch(world);
+    CarCustomizer::LoadOnLaunch(world);
     // The window keeps drawing the loading screen while a scene loads; a headless
     // run takes each load in step with its frames, so that it repeats exactly.
     ww::SceneLoader::SetBackgroundWait(

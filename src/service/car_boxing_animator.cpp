@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "roads/car.h"
+#include "roads/car_customizer.h"
 #include "service/car_boxing.h"
 
 WW_REGISTER_COMPONENT(CarBoxingAnimator)
@@ -66,9 +67,15 @@ void CarBoxingAnimator::PlayEndCar(Car* car) {
         case PortableType::paintGreen:
         case PortableType::paintPink:
             bayTrigger = ww::EnumName(car->Diagnosis());
+            if (CarCustomizer* looks = car->GetComponent<CarCustomizer>()) {
+                looks->SetColorAnim();
+            }
             break;
         case PortableType::wash:
             bayTrigger = "foam";
+            if (CarCustomizer* looks = car->GetComponent<CarCustomizer>()) {
+                looks->Wash();
+            }
             break;
         case PortableType::disk:
         case PortableType::spoiler:
