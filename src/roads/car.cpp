@@ -141,6 +141,7 @@ void Car::PhysicsTick() {
         Move(step);
     }
     ApplyAntiBlocking(step);
+    BreakBlockingRing();
 }
 
 void Car::Move(float step) {
@@ -186,6 +187,79 @@ void Car::ApplyAntiBlocking(float step) {
     if (_blockedTime > CarBlocking::kMaxBlockedTime) {
         _blocked = false;
     }
+}
+
+// Two cars can each have given way to the other: each made its choice when the
+// other came into its sensor, and they came at different moments, from different
+// angles. Nothing would ever leave either sensor, so both would wait for good (and
+// on roads into the bays no timer lets them go). When the cars this car waits for
+// lead back to it, the car of that ring that has the car it waits for least
+// straight ahead drives on; the others go on waiting until it has passed.
+void Car::BreakBlockingRing() {
+    if (!_blocked) {
+        return;
+    }
+    std::vector<const Car*> ring{this};
+    if (!CloseRing(ring)) {
+        return;
+    }
+    const Car* goes = nullptr;
+    float widest = -1.0f;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const ww::Object& car = ring[i]->GetObject();
+        const ww::Object& ahead = ring[(i + 1) % ring.size()]->GetObject();
+        const float angle = math::Angle(car.Forward(), ahead.Position() - car.Position());
+        if (angle > widest) {
+            widest = angle;
+            goes = ring[i];
+        }
+    }
+    if (goes == this) {
+        _blocked = false;  // the blockers stay listed, as with the anti-blocking rule
+    }
+}
+
+// The car that drives the object: a tow truck still on its hook is driven by its wreck.
+const Car* Car::DrivingCarOf(const ww::Object* object) {
+    for (const ww::Object* at = object; at; at = at->Parent()) {
+        if (const Car* car = at->GetComponent<Car>(); car && car->_init) {
+            return car;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const Car*> Car::BlockedCarsAhead() const {
+    std::vector<const Car*> cars;
+    for (const Blocker& blocker : _blockObjects) {
+        const Car* car = DrivingCarOf(blocker.object.Get());
+        if (car && car != this && car->_blocked && std::find(cars.begin(), cars.end(), car) == cars.end()) {
+            cars.push_back(car);
+        }
+    }
+    return cars;
+}
+
+// Extends the chain of waiting cars in ring (this car first) until it comes back
+// to this car.
+bool Car::CloseRing(std::vector<const Car*>& ring) const {
+    if (ring.size() > CarBlocking::kMaxRing) {
+        return false;
+    }
+    for (const Car* next : ring.back()->BlockedCarsAhead()) {
+        if (next == this) {
+            return true;
+        }
+        if (std::find(ring.begin(), ring.end(), next) != ring.end()) {
+            continue;
+        }
+        ring.push_back(next);
+        if (CloseRing(ring)) {
+            return true;
+        }
+        ring.pop_back();
+    }
+    return false;
 }
 
 // ------------------------------------------------------------------ blocking

@@ -47,6 +47,9 @@ bool GivesWay(const ww::Vec3& selfPosition, const ww::Vec3& selfForward, const w
 // A car leaving the zone that has stood blocked longer than this drives on.
 inline constexpr float kMaxBlockedTime = 20.0f;
 
+// Longest ring of cars, each waiting for the next, that a car looks for.
+inline constexpr std::size_t kMaxRing = 8;
+
 }  // namespace CarBlocking
 
 class Car : public ww::Component {
@@ -123,6 +126,11 @@ private:
 
     void Move(float step);
     void ApplyAntiBlocking(float step);
+    void BreakBlockingRing();
+    // The blocked cars among this car's blockers.
+    std::vector<const Car*> BlockedCarsAhead() const;
+    bool CloseRing(std::vector<const Car*>& ring) const;
+    static const Car* DrivingCarOf(const ww::Object* object);
     void ShowDiagnosis();
     void PlaceAtTravelDistance();
     void FindAnimator();

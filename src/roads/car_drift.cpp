@@ -5,6 +5,7 @@
 #include "platform/nav/nav.h"
 #include "platform/physics/collider.h"
 #include "roads/car.h"
+#include "roads/waypath.h"
 #include "roads/zone_path.h"
 
 WW_REGISTER_COMPONENT(CarDrift)
@@ -50,9 +51,30 @@ void CarDrift::OnEndDrift() {
     if (!car) {
         return;
     }
+    FaceAlongRoad(*car);
     car->InitAfterDrift(_diagnosis);
     if (ZonePath* zone = _zonePath.Get()) {
         zone->OnCarEndPath(car);
+    }
+}
+
+// The drift leaves the body turned on the car, which stood at a fixed angle while
+// the body slid in. The car itself now turns to face along its road, and the body
+// settles straight on it, so that it drives on nose first and its sensor looks ahead.
+void CarDrift::FaceAlongRoad(Car& car) {
+    const ZonePath* zone = _zonePath.Get();
+    const Waypath* road = zone ? zone->MainPath() : nullptr;
+    if (!road) {
+        return;
+    }
+    car.GetObject().SetRotation(ww::math::LookRotation(road->GetDirection(road->TotalDistance())));
+    if (ww::Object* body = car.Model(); body && body != &car.GetObject()) {
+        body->SetLocalPosition(ww::Vec3(0.0f));
+        body->SetLocalRotation(ww::math::kIdentity);
+    }
+    if (ww::Animator* animator = GetComponentInChildren<ww::Animator>()) {
+        animator->Play("Idle");
+        animator->SettlePose();
     }
 }
 

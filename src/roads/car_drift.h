@@ -5,6 +5,7 @@
 #include "platform/core/fields.h"
 #include "service/portable_type.h"
 
+class Car;
 class ZonePath;
 
 namespace ww {
@@ -30,6 +31,8 @@ public:
     ZonePath* GetZonePath() const { return _zonePath.Get(); }
 
 private:
+    void FaceAlongRoad(Car& car);
+
     ww::Ref<ww::BoxCollider> _carCollider;
     ww::Ref<ww::NavObstacle> _navMeshObstacle;
     ww::Ref<ww::CapsuleCollider> _triggerCollider;

@@ -1,9 +1,81 @@
 #include "roads/spawn_point.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
-bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point) {
+namespace {
+
+constexpr float kGridStep = 1.0f;
+
+bool RayHits(ww::PhysicsWorld& physics, const ww::Vec3& point) {
     const ww::Vec3 from = point + ww::Vec3(0.0f, 5.0f, 0.0f);
-    return world.System<ww::PhysicsWorld>().Raycast(from, ww::Vec3(0.0f, -1.0f, 0.0f), 4.0f, ww::kAllLayers,
-                                                    nullptr, true);
+    return physics.Raycast(from, ww::Vec3(0.0f, -1.0f, 0.0f), 4.0f, ww::kAllLayers, nullptr, true);
+}
+
+// Evenly spaced values from low to high, both included, at most kGridStep apart.
+std::vector<float> Steps(float low, float high) {
+    const int gaps = std::max(1, static_cast<int>(std::ceil((high - low) / kGridStep)));
+    std::vector<float> values;
+    for (int i = 0; i <= gaps; ++i) {
+        values.push_back(low + (high - low) * static_cast<float>(i) / static_cast<float>(gaps));
+    }
+    return values;
+}
+
+}  // namespace
+
+SpawnPoint::Footprint SpawnPoint::FootprintOf(const ww::Object& carTemplate) {
+    Footprint footprint{1e30f, -1e30f, 1e30f, -1e30f};
+    bool found = false;
+    for (const ww::BoxCollider* box : carTemplate.GetComponentsInChildren<ww::BoxCollider>(true)) {
+        if (box->IsTrigger()) {
+            continue;
+        }
+        const ww::Object& part = box->GetObject();
+        const ww::Vec3 half = box->Size() * 0.5f;
+        for (const float x : {-half.x, half.x}) {
+            for (const float z : {-half.z, half.z}) {
+                const ww::Vec3 world = part.TransformPoint(box->Center() + ww::Vec3(x, 0.0f, z));
+                const ww::Vec3 local = carTemplate.InverseTransformPoint(world);
+                footprint.minX = std::min(footprint.minX, local.x);
+                footprint.maxX = std::max(footprint.maxX, local.x);
+                footprint.minZ = std::min(footprint.minZ, local.z);
+                footprint.maxZ = std::max(footprint.maxZ, local.z);
+                found = true;
+            }
+        }
+    }
+    return found ? footprint : Footprint();
+}
+
+SpawnPoint::Footprint SpawnPoint::FootprintOf(const std::vector<const ww::Object*>& carTemplates) {
+    Footprint all;
+    for (const ww::Object* carTemplate : carTemplates) {
+        const Footprint one = FootprintOf(*carTemplate);
+        all.minX = std::min(all.minX, one.minX);
+        all.maxX = std::max(all.maxX, one.maxX);
+        all.minZ = std::min(all.minZ, one.minZ);
+        all.maxZ = std::max(all.maxZ, one.maxZ);
+    }
+    return all;
+}
+
+bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point, const ww::Vec3& forward,
+                         const Footprint& footprint) {
+    ww::PhysicsWorld& physics = world.System<ww::PhysicsWorld>();
+    ww::Vec3 ahead(forward.x, 0.0f, forward.z);
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : ww::Vec3(0.0f, 0.0f, 1.0f);
+    const ww::Vec3 right(ahead.z, 0.0f, -ahead.x);
+    for (const float along : Steps(footprint.minZ, footprint.maxZ)) {
+        for (const float across : Steps(footprint.minX, footprint.maxX)) {
+            if (RayHits(physics, point + ahead * along + right * across)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

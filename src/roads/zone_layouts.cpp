@@ -189,3 +189,15 @@ Car* ZonePath2_1::SpawnCar(PortableType /*diagnosis*/, float speedMultiplier) {
         set.Cars()[static_cast<std::size_t>(ww::Random::Range(0, static_cast<int>(set.Cars().size())))];
     return MakeCarFrom(carTemplate, diagnosis, speedMultiplier);
 }
+
+std::vector<const ww::Object*> ZonePath2_1::CarTemplates() const {
+    std::vector<const ww::Object*> templates = ZonePath::CarTemplates();
+    for (const SeparateCarDiagnosis& set : _separateCarDiagnoses) {
+        for (const ww::Template& car : set.Cars()) {
+            if (const ww::Object* source = car.Get()) {
+                templates.push_back(source);
+            }
+        }
+    }
+    return templates;
+}

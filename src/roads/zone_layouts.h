@@ -95,6 +95,7 @@ protected:
     Waypath* GetBoxingPath(int id) const override;
     float CarRespawnTime() const override;
     Car* SpawnCar(PortableType diagnosis, float speedMultiplier) override;
+    std::vector<const ww::Object*> CarTemplates() const override;
 
 private:
     std::vector<SeparateCarDiagnosis> _separateCarDiagnoses;

@@ -122,7 +122,26 @@ void ZonePath::Unlock() {
 
 bool ZonePath::SpawnPointTaken() const {
     const Waypath* road = _mainPath.Get();
-    return road && SpawnPoint::IsTaken(GetWorld(), road->GetPosition(0.0f));
+    if (!road) {
+        return false;
+    }
+    ww::Vec3 forward;
+    bool finish = false;
+    const ww::Vec3 start = road->GetPosition(0.0f, forward, finish);
+    return SpawnPoint::IsTaken(GetWorld(), start, forward, SpawnPoint::FootprintOf(CarTemplates()));
+}
+
+std::vector<const ww::Object*> ZonePath::CarTemplates() const {
+    std::vector<const ww::Object*> templates;
+    for (const ww::Template& car : _cars) {
+        if (const ww::Object* source = car.Get()) {
+            templates.push_back(source);
+        }
+    }
+    if (const ww::Object* super = _superCar.Get()) {
+        templates.push_back(super);
+    }
+    return templates;
 }
 
 int ZonePath::ChooseDiagnosisIndex() const {
@@ -279,14 +298,15 @@ void ZonePath::OnCarEndPath(Car* car) {
             ++_needSpawnCars;
             break;
         case FinishType::exit:
-            car->SetPath(_mainExitPath.Get(), FinishType::destroy, nullptr);
+            SendAlong(car, _mainExitPath.Get(), FinishType::destroy, nullptr, "main exit path");
             break;
         case FinishType::destroy:
             GetWorld().Destroy(&car->GetObject());
             break;
         case FinishType::nextPath: {
             Waypath* current = car->GetWaypath();
-            car->SetPath(current ? current->NextPath() : nullptr, FinishType::exit, nullptr);
+            SendAlong(car, current ? current->NextPath() : nullptr, FinishType::exit, nullptr,
+                      "next path after " + (current ? current->GetObject().Path() : std::string("(none)")));
             break;
         }
     }
@@ -326,9 +346,29 @@ void ZonePath::CarEnter(Car* car) {
 
 void ZonePath::SendToBoxing(Car* car, int id) {
     CarBoxing* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
-    car->SetPath(GetBoxingPath(id), FinishType::boxing, boxing);
+    if (!SendAlong(car, GetBoxingPath(id), FinishType::boxing, boxing, "enter path for bay " + std::to_string(id))) {
+        return;
+    }
     boxing->SetIsEmpty(false);
     RemoveFromQueue(car);
+}
+
+// A road missing in the content would leave the car standing where it is for good,
+// in the way of every car behind it: the zone names the road and takes the car off.
+bool ZonePath::SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing,
+                         const std::string& road) {
+    if (path) {
+        car->SetPath(path, finishType, carBoxing);
+        return true;
+    }
+    ww::Log::Error("Zone " + GetObject().Path() + " has no " + road + "; " + car->GetObject().Name() +
+                   " is taken off the road");
+    RemoveFromQueue(car);
+    if (_waitingBoxingCar.Get() == car) {
+        _waitingBoxingCar.Reset();
+    }
+    GetWorld().Destroy(&car->GetObject());
+    return false;
 }
 
 void ZonePath::OnCarBoxingEmpty() {
@@ -346,7 +386,8 @@ void ZonePath::OnCarBoxingReady(Car* car, int id) {
         car->OnBoxingReady();
         Waypath* path = GetExitPath(id);
         const bool hasNext = path && path->NextPath();
-        car->SetPath(path, hasNext ? FinishType::nextPath : FinishType::exit, nullptr);
+        SendAlong(car, path, hasNext ? FinishType::nextPath : FinishType::exit, nullptr,
+                  "exit path for bay " + std::to_string(id));
     }
     if (_spawnType == SpawnType::afterFix) {
         SpawnCar();
@@ -355,6 +396,13 @@ void ZonePath::OnCarBoxingReady(Car* car, int id) {
 
 void ZonePath::OnFixCar(CarBoxing* /*carBoxing*/, Car* car) {
     OnFixCarAction.Raise(car);
+}
+
+Waypath* ZonePath::EnterPath(int id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= _enterPaths.size()) {
+        return nullptr;
+    }
+    return _enterPaths[static_cast<std::size_t>(id)].Get();
 }
 
 int ZonePath::BoxingId(const CarBoxing* carBoxing) const {
@@ -395,7 +443,10 @@ void ZonePath::SpawnOnRestoredBoxing(int id) {
         return;
     }
     CarBoxing* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
-    car->SetPath(_enterPaths[static_cast<std::size_t>(id)].Get(), FinishType::boxing, boxing);
+    if (!SendAlong(car, _enterPaths[static_cast<std::size_t>(id)].Get(), FinishType::boxing, boxing,
+                   "enter path for bay " + std::to_string(id))) {
+        return;
+    }
     car->SetTravelDistanceInPercent(0.99f);
     boxing->SetIsEmpty(false);
     --_needSpawnCars;

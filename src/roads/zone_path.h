@@ -17,6 +17,7 @@
 class Car;
 class CarBoxing;
 class Waypath;
+enum class FinishType;
 
 enum class SpawnType { secondsDelay = 0, afterFix = 1, freeBoxing = 2 };
 
@@ -66,6 +67,7 @@ public:
     const std::vector<ww::Ref<CarBoxing>>& CarBoxings() const { return _carBoxings; }
     Waypath* MainPath() const { return _mainPath.Get(); }
     Waypath* MainExitPath() const { return _mainExitPath.Get(); }
+    Waypath* EnterPath(int id) const;
     std::vector<Car*> WaitingCars() const;
     Car* WaitingBoxingCar() const { return _waitingBoxingCar.Get(); }
     int NeedSpawnCars() const { return _needSpawnCars; }
@@ -93,6 +95,8 @@ protected:
     virtual Car* SpawnCar(PortableType diagnosis, float speedMultiplier);
     virtual void SpawnDriftCar() {}
     virtual float CarRespawnTime() const { return 0.0f; }
+    // Every template a car of the zone may be copied from.
+    virtual std::vector<const ww::Object*> CarTemplates() const;
     // The money in a super car's suitcase; layouts without super cars report it.
     virtual int SuperCarSuitcaseMoney() const;
     // The class name the content uses, for messages.
@@ -121,6 +125,7 @@ private:
     void CarEnter(Car* car);
     int ChooseFreeBoxing() const;
     void SendToBoxing(Car* car, int id);
+    bool SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing, const std::string& road);
     void SpawnOnRestoredBoxing(int id);
     void OnTutorialEnd();
     void PruneQueue();

@@ -212,6 +212,11 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     EXPECT_EQ(zone->WaitingBoxingCar(), super.Get())
         << "every bay is taken, so the super car waits at the head";
     EXPECT_LT(ww::math::Distance(super->Model()->Position(), zone->MainPath()->GetPosition(1e9f)), 0.05f);
+    const Vec3 along = zone->MainPath()->GetDirection(1e9f);
+    EXPECT_LT(ww::math::Angle(super->GetObject().Forward(), along), 1.0f) << "it ends facing along its road";
+    EXPECT_LT(ww::math::Angle(super->Model()->Forward(), along), 1.0f) << "and so does its body";
+    Play(_world, *zone, 1.0f, run, [] {});
+    EXPECT_LT(ww::math::Angle(super->Model()->Forward(), along), 1.0f) << "the drift's last pose does not come back";
     EXPECT_TRUE(super->GetObject().GetComponent<ww::BoxCollider>()->Enabled()) << "its body collides again";
     EXPECT_TRUE(super->GetComponentInChildren<ww::CapsuleCollider>()->Enabled());
     EXPECT_TRUE(super->GetObject().GetComponent<ww::SphereCollider>()->Enabled()) << "until it is in a bay";

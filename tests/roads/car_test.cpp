@@ -200,4 +200,61 @@ TEST_F(CarDriving, LeavingCarDrivesOnAfterTwentySecondsThenStopsOneStepPerNewBlo
     EXPECT_TRUE(_car->IsBlocked()) << "with the timer reset, a new block holds again";
 }
 
+// Two cars that each gave way to the other, at different moments: the one that now
+// has the other less nearly ahead drives on, on every kind of road. A plain queue
+// behind a stopped car is left waiting.
+class BlockingRing : public CarDriving, public ::testing::WithParamInterface<FinishType> {};
+
+TEST_P(BlockingRing, TwoCarsWaitingForEachOtherAreNeverLockedForGood) {
+    Waypath* across = MakePath(_world, "Across", nullptr, {{-50, 0, 3}, {50, 0, 3}});
+    across->Init(nullptr);
+    Car* other = _world.CreateObject("Other")->AddComponent<Car>();
+    other->GetObject().SetTag("Car");
+    _car->Init(_road, PortableType::wash, 1.0f);
+    other->Init(across, PortableType::wash, 1.0f);
+    _car->SetPath(_road, GetParam(), nullptr);
+    other->SetPath(across, GetParam(), nullptr);
+
+    // The other car comes in ahead, facing the same way: this car gives way.
+    _car->GetObject().SetPositionAndRotation(Vec3(0, 0, 0), ww::math::LookRotation(Vec3(0, 0, 1)));
+    other->GetObject().SetPositionAndRotation(Vec3(0, 0, 3), ww::math::LookRotation(Vec3(0, 0, 1)));
+    _car->BlockerEntered(&other->GetObject(), other->GetObject());
+    // Later, turned, this car comes into the other's sensor with it straight ahead.
+    _car->GetObject().SetRotation(ww::math::LookRotation(Vec3(1, 0, 0)));
+    other->GetObject().SetRotation(ww::math::LookRotation(Vec3(0, 0, -1)));
+    other->BlockerEntered(&_car->GetObject(), _car->GetObject());
+    ASSERT_TRUE(_car->IsBlocked());
+    ASSERT_TRUE(other->IsBlocked());
+
+    Steps(1);
+    EXPECT_FALSE(_car->IsBlocked()) << "it has the other at its side, not ahead: it goes";
+    EXPECT_TRUE(other->IsBlocked()) << "the other waits until it has passed";
+    Steps(5);
+    EXPECT_GT(_car->TravelDistance(), 0.0f);
+    EXPECT_TRUE(other->IsBlocked());
+    EXPECT_EQ(_car->BlockerCount(), 1u) << "the blocker stays known until it leaves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, BlockingRing,
+                         ::testing::Values(FinishType::enter, FinishType::boxing, FinishType::nextPath,
+                                           FinishType::exit),
+                         [](const auto& info) { return std::string(ww::EnumName(info.param)); });
+
+TEST_F(CarDriving, CarWaitingBehindAStoppedCarKeepsWaiting) {
+    Car* ahead = _world.CreateObject("Ahead")->AddComponent<Car>();
+    ahead->GetObject().SetTag("Car");
+    ahead->Init(_road, PortableType::wash, 1.0f);
+    _car->Init(_road, PortableType::wash, 1.0f);
+    ahead->SetTravelDistance(4.0f);
+    ww::Object* person = _world.CreateObject("Person");
+    person->SetTag("Character");
+    person->SetPosition(Vec3(0, 0, 7));
+    ahead->BlockerEntered(person, *person);
+    _car->BlockerEntered(&ahead->GetObject(), ahead->GetObject());
+    Steps(50 * 30);
+    EXPECT_TRUE(_car->IsBlocked());
+    EXPECT_TRUE(ahead->IsBlocked());
+    EXPECT_EQ(_car->TravelDistance(), 0.0f);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <map>
 
+#include "platform/content/resources.h"
+#include "platform/physics/collider.h"
 #include "roads/car_drift.h"
+#include "roads/spawn_point.h"
 #include "roads/roads_test_support.h"
 #include "state/global_values.h"
 #include "tutorials/tutorial_building1.h"
@@ -169,6 +172,81 @@ TEST_F(ZoneFlow, TheRoadOfOneCar) {
     RunSeconds(60.0f);
     EXPECT_FALSE(leaving) << "exit path, main exit path, then gone";
 }
+
+// A car standing half on the spawn spot takes it, though nothing is right under the
+// road's start point: a new car there would overlap it.
+TEST_F(ZoneFlow, SpawnSpotMustBeFreeUnderTheWholeCar) {
+    ZonePath4* zone = MakeZone<ZonePath4>(0, SpawnType::afterFix);
+    zone->SetMaxCarsInQueue(100);
+    ww::Object* standing = _world.CreateObject("Standing");
+    auto* box = standing->AddComponent<ww::BoxCollider>();
+    box->SetCenter(ww::Vec3(0, 0.7f, 0));
+    box->SetSize(ww::Vec3(2.0f, 1.4f, 4.2f));
+    struct Place {
+        ww::Vec3 at;
+        bool taken;
+    };
+    for (const Place& place : {Place{{0, 0, -37}, true}, Place{{1.8f, 0, -40}, true}, Place{{0, 0, -44}, true},
+                               Place{{0, 0, -35.6f}, false}, Place{{2.1f, 0, -40}, false}}) {
+        standing->SetPosition(place.at);
+        EXPECT_EQ(SpawnPoint::IsTaken(_world, ww::Vec3(0, 0, -40), ww::Vec3(0, 0, 1)), place.taken)
+            << "a car standing at " << place.at.x << ", " << place.at.z;
+    }
+    standing->SetPosition(ww::Vec3(0, 0, -37));
+    EXPECT_FALSE(zone->SpawnCar());
+    EXPECT_TRUE(zone->WaitingCars().empty());
+}
+
+TEST_F(ZoneFlow, TowCarsFootprintTakesInItsTruck) {
+    const ww::Object* tow = ww::Resources::LoadTemplate("cars/TowWreck");
+    ASSERT_NE(tow, nullptr);
+    const SpawnPoint::Footprint footprint = SpawnPoint::FootprintOf(*tow);
+    EXPECT_NEAR(footprint.minZ, -2.1f, 1e-4f);
+    EXPECT_NEAR(footprint.maxZ, 7.7f, 1e-4f) << "the truck ahead of the wreck is part of the car";
+    EXPECT_NEAR(footprint.maxX, 1.05f, 1e-4f);
+    const SpawnPoint::Footprint plain = SpawnPoint::FootprintOf(*roads_test::MakeCarTemplate(_world, "Bare").Get());
+    EXPECT_EQ(plain.maxZ, 2.1f) << "a car without colliders counts as an ordinary car";
+}
+
+struct MissingRoadCase {
+    const char* name;
+    bool enterMissing;
+    const char* message;
+};
+void PrintTo(const MissingRoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingRoad : public ZoneFlow, public ::testing::WithParamInterface<MissingRoadCase> {};
+
+TEST_P(MissingRoad, CarHandedNoRoadIsReportedWithTheZoneAndTheRoadAndTakenOff) {
+    const MissingRoadCase& c = GetParam();
+    ZonePath3* zone = MakeZone<ZonePath3>(1, SpawnType::afterFix);
+    Waypath* enter = zone->EnterPath(0);
+    Waypath* exit = zone->GetExitPath(0);
+    zone->SetRoads(zone->MainPath(), zone->MainExitPath(), {c.enterMissing ? nullptr : enter},
+                   {c.enterMissing ? exit : nullptr});
+    _bays[0]->SetUnlock(true, true);
+    ASSERT_TRUE(zone->SpawnCar());
+    ww::Ref<Car> car(ArriveAtQueueHead(zone));
+    if (!c.enterMissing) {
+        car->SetTravelDistance(car->GetWaypath()->TotalDistance());
+        zone->OnCarEndPath(car.Get());
+        _bays[0]->SetIsEmpty(true);
+        zone->OnCarBoxingReady(car.Get(), 0);
+    }
+    EXPECT_TRUE(_log.Contains(ww::LogLevel::error, c.message)) << _log.Text();
+    RunSeconds(0.1f);
+    EXPECT_FALSE(car) << "it would stand in the way for good";
+    EXPECT_TRUE(_bays[0]->IsEmpty());
+    EXPECT_EQ(zone->WaitingBoxingCar(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, MissingRoad,
+    ::testing::Values(MissingRoadCase{"enterPath", true, "Zone /Zone has no enter path for bay 0"},
+                      MissingRoadCase{"exitPath", false, "Zone /Zone has no exit path for bay 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFlow, RemoveQueueAndSpawnCar) {
     ZonePath1* zone = MakeZone<ZonePath1>(1, SpawnType::secondsDelay);

@@ -291,6 +291,17 @@ void Animator::Play(const std::string& stateName, int layer) {
     }
 }
 
+void Animator::SettlePose() {
+    for (Channel& c : _channels) {
+        if (const Object* target = c.target.Get()) {
+            c.baseVector = c.property == Property::scale ? target->LocalScale() : target->LocalPosition();
+            c.baseRotation = target->LocalRotation();
+            c.baseActive = target->ActiveSelf();
+        }
+        c.wasTouched = false;
+    }
+}
+
 std::string Animator::CurrentStateName(int layer) {
     if (!Bind() || layer < 0 || layer >= static_cast<int>(_layers.size())) {
         return {};

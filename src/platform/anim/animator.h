@@ -35,6 +35,10 @@ public:
     const std::string& ControllerName() const { return _controller; }
 
     void Play(const std::string& stateName, int layer = 0);
+    // The animated parts rest where they are now: a state that does not animate a
+    // part leaves it there instead of returning it to the last pose a clip gave it.
+    // For code that re-seats a model once a clip is over.
+    void SettlePose();
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
     bool IsTriggerSet(const std::string& name);
