@@ -125,7 +125,7 @@ TEST_P(Repaint, PaintJobFadesTheBodyToExactlyThePaintsColour) {
     Car* car = Make("cars/Hatchback", c.paint);
     const ww::Color start = BodyColors(car)[0];
     IntoTheBay(car);
-    _bay->OnItemDelivered(true);
+    roads_test::HandOver(_world, *_bay);
     RunSeconds(0.5f);
     const ww::Color halfway = BodyColors(car)[0];
     EXPECT_NE(halfway, start) << "the colour fades over about a second";
@@ -150,7 +150,7 @@ TEST_F(CarLooks, GoldCarKeepsItsGoldThroughAPaintJob) {
     Car* car = Make("cars/Sedan", PortableType::paintBlue);
     const std::vector<ww::Color> before = BodyColors(car);
     IntoTheBay(car);
-    _bay->OnItemDelivered(true);
+    roads_test::HandOver(_world, *_bay);
     RunSeconds(1.5f);
     EXPECT_EQ(BodyColors(car), before);
     for (const ww::MeshRenderer* r : car->GetComponent<CarCustomizer>()->BodyRenderers()) {
@@ -165,7 +165,7 @@ TEST_F(CarLooks, WashedCarIsCleanTwoSecondsLater) {
     EXPECT_TRUE(dirt->ActiveSelf());
     EXPECT_FALSE(clean->ActiveSelf());
     IntoTheBay(car);
-    _bay->OnItemDelivered(true);
+    roads_test::HandOver(_world, *_bay);
     RunSeconds(1.9f);
     EXPECT_TRUE(dirt->ActiveSelf());
     RunSeconds(0.2f);

@@ -70,7 +70,7 @@ TEST_F(SpecialCars, TowCarNeedsMalletOilWheelAndPaintInTurnAndPaysOnceForTheMall
     for (const PortableType need : {PortableType::mallet, PortableType::oil, PortableType::wheel}) {
         ASSERT_TRUE(bay->NeedTool()) << ww::EnumName(need);
         EXPECT_EQ(bay->NeedObjectType(), need);
-        bay->OnItemDelivered(true);
+        roads_test::HandOver(_world, *bay);
         EXPECT_FALSE(bay->NeedTool());
         RunSeconds(0.9f);
         EXPECT_FALSE(bay->NeedTool()) << "each step shows for a second before the next need";
@@ -85,7 +85,7 @@ TEST_F(SpecialCars, TowCarNeedsMalletOilWheelAndPaintInTurnAndPaysOnceForTheMall
 
     ASSERT_TRUE(bay->NeedTool());
     EXPECT_TRUE(IsPaint(bay->NeedObjectType())) << ww::EnumName(bay->NeedObjectType());
-    bay->OnItemDelivered(true);
+    roads_test::HandOver(_world, *bay);
     EXPECT_EQ(_fixes, 1) << "repaired once, after the paint";
     EXPECT_EQ(wreck->RepairElements(), 0);
     EXPECT_EQ(bay->GetRepairMoney(), 250) << "a tow car pays the mallet price whatever came last";
@@ -119,7 +119,7 @@ class TowStages : public SpecialCars, public ::testing::WithParamInterface<Stage
 TEST_P(TowStages, FirstStepDependsOnTheElementsLeft) {
     const StageCase& c = GetParam();
     TowCar* wreck = ArriveAt<TowCar>("cars/TowWreck", PortableType::mallet, 0, c.elements);
-    _bays[0]->OnItemDelivered(true);
+    roads_test::HandOver(_world, *_bays[0]);
     RunSeconds(1.1f);
     if (c.shownPart) {
         EXPECT_TRUE(wreck->GetObject().Find(c.shownPart)->ActiveSelf()) << c.shownPart;
@@ -218,7 +218,7 @@ TEST_P(TunedDeparture, RepairedTuningCarLeavesAtFortyMetresASecond) {
     EXPECT_FALSE(car->GetObject().Find(c.newPart)->ActiveSelf());
     ASSERT_TRUE(_bays[0]->NeedTool());
     EXPECT_EQ(_bays[0]->NeedObjectType(), c.job);
-    _bays[0]->OnItemDelivered(true);
+    roads_test::HandOver(_world, *_bays[0]);
     EXPECT_TRUE(car->GetObject().Find(c.newPart)->ActiveSelf());
     _bays[0]->OnDriverComeBack();
     RunSeconds(1.2f);

@@ -16,6 +16,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "roads/car.h"
+#include "roads/roads_test_support.h"
 #include "roads/car_customizer.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"
@@ -34,8 +35,14 @@ constexpr float kDriverBackAfter = 3.0f;  // the driver is back this long after 
 constexpr float kWindow = 600.0f;        // every bay takes cars in every ten minutes
 
 // Hands every bay its item and brings every driver back, a little later each time.
+// The items come from one carrier's stack, kept well away from the roads.
 class Servant {
 public:
+    explicit Servant(ww::World& world) : _world(world) {
+        _carrier = roads_test::MakeCarrier(world, Character::Identefier::player, {});
+        _carrier->GetObject().SetPosition(ww::Vec3(0.0f, -100.0f, 0.0f));
+    }
+
     void Serve(CarBoxing& bay, double now) {
         Bay& state = _bays[&bay];
         Car* car = bay.ActiveCar();
@@ -50,7 +57,7 @@ public:
                 state.askedAt = now;
             } else if (now - state.askedAt >= kServeAfter) {
                 state.askedAt = -1.0;
-                bay.OnItemDelivered(false);
+                HandOver(bay);
                 if (car->RepairElements() <= 0) {
                     state.repairedAt = now;
                 }
@@ -62,11 +69,21 @@ public:
     }
 
 private:
+    void HandOver(CarBoxing& bay) {
+        Portable* item = _world.CreateObject("Item")->AddComponent<Portable>();
+        item->SetType(bay.NeedObjectType());
+        _carrier->AddPortableObject(item);
+        bay.RequestPortableObject(_carrier);
+        bay.CancelRequestPortableObject(_carrier);
+    }
+
     struct Bay {
         ww::Ref<Car> car;
         double askedAt = -1.0;
         double repairedAt = -1.0;
     };
+    ww::World& _world;
+    Porter* _carrier = nullptr;
     std::map<const CarBoxing*, Bay> _bays;
 };
 
@@ -132,7 +149,7 @@ TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
         bay->OnCarExit.Subscribe(&exits, [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); });
     }
 
-    Servant servant;
+    Servant servant(world);
     Stillness stillness;
     const int frames = static_cast<int>(kPlaySeconds / kFrame + 0.5f);
     for (int frame = 0; frame < frames; ++frame) {
