@@ -6,9 +6,12 @@
 #include "platform/render/camera.h"
 #include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
 #include "platform/ui/controls.h"
+#include "progression/purchase_reports.h"
+#include "progression/unlock_zone.h"
 #include "service/car_boxing.h"
 #include "service/tool_box.h"
 #include "state/game_links.h"
+#include "state/monies.h"
 
 WW_REGISTER_COMPONENT(GameSounds)
 
@@ -30,12 +33,17 @@ void GameSounds::SetUp() {
     ListenForTheHud();
     PutTheEarsOnThePlayer();
     ListenToTheGarage();
+    ListenToTheWallet();
+    ListenToPurchases();
     GetWorld().OnActiveSceneChanged.Subscribe(this, [this](const std::string&) { ListenToTheGarage(); });
 }
 
 void GameSounds::OnDestroy() {
     ww::ui::Button::OnAnyClick().UnsubscribeAll(this);
     GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
+    Monies::OnChangeMoney().UnsubscribeAll(this);
+    PurchaseReports::OnUnlock().UnsubscribeAll(this);
+    PurchaseReports::OnAdOffer().UnsubscribeAll(this);
     if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
         sound->SetListener({});
     }
@@ -65,6 +73,50 @@ void GameSounds::ListenToTheGarage() {
             Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition());
         });
     }
+    for (UnlockZone* spot : GetWorld().FindAll<UnlockZone>(true)) {
+        spot->OnPlayerUnlockZone.UnsubscribeAll(this);
+        spot->OnPlayerUnlockZone.Subscribe(this, [](UnlockZone* bought) {
+            Sound::PlayAt(Effect::purchaseCompleted, bought->GetObject().Position());
+        });
+    }
+}
+
+// ---------------------------------------------------------------- money and purchases
+
+// Money coming in is heard as a ripple of clinks, money paid into a purchase
+// spot as a ripple of ticks: the sound system keeps both streams pleasant.
+void GameSounds::ListenToTheWallet() {
+    _lastBalance = Monies::Money();
+    Monies::OnChangeMoney().Subscribe(this, [this](int balance) { OnChangeMoney(balance); });
+}
+
+void GameSounds::OnChangeMoney(int balance) {
+    const int change = balance - _lastBalance;
+    _lastBalance = balance;
+    if (change > 0) {
+        Sound::PlayOnHud(Effect::noteCollected);
+    } else if (change < 0) {
+        Sound::PlayOnHud(Effect::purchaseDraining);
+    }
+}
+
+void GameSounds::ListenToPurchases() {
+    PurchaseReports::OnUnlock().Subscribe(this, [this](const std::string& contentId) { OnUnlock(contentId); });
+    PurchaseReports::OnAdOffer().Subscribe(this, [](RewardPlacement) { Sound::PlayOnHud(Effect::adCard); });
+}
+
+// A whole zone or building bought gets its fanfare once the register has rung.
+void GameSounds::OnUnlock(const std::string& contentId) {
+    const bool zone = contentId.find("zone") != std::string::npos && contentId.find("boxing") == std::string::npos;
+    const bool building = contentId == "building2" || contentId == "building3";
+    if (zone || building) {
+        StartRoutine(FanfareAfterTheRing());
+    }
+}
+
+ww::Routine GameSounds::FanfareAfterTheRing() {
+    co_await ww::WaitSeconds(0.45f);
+    Sound::PlayOnHud(Effect::zoneOpened);
 }
 
 // ---------------------------------------------------------------- the ears

@@ -4,8 +4,11 @@
 // object made at launch and kept across scenes; headless runs, which have no
 // sound system, never make it.
 
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
+#include "platform/core/routine.h"
 
 namespace ww {
 class World;
@@ -24,5 +27,13 @@ private:
     void ListenForTheHud();
     // Subscribes to the garage's events of the scene now loaded.
     void ListenToTheGarage();
+    void ListenToTheWallet();
+    void ListenToPurchases();
+
+    void OnChangeMoney(int balance);
+    void OnUnlock(const std::string& contentId);
+    ww::Routine FanfareAfterTheRing();
+
+    int _lastBalance = 0;
     void PutTheEarsOnThePlayer();
 };

@@ -18,7 +18,10 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/widget.h"
 #include "platform/ui/controls.h"
+#include "progression/purchase_reports.h"
+#include "progression/unlock_zone.h"
 #include "service/car_boxing.h"
+#include "state/monies.h"
 #include "service/tool_box.h"
 
 namespace {
@@ -85,6 +88,35 @@ TEST_F(GameSoundsTest, EveryButtonClicksAndTheGaragesHappeningsAreHeardAfterEach
     EXPECT_EQ(Played(Effect::itemPickedUp), 1);
     EXPECT_FLOAT_EQ(_sink.plays.back().gain, 1.0f);
     EXPECT_GT(_sink.plays.back().pan, 0.0f) << "the box stands to the right";
+}
+
+TEST_F(GameSoundsTest, MoneyInAndOutRipplesBoughtSpotsRingZonesGetAFanfareAndAdOffersSparkle) {
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Spot", "position": [1, 0, 1], "active": false, "components": [{"type": "UnlockZone"}]}]})");
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, scene, "Shed", "shed.json", problems));
+    ListenAt(ww::Vec3(0.0f));
+    Monies::SetMoney(Monies::Money() + 10);
+    Monies::SetMoney(Monies::Money() + 1);  // in the same instant: one clink
+    EXPECT_EQ(Played(Effect::noteCollected), 1);
+    Monies::SetMoney(Monies::Money() - 5);
+    EXPECT_EQ(Played(Effect::purchaseDraining), 1);
+
+    auto* spot = _world.FindFirst<UnlockZone>(true);
+    spot->OnPlayerUnlockZone.Raise(spot);
+    EXPECT_EQ(Played(Effect::purchaseCompleted), 1);
+
+    PurchaseReports::Unlock("carBoxing1_2");
+    PurchaseReports::Unlock("building2_zone1_boxing1");
+    PurchaseReports::Unlock("building1_zone2");
+    EXPECT_EQ(Played(Effect::zoneOpened), 0) << "after the register's ring";
+    for (int frame = 0; frame < 40; ++frame) {
+        _world.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(Played(Effect::zoneOpened), 1) << "a bay is not a zone";
+
+    PurchaseReports::AdOffer(RewardPlacement::upgrade_speed);
+    EXPECT_EQ(Played(Effect::adCard), 1);
 }
 
 TEST(GameSoundsSilentTest, AWorldWithoutSoundHasNoGameSounds) {
