@@ -3,6 +3,7 @@
 #include "platform/audio/sound_system.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/publishing/publisher.h"
 #include "platform/render/camera.h"
 #include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
 #include "platform/ui/controls.h"
@@ -71,6 +72,14 @@ void GameSounds::ListenToTheGarage() {
         bay->OnPlayerFixCar.UnsubscribeAll(this);
         bay->OnPlayerFixCar.Subscribe(this, [](CarBoxing* fixed) {
             Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition());
+        });
+    }
+    // The advertising service starts some frames into the launch: by the first
+    // scene change it is there.
+    if (ww::publishing::Publisher* ads = ww::publishing::Publisher::Instance()) {
+        ads->OnInterstitialDisplayed.UnsubscribeAll(this);
+        ads->OnInterstitialDisplayed.Subscribe(this, [](const std::string&, const ww::publishing::AdInfo&) {
+            Sound::PlayOnHud(Effect::adCard);
         });
     }
     for (UnlockZone* spot : GetWorld().FindAll<UnlockZone>(true)) {
