@@ -13,6 +13,7 @@
 #include "state/settings.h"
 
 WW_REGISTER_COMPONENT(PauseMenu)
+WW_REGISTER_COMPONENT(PauseMenuHold)
 
 namespace {
 
@@ -60,7 +61,7 @@ void PauseMenu::SetUp() {
     GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(this, [this](ww::input::Key key) {
         OnKeyDown(key);
     });
-    ww::AppNotices::OnPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
+    ww::AppNotices::OnWindowPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
     if (auto* button = _resumeButton.Get()) {
         button->OnClick.Subscribe(this, [this] { Resume_BtnClick(); });
     }
@@ -83,7 +84,7 @@ void PauseMenu::OnDestroy() {
     if (auto* input = GetWorld().FindSystem<ww::input::InputSystem>()) {
         input->OnKeyDown.UnsubscribeAll(this);
     }
-    ww::AppNotices::OnPause().UnsubscribeAll(this);
+    ww::AppNotices::OnWindowPause().UnsubscribeAll(this);
     Settings::OnChanged().UnsubscribeAll(this);
     if (_open) {
         ReleaseTheGame();
@@ -106,7 +107,8 @@ void PauseMenu::OnKeyDown(ww::input::Key key) {
     }
 }
 
-// Losing the window opens the menu; getting it back leaves it open, so the
+// Losing the window opens the menu (other pauses, such as an advertisement
+// card, do not); getting it back leaves it open, so the
 // player comes back to a waiting game and resumes when ready.
 void PauseMenu::OnAppPause(bool paused) {
     if (paused) {
@@ -205,5 +207,20 @@ void PauseMenu::ShowSettings() {
     }
     if (auto* label = _fullScreenLabel.Get()) {
         label->SetText(settings.fullscreen ? "Full screen: On" : "Full screen: Off");
+    }
+}
+
+// ---------------------------------------------------------------- PauseMenuHold
+
+void PauseMenuHold::Describe(ww::TypeBuilder<PauseMenuHold>& type) {
+    type.Field("_menu", &PauseMenuHold::_menu);
+}
+
+void PauseMenuHold::Tick() {
+    PauseMenu* menu = _menu.Get();
+    const float scale = ww::Time::TimeScale();
+    if (menu && menu->IsOpen() && scale != 0.0f) {
+        menu->_timeScaleBefore = scale;
+        ww::Time::SetTimeScale(0.0f);
     }
 }

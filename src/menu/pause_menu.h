@@ -50,6 +50,8 @@ private:
     void ReleaseTheGame();
     void ShowSettings();
 
+    friend class PauseMenuHold;
+
     ww::Ref<ww::Object> _page;
     ww::Ref<ww::ui::Button> _resumeButton;
     ww::Ref<ww::ui::Button> _fullScreenButton;
@@ -63,4 +65,18 @@ private:
     bool _open = false;
     bool _settingsChanged = false;
     float _timeScaleBefore = 1.0f;
+};
+
+// On the menu's page, so it ticks only while the menu is open: the game stays
+// held even when something else sets the time scale meanwhile (an advertisement
+// card closing under the menu), and the scale it set is the one the game comes
+// back to.
+class PauseMenuHold : public ww::Component {
+    WW_COMPONENT(PauseMenuHold, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<PauseMenuHold>& type);
+    void Tick() override;
+
+private:
+    ww::Ref<PauseMenu> _menu;
 };

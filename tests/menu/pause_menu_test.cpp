@@ -123,16 +123,32 @@ TEST_F(PauseMenuTest, EscPausesTheGameAndResumeOrEscLetsItGoOn) {
     EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 1.0f);
 }
 
-TEST_F(PauseMenuTest, LosingTheWindowOpensTheMenuAndASpedUpGameComesBackAtItsSpeed) {
-    ww::Time::SetTimeScale(3.0f);
+TEST_F(PauseMenuTest, LosingTheWindowOpensTheMenuAndTheGameComesBackAtTheSpeedItHad) {
+    // Another pause (an advertisement card) does not bring the menu up.
     ww::AppNotices::RaisePause(true);
+    EXPECT_FALSE(Menu().IsOpen());
+    ww::AppNotices::RaisePause(false);
+
+    ww::Time::SetTimeScale(3.0f);
+    ww::AppNotices::RaiseWindowPause(true);
     EXPECT_TRUE(Menu().IsOpen());
     EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 0.0f);
-    ww::AppNotices::RaisePause(false);
+    ww::AppNotices::RaiseWindowPause(false);
     EXPECT_TRUE(Menu().IsOpen()) << "the player resumes when ready";
     RunFrames(1);
     Press(Key::escape);
-    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 3.0f);
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 3.0f) << "a sped-up game stays sped up";
+
+    // Something that lets time go on while the menu is open (a card closing
+    // under it) is held off; its speed is the one the game comes back to.
+    Press(Key::escape);
+    ww::Time::SetTimeScale(1.0f);
+    const double paused = ww::Time::TimeSinceStart();
+    RunFrames(30);
+    EXPECT_NEAR(ww::Time::TimeSinceStart(), paused, 1.0 / 60.0 + 1e-9);
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 0.0f);
+    Press(Key::escape);
+    EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCloses) {

@@ -38,6 +38,16 @@ void RaisePause(bool paused) {
     OnPause().Raise(paused);
 }
 
+Event<bool>& OnWindowPause() {
+    static Event<bool> event;
+    return event;
+}
+
+void RaiseWindowPause(bool paused) {
+    OnWindowPause().Raise(paused);
+    RaisePause(paused);
+}
+
 void RaiseQuit() {
     if (gQuitRaised) {
         return;

@@ -11,6 +11,11 @@ Event<bool>& OnPause();
 Event<>& OnQuit();
 
 void RaisePause(bool paused);
+// The window's own part of the pause notice (focus lost or minimised, and back),
+// as against other pauses such as an advertisement card: raised just before
+// the pause notice it brings. The pause menu opens on it.
+Event<bool>& OnWindowPause();
+void RaiseWindowPause(bool paused);
 // Raises the quit notice once; later calls do nothing.
 void RaiseQuit();
 bool QuitRaised();

@@ -149,7 +149,7 @@ void Window::SetFocused(bool focused) {
     const bool paused = !_focused || _minimised;
     if (paused != _paused) {
         _paused = paused;
-        AppNotices::RaisePause(paused);
+        AppNotices::RaiseWindowPause(paused);
     }
 }
 
