@@ -51,8 +51,10 @@ bool TimeIsUp(const Options& options) {
 
 // A headless recording mixes in real time: each frame waits for the mixer to
 // have caught up with the game, so what is heard lines up with what happened.
-void WaitForTheMix(const ww::World& world, const ww::audio::AudioOutput* recorder) {
-    while (recorder && recorder->MixedSeconds() < world.GetTime().unscaledTime) {
+// The mix began before the scene was loaded: the game's first frame lines up
+// with where the mix was then.
+void WaitForTheMix(const ww::World& world, const ww::audio::AudioOutput* recorder, double mixAtStart) {
+    while (recorder && recorder->MixedSeconds() - mixAtStart < world.GetTime().unscaledTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -61,10 +63,11 @@ int RunHeadless(ww::World& world, const Options& options, FrameStats& stats,
                 const ww::audio::AudioOutput* recorder) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const double mixAtStart = recorder ? recorder->MixedSeconds() : 0.0;
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
         world.RunFrame(static_cast<float>(options.frameTime));
-        WaitForTheMix(world, recorder);
+        WaitForTheMix(world, recorder, mixAtStart);
         // Only kept when asked for: a run without --seconds makes a million frames a second.
         if (options.stats) {
             stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());
