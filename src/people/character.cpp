@@ -1,5 +1,6 @@
 #include "people/character.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "service/porter.h"
+#include "state/global_values.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
 
@@ -41,6 +43,18 @@ void Character::Tick() {
     MoneyRadar();
 }
 
+// The office's magnet upgrade widens the player's reach by a fifth of the base
+// radius a level (the magnet's add power times the take-money radius): 3.5 m at
+// level 0, 6.3 m at level 4, over three times the floor swept. Bots keep the base.
+float Character::MoneyRadius() const {
+    if (_identefier == Identefier::bot) {
+        return kMoneyRadius;
+    }
+    const int level = std::clamp(SaveManager::Data().UpgradePlayerMagnetLevel, 0, kMaxUpgradeLevel);
+    const float growth = GlobalValues::UpgradePlayerMagnetAddPower() * GlobalValues::TakeMoneyRadius();
+    return kMoneyRadius * (1.0f + growth * static_cast<float>(level));
+}
+
 // Bots only collect once the office has sold them the money-collecting upgrade;
 // the player always does. At most three bundles a frame.
 void Character::MoneyRadar() {
@@ -49,11 +63,12 @@ void Character::MoneyRadar() {
     }
     auto& physics = GetWorld().System<ww::PhysicsWorld>();
     const ww::Vec3 position = GetObject().Position();
-    if (!physics.CheckSphere(position, kMoneyRadius, Monies::MoneyLayer)) {
+    const float radius = MoneyRadius();
+    if (!physics.CheckSphere(position, radius, Monies::MoneyLayer)) {
         return;
     }
     std::array<ww::Collider*, kMoneyPerFrame> found{};
-    const int count = physics.OverlapSphere(position, kMoneyRadius, Monies::MoneyLayer, found.data(), kMoneyPerFrame);
+    const int count = physics.OverlapSphere(position, radius, Monies::MoneyLayer, found.data(), kMoneyPerFrame);
     for (int i = 0; i < count; ++i) {
         if (Money* money = found[static_cast<std::size_t>(i)]->GetObject().GetComponentInParent<Money>()) {
             money->Take(GetObject());

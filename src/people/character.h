@@ -43,6 +43,9 @@ public:
     // How far the magnet reaches, and how many bundles it takes in one frame.
     static constexpr float kMoneyRadius = 3.5f;
     static constexpr int kMoneyPerFrame = 3;
+    static constexpr int kMaxUpgradeLevel = 4;
+    // The magnet's reach: the base, widened for the player by the magnet upgrade.
+    float MoneyRadius() const;
 
 private:
     void MoneyRadar();

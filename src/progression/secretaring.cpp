@@ -1,0 +1,395 @@
+#include "progression/secretaring.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widget.h"
+#include "progression/office_panels.h"
+#include "progression/upgrading.h"
+#include "state/global_values.h"
+#include "state/monies.h"
+#include "state/save_manager.h"
+
+WW_REGISTER_COMPONENT(Secretaring)
+
+namespace {
+
+ww::Ref<Secretaring>& CurrentOffice() {
+    static ww::Ref<Secretaring> office;
+    return office;
+}
+int curBuildingId = 0;
+int curZoneId = 0;
+
+// A zone's workers: their prices by worker id and their hired flags in the record.
+struct WorkerTable {
+    std::vector<int> prices;
+    std::vector<bool>* hired = nullptr;
+};
+
+bool ChooseWorkerTable(int buildingId, int zoneId, WorkerTable& table) {
+    SaveData& data = SaveManager::Data();
+    if (buildingId == 0) {
+        switch (zoneId) {
+            case 0:
+                table = {GlobalValues::Zone1PriceWorkers(), &data.Zone1UnlockWorkers};
+                return true;
+            case 1:
+                table = {GlobalValues::Zone2PriceWorkers(), &data.Zone2UnlockWorkers};
+                return true;
+            case 2:
+                table = {GlobalValues::Zone3PriceWorkers(), &data.Zone3UnlockWorkers};
+                return true;
+            default:
+                break;
+        }
+    } else if (buildingId == 1) {
+        switch (zoneId) {
+            case 0:
+                table = {GlobalValues::Building2Zone1WorkersPrice(), &data.Building2Zone1UnlockWorkers};
+                return true;
+            case 1:
+                table = {GlobalValues::Building2Zone2WorkersPrice(), &data.Building2Zone2UnlockWorkers};
+                return true;
+            default:
+                break;
+        }
+    } else {
+        ww::Log::Error("Not set action for building " + std::to_string(buildingId));
+        return false;
+    }
+    ww::Log::Error("Not set action for zone " + std::to_string(zoneId) + " building " + std::to_string(buildingId));
+    return false;
+}
+
+bool Hired(const std::vector<bool>& hired, int id) {
+    return id >= 0 && static_cast<std::size_t>(id) < hired.size() && hired[static_cast<std::size_t>(id)];
+}
+
+// The upgrade's level in the record (a damaged record's level is read within 0-4).
+int* LevelOf(UpgradeType type) {
+    SaveData& data = SaveManager::Data();
+    switch (type) {
+        case UpgradeType::playerSpeed:
+            return &data.UpgradePlayerSpeedLevel;
+        case UpgradeType::playerMagnetRadius:
+            return &data.UpgradePlayerMagnetLevel;
+        case UpgradeType::playerPickUpItems:
+            return &data.UpgradePlayerPickUpItemsLevel;
+        case UpgradeType::workersSpeed:
+            return &data.UpgradeWorkersSpeedLevel;
+    }
+    return nullptr;
+}
+
+std::vector<int> PricesOf(UpgradeType type) {
+    switch (type) {
+        case UpgradeType::playerSpeed:
+            return GlobalValues::UpgradePlayerSpeedPrice();
+        case UpgradeType::playerMagnetRadius:
+            return GlobalValues::UpgradePlayerMagnetPrice();
+        case UpgradeType::playerPickUpItems:
+            return GlobalValues::UpgradePlayerPickUpItemsPrice();
+        case UpgradeType::workersSpeed:
+            return GlobalValues::UpgradeWorkersSpeedPrice();
+    }
+    return {};
+}
+
+int ClampedLevel(int level) {
+    return std::clamp(level, 0, Secretaring::kMaxLevel);
+}
+
+// The price of the next level; the highest level has none.
+int NextLevelPrice(UpgradeType type, int level) {
+    const std::vector<int> prices = PricesOf(type);
+    const int index = ClampedLevel(level);
+    return static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)] : INT_MAX;
+}
+
+float FillOf(int level) {
+    return static_cast<float>(ClampedLevel(level) + 1) / static_cast<float>(Secretaring::kMaxLevel + 1);
+}
+
+// Every wallet change is announced, a free one (a video's) too.
+bool Pay(int price) {
+    if (Monies::Money() < price) {
+        return false;
+    }
+    Monies::SetMoney(Monies::Money() - price);
+    return true;
+}
+
+}  // namespace
+
+void Secretaring::Describe(ww::TypeBuilder<Secretaring>& type) {
+    type.Field("_panel", &Secretaring::_panel);
+    type.Field("_page1Button", &Secretaring::_page1Button);
+    type.Field("_page2Button", &Secretaring::_page2Button);
+    type.Field("_workersPage", &Secretaring::_workersPage);
+    type.Field("_upgradePage", &Secretaring::_upgradePage);
+    type.Field("_workerPanels", &Secretaring::_workerPanels);
+    type.Field("_workersPickUpMoney", &Secretaring::_workersPickUpMoney);
+    type.Field("_workersSpeedPanel", &Secretaring::_workersSpeedPanel);
+    type.Field("_playerSpeedPanel", &Secretaring::_playerSpeedPanel);
+    type.Field("_playerMagnetPanel", &Secretaring::_playerMagnetPanel);
+    type.Field("_playerPickUpItemsPanel", &Secretaring::_playerPickUpItemsPanel);
+    type.Operation("OpenPage", &Secretaring::OpenPage);
+}
+
+void Secretaring::SetUp() {
+    CurrentOffice().Reset(this);
+}
+
+void Secretaring::OnDestroy() {
+    if (CurrentOffice().Get() == this) {
+        CurrentOffice().Reset();
+    }
+}
+
+// The tabs open their pages.
+void Secretaring::Start() {
+    if (ww::ui::Button* tab = _page1Button.Get()) {
+        tab->OnClick.Subscribe(this, [this] { OpenPage(0); });
+    }
+    if (ww::ui::Button* tab = _page2Button.Get()) {
+        tab->OnClick.Subscribe(this, [this] { OpenPage(1); });
+    }
+}
+
+Secretaring* Secretaring::Instance() {
+    return CurrentOffice().Get();
+}
+
+int Secretaring::CurBuildingId() {
+    return curBuildingId;
+}
+
+int Secretaring::CurZoneId() {
+    return curZoneId;
+}
+
+bool Secretaring::IsOpen() const {
+    const ww::Object* panel = _panel.Get();
+    return panel && panel->ActiveInHierarchy();
+}
+
+// ------------------------------------------------------------------ opening
+
+void Secretaring::OpenPanel(int buildingId, int zoneId) {
+    curBuildingId = buildingId;
+    curZoneId = zoneId;
+    Secretaring* office = Instance();
+    if (!office) {
+        ww::Log::Error("No office panel in this scene");
+        return;
+    }
+    if (ww::Object* panel = office->_panel.Get()) {
+        panel->SetActive(true);
+    }
+    office->OpenPage(0);
+}
+
+void Secretaring::OpenPage(int page) {
+    const bool first = page == 0;
+    if (ww::ui::Button* tab = _page1Button.Get()) {
+        tab->SetInteractable(!first);
+    }
+    if (ww::ui::Button* tab = _page2Button.Get()) {
+        tab->SetInteractable(first);
+    }
+    if (ww::Object* workers = _workersPage.Get()) {
+        workers->SetActive(first);
+    }
+    if (ww::Object* upgrades = _upgradePage.Get()) {
+        upgrades->SetActive(!first);
+    }
+    if (first) {
+        // The workers page opens scrolled back to its top.
+        if (ww::Object* workers = _workersPage.Get()) {
+            if (auto* scroll = workers->GetComponentInChildren<ww::ui::ScrollArea>(); scroll && scroll->Content()) {
+                scroll->Content()->GetObject().SetLocalPosition(ww::Vec3(0.0f));
+            }
+        }
+        RefreshWorkersPage();
+    } else {
+        RefreshUpgradePage();
+    }
+}
+
+// ------------------------------------------------------------------ refreshing the rows
+
+// The rows are refreshed when a page opens or something is bought; money that
+// comes in meanwhile does not change them, so every handler checks the wallet.
+void Secretaring::RefreshWorkersPage() const {
+    WorkerTable table;
+    if (!ChooseWorkerTable(curBuildingId, curZoneId, table)) {
+        return;
+    }
+    for (std::size_t i = 0; i < _workerPanels.size(); ++i) {
+        if (WorkerPanel* row = _workerPanels[i].Get()) {
+            row->GetObject().SetActive(i < table.prices.size());
+        }
+    }
+    for (std::size_t i = 0; i < table.prices.size() && i < _workerPanels.size(); ++i) {
+        const int id = static_cast<int>(i);
+        if (WorkerPanel* row = _workerPanels[i].Get()) {
+            const bool locked = id > 0 && !Hired(*table.hired, id - 1);
+            row->Init(id, locked, Hired(*table.hired, id), table.prices[i]);
+        }
+    }
+    const SaveData& data = SaveManager::Data();
+    if (UnlockPanel* row = _workersPickUpMoney.Get()) {
+        row->Init(data.UpgradeWorkersPickUpMoney, GlobalValues::UpgradeWorkersPickUpMoneyPrice());
+    }
+    if (UpgradePanel* row = _workersSpeedPanel.Get()) {
+        const int level = data.UpgradeWorkersSpeedLevel;
+        row->Init(FillOf(level), NextLevelPrice(UpgradeType::workersSpeed, level), ClampedLevel(level));
+    }
+}
+
+void Secretaring::RefreshUpgradePage() const {
+    const std::pair<const ww::Ref<UpgradePanel>*, UpgradeType> rows[] = {
+        {&_playerSpeedPanel, UpgradeType::playerSpeed},
+        {&_playerMagnetPanel, UpgradeType::playerMagnetRadius},
+        {&_playerPickUpItemsPanel, UpgradeType::playerPickUpItems},
+    };
+    for (const auto& [panel, type] : rows) {
+        if (UpgradePanel* row = panel->Get()) {
+            const int level = *LevelOf(type);
+            row->Init(FillOf(level), NextLevelPrice(type, level), ClampedLevel(level));
+        }
+    }
+}
+
+void Secretaring::Refresh(bool upgradePage) {
+    if (Secretaring* office = Instance()) {
+        office->RefreshWorkersPage();
+        if (upgradePage) {
+            office->RefreshUpgradePage();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ workers
+
+void Secretaring::OnBuyWorker_BtnClick(int id) {
+    WorkerTable table;
+    int price = INT_MAX;  // out of the table: never affordable
+    if (ChooseWorkerTable(curBuildingId, curZoneId, table) && id >= 0 &&
+        static_cast<std::size_t>(id) < table.prices.size()) {
+        price = table.prices[static_cast<std::size_t>(id)];
+    }
+    if (Monies::Money() >= price) {
+        HireWorker(id, price);
+    }
+}
+
+void Secretaring::OnAdsWorker_BtnClick(int id) {
+    PurchaseReports::ShowRewarded([id] { HireWorker(id, 0); }, RewardPlacement::skin);
+}
+
+// Workers are hired in order of their ids; one already hired is not paid twice.
+void Secretaring::HireWorker(int id, int price) {
+    WorkerTable table;
+    if (!ChooseWorkerTable(curBuildingId, curZoneId, table) || id < 0 ||
+        static_cast<std::size_t>(id) >= table.hired->size() || Hired(*table.hired, id)) {
+        return;
+    }
+    if (!Pay(price)) {
+        return;
+    }
+    (*table.hired)[static_cast<std::size_t>(id)] = true;
+    Upgrading::ActivateWorker(curZoneId, id);
+    Refresh(false);
+}
+
+// ------------------------------------------------------------------ the one-time unlock
+
+void Secretaring::OnBuyUnlock_BtnClick(UnlockType type) {
+    if (type != UnlockType::workersPickUpMoney) {
+        ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
+        return;
+    }
+    const int price = GlobalValues::UpgradeWorkersPickUpMoneyPrice();
+    if (Monies::Money() >= price) {
+        BuyUnlock(type, price);
+    }
+}
+
+void Secretaring::OnAdsUnlock_BtnClick(UnlockType type) {
+    PurchaseReports::ShowRewarded([type] { BuyUnlock(type, 0); }, AnalyticsRewardType(type));
+}
+
+void Secretaring::BuyUnlock(UnlockType type, int price) {
+    if (type != UnlockType::workersPickUpMoney) {
+        ww::Log::Error(std::string("Not set upgrade for ") + ww::EnumName(type));
+        return;
+    }
+    if (SaveManager::Data().UpgradeWorkersPickUpMoney || !Pay(price)) {
+        return;
+    }
+    SaveManager::Data().UpgradeWorkersPickUpMoney = true;
+    Refresh(false);
+}
+
+// ------------------------------------------------------------------ levelled upgrades
+
+void Secretaring::OnBuyUpgrade_BtnClick(UpgradeType type) {
+    int* level = LevelOf(type);
+    if (!level) {
+        ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
+        return;
+    }
+    const int price = NextLevelPrice(type, *level);
+    if (Monies::Money() >= price) {
+        BuyUpgrade(type, price);
+    }
+}
+
+void Secretaring::OnAdsUpgrade_BtnClick(UpgradeType type) {
+    PurchaseReports::ShowRewarded([type] { BuyUpgrade(type, 0); }, AnalyticsRewardType(type));
+}
+
+// The highest level is not sold again.
+void Secretaring::BuyUpgrade(UpgradeType type, int price) {
+    int* level = LevelOf(type);
+    if (!level) {
+        ww::Log::Error(std::string("Not set upgrade for ") + ww::EnumName(type));
+        return;
+    }
+    if (*level >= kMaxLevel || !Pay(price)) {
+        return;
+    }
+    *level = ClampedLevel(*level) + 1;
+    Refresh(true);
+}
+
+// ------------------------------------------------------------------ video placements
+
+RewardPlacement Secretaring::AnalyticsRewardType(UpgradeType type) {
+    switch (type) {
+        case UpgradeType::playerSpeed:
+            return RewardPlacement::upgrade_speed;
+        case UpgradeType::playerMagnetRadius:
+            return RewardPlacement::upgrade_moneyRadius;
+        case UpgradeType::playerPickUpItems:
+            return RewardPlacement::upgrade_pickUpItems;
+        case UpgradeType::workersSpeed:
+            return RewardPlacement::upgrade_workersSpeed;
+    }
+    ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
+    return RewardPlacement::other;
+}
+
+RewardPlacement Secretaring::AnalyticsRewardType(UnlockType type) {
+    if (type == UnlockType::workersPickUpMoney) {
+        return RewardPlacement::upgrade_workersPickUpMoney;
+    }
+    ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
+    return RewardPlacement::other;
+}
