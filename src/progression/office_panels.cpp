@@ -59,7 +59,8 @@ void WorkerPanel::Describe(ww::TypeBuilder<WorkerPanel>& type) {
     type.Field("_id", &WorkerPanel::_id);
 }
 
-void WorkerPanel::Start() {
+// The buttons are bound as soon as the row is first shown, before any tap can reach it.
+void WorkerPanel::SetUp() {
     Bind(_buyButton, this, [this] { Secretaring::OnBuyWorker_BtnClick(_id); });
     Bind(_adsButton, this, [this] { Secretaring::OnAdsWorker_BtnClick(_id); });
 }
@@ -97,7 +98,7 @@ void UnlockPanel::Describe(ww::TypeBuilder<UnlockPanel>& type) {
     type.Field("_unlockType", &UnlockPanel::_unlockType);
 }
 
-void UnlockPanel::Start() {
+void UnlockPanel::SetUp() {
     Bind(_buyButton, this, [this] { Secretaring::OnBuyUnlock_BtnClick(_unlockType); });
     Bind(_adsButton, this, [this] { Secretaring::OnAdsUnlock_BtnClick(_unlockType); });
 }
@@ -128,7 +129,7 @@ void UpgradePanel::Describe(ww::TypeBuilder<UpgradePanel>& type) {
     type.Field("_levelText", &UpgradePanel::_levelText);
 }
 
-void UpgradePanel::Start() {
+void UpgradePanel::SetUp() {
     Bind(_buyButton, this, [this] { Secretaring::OnBuyUpgrade_BtnClick(_upgradeType); });
     Bind(_adsButton, this, [this] { Secretaring::OnAdsUpgrade_BtnClick(_upgradeType); });
 }

@@ -17,7 +17,7 @@ class WorkerPanel : public ww::Component {
 public:
     static void Describe(ww::TypeBuilder<WorkerPanel>& type);
 
-    void Start() override;
+    void SetUp() override;
     // locked: the worker before is not hired yet; bought: this one is.
     void Init(int id, bool locked, bool bought, int price);
 
@@ -41,7 +41,7 @@ class UnlockPanel : public ww::Component {
 public:
     static void Describe(ww::TypeBuilder<UnlockPanel>& type);
 
-    void Start() override;
+    void SetUp() override;
     void Init(bool bought, int price);
 
     ww::ui::Button* BuyButton() const { return _buyButton.Get(); }
@@ -61,7 +61,7 @@ class UpgradePanel : public ww::Component {
 public:
     static void Describe(ww::TypeBuilder<UpgradePanel>& type);
 
-    void Start() override;
+    void SetUp() override;
     // fill: (level + 1) / 5, so 1 at the highest level.
     void Init(float fillAmount, int price, int level);
 

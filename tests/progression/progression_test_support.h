@@ -62,6 +62,12 @@ protected:
         _world.RunFrame(1.0f / 60.0f);
     }
 
+    void LoadBuilding1() {
+        std::vector<std::string> problems;
+        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+        _world.RunFrame(1.0f / 60.0f);
+    }
+
 public:
     // A purchase spot as the scenes place them: the trigger pad and a price label.
     static Json Spot(int id, bool active = true) {

@@ -9,6 +9,7 @@
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 
 namespace ww::ui {
 
