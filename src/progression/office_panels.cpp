@@ -84,7 +84,7 @@ void WorkerPanel::Init(int id, bool locked, bool bought, int price) {
     Show(_buyedPanel, false);
     Show(_unlockPanel, true);
     OfferPrice(_buyButton, _priceText, price);
-    PurchaseReports::AdOffer(RewardPlacement::skin);
+    PurchaseReports::AdOffer(AdRewardType::skin);
 }
 
 // ------------------------------------------------------------------ a one-time unlock

@@ -2,35 +2,12 @@
 
 #include <utility>
 
-#include "platform/core/log.h"
-
-const char* RewardPlacementName(RewardPlacement placement) {
-    switch (placement) {
-        case RewardPlacement::skin:
-            return "skin";
-        case RewardPlacement::upgrade_speed:
-            return "upgrade_speed";
-        case RewardPlacement::upgrade_moneyRadius:
-            return "upgrade_moneyRadius";
-        case RewardPlacement::upgrade_pickUpItems:
-            return "upgrade_pickUpItems";
-        case RewardPlacement::upgrade_workersPickUpMoney:
-            return "upgrade_workersPickUpMoney";
-        case RewardPlacement::upgrade_workersSpeed:
-            return "upgrade_workersSpeed";
-        case RewardPlacement::passive_box2:
-            return "passive_box2";
-        case RewardPlacement::passive_box3:
-            return "passive_box3";
-        case RewardPlacement::other:
-            return "other";
-    }
-    return "other";
-}
+#include "ads/ads_manager.h"
+#include "ads/analytics.h"
 
 namespace PurchaseReports {
 namespace {
-RewardedAds& Ads() {
+RewardedAds& StandIn() {
     static RewardedAds ads;
     return ads;
 }
@@ -42,29 +19,30 @@ ww::Event<const std::string&>& OnUnlock() {
 }
 
 void Unlock(const std::string& contentId) {
-    ww::Log::Info("Unlock " + contentId + " (buy)");
+    Analytics::Unlock(contentId, ChangeCondition::buy);
     OnUnlock().Raise(contentId);
 }
 
-ww::Event<RewardPlacement>& OnAdOffer() {
-    static ww::Event<RewardPlacement> event;
+ww::Event<AdRewardType>& OnAdOffer() {
+    static ww::Event<AdRewardType> event;
     return event;
 }
 
-void AdOffer(RewardPlacement placement) {
+void AdOffer(AdRewardType placement) {
+    Analytics::AdOffer(placement);
     OnAdOffer().Raise(placement);
 }
 
-void ShowRewarded(std::function<void()> granted, RewardPlacement placement) {
-    if (!Ads()) {
-        ww::Log::Info(std::string("No rewarded video to show for ") + RewardPlacementName(placement));
+void ShowRewarded(std::function<void()> granted, AdRewardType placement) {
+    if (StandIn()) {
+        StandIn()(std::move(granted), placement);
         return;
     }
-    Ads()(std::move(granted), placement);
+    AdsManager::ShowRewarded(std::move(granted), placement);
 }
 
 void SetRewardedAds(RewardedAds ads) {
-    Ads() = std::move(ads);
+    StandIn() = std::move(ads);
 }
 
 }  // namespace PurchaseReports

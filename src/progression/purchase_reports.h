@@ -1,47 +1,31 @@
 #pragma once
-// Where progression meets the publishing side: a bought spot is reported with its
-// content id, and free purchases ask for a rewarded video. The analytics object
-// and the ad manager plug in here (SetRewardedAds); until one is plugged in, a
-// rewarded request is logged and not granted, so nothing is given away for free.
+// Where progression meets the publishing side: a bought spot is reported to the
+// analytics with its content id and the condition "buy", an office row reports
+// its video offer, and free purchases ask the ad manager for a rewarded video.
+// The same notices are raised here for the game's own listeners (and tests), and
+// a test can stand in for the ad manager.
 
 #include <functional>
 #include <string>
-#include <string_view>
 
+#include "ads/ad_values.h"
 #include "platform/core/event.h"
-
-// The rewarded placements progression asks for, by the numbers the publishing
-// service knows them under.
-enum class RewardPlacement {
-    skin = 2,
-    upgrade_speed = 15,
-    upgrade_moneyRadius = 16,
-    upgrade_pickUpItems = 19,
-    upgrade_workersPickUpMoney = 20,
-    upgrade_workersSpeed = 21,
-    passive_box2 = 23,
-    passive_box3 = 24,
-    other = 25,
-};
-
-const char* RewardPlacementName(RewardPlacement placement);
 
 namespace PurchaseReports {
 
-// A purchase spot was bought (or given by a video): content id, condition "buy".
+// A purchase spot was bought (or given by a video).
 void Unlock(const std::string& contentId);
-// Raised with the content id of every reported unlock.
 ww::Event<const std::string&>& OnUnlock();
 
-// An ad offer of this placement was just put on screen.
-void AdOffer(RewardPlacement placement);
-ww::Event<RewardPlacement>& OnAdOffer();
+// A video offer of this placement was just put on screen.
+void AdOffer(AdRewardType placement);
+ww::Event<AdRewardType>& OnAdOffer();
 
 // Asks for a rewarded video of this placement; granted runs once when the reward is given.
-void ShowRewarded(std::function<void()> granted, RewardPlacement placement);
+void ShowRewarded(std::function<void()> granted, AdRewardType placement);
 
-// The ad manager's request, once there is one (tests plug in their own).
-using RewardedAds = std::function<void(std::function<void()> granted, RewardPlacement placement)>;
+// Replaces the ad manager's request (tests); an empty one puts the ad manager back.
+using RewardedAds = std::function<void(std::function<void()> granted, AdRewardType placement)>;
 void SetRewardedAds(RewardedAds ads);
 
 }  // namespace PurchaseReports

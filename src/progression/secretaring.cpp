@@ -290,7 +290,7 @@ void Secretaring::OnBuyWorker_BtnClick(int id) {
 }
 
 void Secretaring::OnAdsWorker_BtnClick(int id) {
-    PurchaseReports::ShowRewarded([id] { HireWorker(id, 0); }, RewardPlacement::skin);
+    PurchaseReports::ShowRewarded([id] { HireWorker(id, 0); }, AdRewardType::skin);
 }
 
 // Workers are hired in order of their ids; one already hired is not paid twice.
@@ -371,25 +371,25 @@ void Secretaring::BuyUpgrade(UpgradeType type, int price) {
 
 // ------------------------------------------------------------------ video placements
 
-RewardPlacement Secretaring::AnalyticsRewardType(UpgradeType type) {
+AdRewardType Secretaring::AnalyticsRewardType(UpgradeType type) {
     switch (type) {
         case UpgradeType::playerSpeed:
-            return RewardPlacement::upgrade_speed;
+            return AdRewardType::upgrade_speed;
         case UpgradeType::playerMagnetRadius:
-            return RewardPlacement::upgrade_moneyRadius;
+            return AdRewardType::upgrade_moneyRadius;
         case UpgradeType::playerPickUpItems:
-            return RewardPlacement::upgrade_pickUpItems;
+            return AdRewardType::upgrade_pickUpItems;
         case UpgradeType::workersSpeed:
-            return RewardPlacement::upgrade_workersSpeed;
+            return AdRewardType::upgrade_workersSpeed;
     }
     ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
-    return RewardPlacement::other;
+    return AdRewardType::other;
 }
 
-RewardPlacement Secretaring::AnalyticsRewardType(UnlockType type) {
+AdRewardType Secretaring::AnalyticsRewardType(UnlockType type) {
     if (type == UnlockType::workersPickUpMoney) {
-        return RewardPlacement::upgrade_workersPickUpMoney;
+        return AdRewardType::upgrade_workersPickUpMoney;
     }
     ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
-    return RewardPlacement::other;
+    return AdRewardType::other;
 }

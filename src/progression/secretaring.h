@@ -40,8 +40,8 @@ public:
     static void OnBuyUpgrade_BtnClick(UpgradeType type);
     static void OnAdsUpgrade_BtnClick(UpgradeType type);
 
-    static RewardPlacement AnalyticsRewardType(UpgradeType type);
-    static RewardPlacement AnalyticsRewardType(UnlockType type);
+    static AdRewardType AnalyticsRewardType(UpgradeType type);
+    static AdRewardType AnalyticsRewardType(UnlockType type);
 
     static int CurBuildingId();
     static int CurZoneId();

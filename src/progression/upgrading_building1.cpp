@@ -170,7 +170,7 @@ void UpgradingBuilding1::AskPassiveBox2Video(::UnlockZone& unlockZone) {
                 self->UnlockByAds(spot.Get());
             }
         },
-        RewardPlacement::passive_box2);
+        AdRewardType::passive_box2);
     unlockZone.StopHold();
 }
 

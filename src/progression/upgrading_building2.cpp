@@ -133,7 +133,7 @@ void UpgradingBuilding2::AskPassiveBoxVideo(::UnlockZone& unlockZone) {
                 self->UnlockByAds(spot.Get());
             }
         },
-        RewardPlacement::passive_box3);
+        AdRewardType::passive_box3);
     unlockZone.StopHold();
 }
 

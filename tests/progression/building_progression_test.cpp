@@ -150,7 +150,7 @@ struct Row {
     std::function<int&(SaveData&)> leftPrice;
     int newGamePrice;
     const char* contentId;
-    std::optional<RewardPlacement> video;  // given by a rewarded video instead of money
+    std::optional<AdRewardType> video;  // given by a rewarded video instead of money
     const char* opens;                     // the object shown on purchase; "" for scene reactions
 };
 
@@ -176,7 +176,7 @@ TEST_P(SpotTable, SpotDrainsItsRecordMemberOpensWhatItGuardsAndReportsItsContent
         Monies::SetMoney(1);
         Upgrading::MissMoney(spot, 10);
         EXPECT_EQ(Monies::Money(), 1) << "a video spot takes no money";
-        EXPECT_EQ(_rewardRequests, std::vector<RewardPlacement>{*row.video});
+        EXPECT_EQ(_rewardRequests, std::vector<AdRewardType>{*row.video});
         EXPECT_FALSE(spot->IsActive()) << "it waits until the player steps on again";
         ASSERT_TRUE(_grant);
         EXPECT_TRUE(_reported.empty());
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"B1Spot11", B1, 11, [](SaveData& d) -> int& { return Boxing2(d, 3); }, 650, "carBoxing2_4", nullopt, ""},
         Row{"B1Spot12", B1, 12, [](SaveData& d) -> int& { return Boxing2(d, 4); }, 1000, "carBoxing2_5", nullopt, ""},
         Row{"B1Spot19", B1, 19, [](SaveData& d) -> int& { return d.PassiveBox1LeftPriceToUnlock; }, 40, "passiveBox1", nullopt, "/PassiveBox1"},
-        Row{"B1Spot20", B1, 20, [](SaveData& d) -> int& { return d.PassiveBox2LeftPriceToUnlock; }, 500, "passiveBox2", RewardPlacement::passive_box2, "/PassiveBox2"},
+        Row{"B1Spot20", B1, 20, [](SaveData& d) -> int& { return d.PassiveBox2LeftPriceToUnlock; }, 500, "passiveBox2", AdRewardType::passive_box2, "/PassiveBox2"},
         Row{"B1Spot21", B1, 21, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone4; }, 2000, "building1_zone3", nullopt, "/Zone4"},
         Row{"B1Spot22", B1, 22, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCarBoxing4[0]; }, 2000, "carBoxing4_1", nullopt, ""},
         Row{"B1Spot24", B1, 24, [](SaveData& d) -> int& { return d.LeftPriceToUnlockToolWrench; }, 5, "toolWrench", nullopt, ""},
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"B2Spot8", B2, 8, [](SaveData& d) -> int& { return B2Boxing2(d, 2); }, 5000, "building2_zone2_boxing13", nullopt, ""},
         Row{"B2Spot9", B2, 9, [](SaveData& d) -> int& { return B2Boxing2(d, 3); }, 10000, "building2_zone2_boxing14", nullopt, ""},
         Row{"B2Spot10", B2, 10, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier2; }, 300, "building2_cashier2", nullopt, ""},
-        Row{"B2Spot11", B2, 11, [](SaveData& d) -> int& { return d.PassiveBox3LeftPriceToUnlock; }, 500, "passiveBox3", RewardPlacement::passive_box3, "/PassiveBox"},
+        Row{"B2Spot11", B2, 11, [](SaveData& d) -> int& { return d.PassiveBox3LeftPriceToUnlock; }, 500, "passiveBox3", AdRewardType::passive_box3, "/PassiveBox"},
         Row{"MapSpot0", Scene::map, 0, [](SaveData& d) -> int& { return d.Building2LeftPrice; }, 5000, "building2", nullopt, ""},
         Row{"MapSpot1", Scene::map, 1, [](SaveData& d) -> int& { return d.Building3LeftPrice; }, 25000, "building3", nullopt, ""}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
@@ -368,7 +368,7 @@ TEST_F(FirstBuilding, SecondPassiveBoxSpotAsksNothingWithAnEmptyWalletAndOnceWit
     EXPECT_TRUE(_rewardRequests.empty()) << "an empty wallet does nothing";
     Monies::SetMoney(3);
     RunFrames(120);
-    EXPECT_EQ(_rewardRequests, std::vector<RewardPlacement>{RewardPlacement::passive_box2});
+    EXPECT_EQ(_rewardRequests, std::vector<AdRewardType>{AdRewardType::passive_box2});
     EXPECT_EQ(Monies::Money(), 3);
     EXPECT_FALSE(Find("/PassiveBox2")->ActiveSelf()) << "nothing before the reward";
     _grant();

@@ -19,7 +19,7 @@ protected:
         _office = Secretaring::Instance();
         ASSERT_NE(_office, nullptr);
         _offers = 0;
-        PurchaseReports::OnAdOffer().Subscribe(this, [this](RewardPlacement) { ++_offers; });
+        PurchaseReports::OnAdOffer().Subscribe(this, [this](AdRewardType) { ++_offers; });
     }
     void TearDown() override { PurchaseReports::OnAdOffer().UnsubscribeAll(this); }
 
@@ -136,7 +136,7 @@ TEST_F(Office, AVideoHiresTheWorkerForNothingOnce) {
     Secretaring::OpenPanel(0, 0);
     EXPECT_GT(_offers, 0) << "the worker's video offer is reported";
     Press(std::string(kWorkers) + "Worker0/Offer/Video");
-    EXPECT_EQ(_rewardRequests, std::vector<RewardPlacement>{RewardPlacement::skin});
+    EXPECT_EQ(_rewardRequests, std::vector<AdRewardType>{AdRewardType::skin});
     EXPECT_EQ(SaveManager::Data().Zone1UnlockWorkers[0], false) << "nothing before the reward";
     ASSERT_TRUE(_grant);
     _grant();
@@ -155,15 +155,15 @@ TEST_F(Office, VideoUpgradesGoUpOneLevelEachForTheirOwnPlacement) {
     Press(std::string(kUpgrades) + "PlayerMagnet/Offer/Video");
     Press("/OfficeHud/Panel/Window/WorkersTab");
     Press(std::string(kWorkers) + "WorkersPickUpMoney/Offer/Video");
-    EXPECT_EQ(_rewardRequests, (std::vector<RewardPlacement>{RewardPlacement::upgrade_moneyRadius,
-                                                             RewardPlacement::upgrade_workersPickUpMoney}));
+    EXPECT_EQ(_rewardRequests, (std::vector<AdRewardType>{AdRewardType::upgrade_moneyRadius,
+                                                             AdRewardType::upgrade_workersPickUpMoney}));
     _grant();
     EXPECT_TRUE(SaveManager::Data().UpgradeWorkersPickUpMoney);
     EXPECT_TRUE(Shows(std::string(kWorkers) + "WorkersPickUpMoney/Bought"));
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::workersSpeed), RewardPlacement::upgrade_workersSpeed);
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerSpeed), RewardPlacement::upgrade_speed);
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerPickUpItems), RewardPlacement::upgrade_pickUpItems);
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(static_cast<UpgradeType>(9)), RewardPlacement::other);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::workersSpeed), AdRewardType::upgrade_workersSpeed);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerSpeed), AdRewardType::upgrade_speed);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerPickUpItems), AdRewardType::upgrade_pickUpItems);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(static_cast<UpgradeType>(9)), AdRewardType::other);
     EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "Not set action for "));
 }
 

@@ -35,7 +35,7 @@ protected:
         GameLinks::SetPlayer(&_player, _player);
         _unlockSubscription =
             PurchaseReports::OnUnlock().Subscribe([this](const std::string& id) { _reported.push_back(id); });
-        PurchaseReports::SetRewardedAds([this](std::function<void()> granted, RewardPlacement placement) {
+        PurchaseReports::SetRewardedAds([this](std::function<void()> granted, AdRewardType placement) {
             _rewardRequests.push_back(placement);
             _grant = std::move(granted);
         });
@@ -94,7 +94,7 @@ protected:
 
     StandingPlayer _player;
     std::vector<std::string> _reported;
-    std::vector<RewardPlacement> _rewardRequests;
+    std::vector<AdRewardType> _rewardRequests;
     std::function<void()> _grant;
     ww::SubscriptionId _unlockSubscription = 0;
 };

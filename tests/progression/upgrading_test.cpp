@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads_test_support.h"
 #include "progression/upgrading.h"
 #include "progression_test_support.h"
 
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PayingIntoASpot, PaidSpotRaisesThePlayersEventThenTheUnlockOnceAndReportsOnce) {
+    ww::test::ScriptedPublisher service;
     SaveManager::Data().Building2LeftPrice = 5;
     Monies::SetMoney(100);
     std::vector<std::string> order;
@@ -84,6 +86,7 @@ TEST_F(PayingIntoASpot, PaidSpotRaisesThePlayersEventThenTheUnlockOnceAndReports
 
     EXPECT_EQ(order, (std::vector<std::string>{"player", "unlock"}));
     EXPECT_EQ(_reported, std::vector<std::string>{"building2"});
+    EXPECT_EQ(service.reports, std::vector<std::string>{"unlock:building2:buy"}) << "the publisher hears it once";
     EXPECT_EQ(Monies::Money(), 95);
 }
 
