@@ -18,6 +18,14 @@ void WorkersController::Describe(ww::TypeBuilder<WorkersController>& type) {
     type.Field("_workersSpawnOffset", &WorkersController::_workersSpawnOffset);
 }
 
+void WorkersController::Set(const std::vector<ww::Object*>& workers, const std::vector<ToolBox*>& toolBoxes,
+                            const std::vector<CarBoxing*>& carBoxings, const ww::Vec3& workersSpawnOffset) {
+    _workers.assign(workers.begin(), workers.end());
+    _toolBoxes.assign(toolBoxes.begin(), toolBoxes.end());
+    _carBoxings.assign(carBoxings.begin(), carBoxings.end());
+    _workersSpawnOffset = workersSpawnOffset;
+}
+
 // A bay without a manager never asks for bots.
 void WorkersController::Start() {
     for (const ww::Ref<CarBoxing>& boxing : _carBoxings) {

@@ -32,6 +32,10 @@ public:
     ToolBox* GetToolBox(PortableType type) const;
     ww::Vec3 WorkersSpawnPoint() const;
 
+    // --- set by code that builds zones without a scene file (tests, tools)
+    void Set(const std::vector<ww::Object*>& workers, const std::vector<ToolBox*>& toolBoxes,
+             const std::vector<CarBoxing*>& carBoxings, const ww::Vec3& workersSpawnOffset);
+
     // --- read by tests
     std::vector<CarBoxing*> CarBoxingsQueue() const;
     std::vector<BotController*> FreeWorkers() const;
