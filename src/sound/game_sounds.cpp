@@ -111,7 +111,7 @@ void GameSounds::OnChangeMoney(int balance) {
 
 void GameSounds::ListenToPurchases() {
     PurchaseReports::OnUnlock().Subscribe(this, [this](const std::string& contentId) { OnUnlock(contentId); });
-    PurchaseReports::OnAdOffer().Subscribe(this, [](RewardPlacement) { Sound::PlayOnHud(Effect::adCard); });
+    PurchaseReports::OnAdOffer().Subscribe(this, [](AdRewardType) { Sound::PlayOnHud(Effect::adCard); });
 }
 
 // A whole zone or building bought gets its fanfare once the register has rung.

@@ -115,7 +115,7 @@ TEST_F(GameSoundsTest, MoneyInAndOutRipplesBoughtSpotsRingZonesGetAFanfareAndAdO
     }
     EXPECT_EQ(Played(Effect::zoneOpened), 1) << "a bay is not a zone";
 
-    PurchaseReports::AdOffer(RewardPlacement::upgrade_speed);
+    PurchaseReports::AdOffer(AdRewardType::upgrade_speed);
     EXPECT_EQ(Played(Effect::adCard), 1);
 }
 
