@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -23,7 +24,9 @@ struct SceneChange {
     bool firstLoading = true;  // until the first change is decided
     std::string nextLoadScene;
     std::string prevScene;
-    bool loadingQueued = false;  // "Loading" is already asked for at the end of this frame
+    // "Loading" is already asked for at the end of this frame of this world.
+    const ww::World* queuedWorld = nullptr;
+    std::uint64_t queuedFrame = 0;
 };
 
 SceneChange& Change() {
@@ -96,12 +99,15 @@ void LoadingScene::ChangeSceneAtEndOfFrame() {
         ww::Log::Error("No world to change the scene in; wanted " + Change().nextLoadScene);
         return;
     }
-    if (Change().loadingQueued) {
+    SceneChange& change = Change();
+    const std::uint64_t frame = world->GetTime().frameCount;
+    if (change.queuedWorld == world && change.queuedFrame == frame) {
         return;  // asked twice in one frame: the latest target counts
     }
-    Change().loadingQueued = true;
+    change.queuedWorld = world;
+    change.queuedFrame = frame;
     world->RequestAtEndOfFrame([world] {
-        Change().loadingQueued = false;
+        Change().queuedWorld = nullptr;
         std::vector<std::string> problems;
         if (ww::SceneLoader::LoadScene(*world, kLoadingSceneName, problems)) {
             return;
