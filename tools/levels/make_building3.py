@@ -8,7 +8,7 @@ map (a trigger tagged "Map"); the player starts just inside it.
 """
 import os
 
-from scenekit import box, collider, flat, model, obj, sign, solid, write
+from scenekit import box, collider, content_has_template, flat, model, obj, player_camera_hud, sign, solid, write
 
 WALL = "#EEF2F6"
 TRIM = "#35B27B"
@@ -94,8 +94,6 @@ def lights():
 def main():
     objects = [
         obj("Game", components=[{"type": "Game"}]),
-        obj("Main Camera", [0, 24, -23], [{"type": "Camera", "_fieldOfView": 60}], rotation=[50, 0, 0],
-            tag="MainCamera"),
         obj("Sun", rotation=[55, 35, 0], components=[{"type": "Light"}]),
         obj("Floor", [0, 0, Z0 + D / 2], [
             {"type": "Model", "_model": "floor", "_size": [W, 0.1, D], "_color": FLOOR},
@@ -122,10 +120,17 @@ def main():
         obj("Hall Edge", children=[
             collider("South", [0, 1.5, Z0 - 3.0], [DOOR, 3, 0.4]),
         ]),
-        obj("Player", [0, 0, Z0 + 4], tag="Player", components=[
-            {"type": "Model", "_model": "character", "_color": "#FF8C42"},
-        ]),
     ]
+    if content_has_template("Player"):
+        objects += list(player_camera_hud([0, 0, Z0 + 4], [0, 11.5, Z0 + 4 - 9.6]))
+    else:
+        objects += [
+            obj("Main Camera", [0, 24, -23], [{"type": "Camera", "_fieldOfView": 60}], rotation=[50, 0, 0],
+                tag="MainCamera"),
+            obj("Player", [0, 0, Z0 + 4], tag="Player", components=[
+                {"type": "Model", "_model": "character", "_color": "#FF8C42"},
+            ]),
+        ]
     header = """The third building: bought on the map, its hall still being fitted out. The floor,
 walls and lights are in, the bays are marked out with two lifts standing and three in
 their crates, and "COMING SOON" hangs on the back wall. It has no progression of its

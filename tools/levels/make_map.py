@@ -12,7 +12,8 @@ buying the building on the map opens both.
 import os
 import random
 
-from scenekit import box, collider, flat, model, obj, sign, solid, waypath, write
+from scenekit import (box, collider, content_has_template, flat, model, obj, player_camera_hud, sign, solid,
+                      waypath, write)
 
 random.seed(7)
 
@@ -220,8 +221,6 @@ def main():
 
     objects = [
         obj("Game", components=[{"type": "Game"}]),
-        obj("Main Camera", [-2, 23.5, -19.7], [{"type": "Camera", "_fieldOfView": 60}], rotation=[50, 0, 0],
-            tag="MainCamera"),
         obj("Sun", rotation=[50, -60, 0], components=[{"type": "Light"}]),
         obj("Ground", [0, 0, 20], [
             {"type": "BoxCollider", "_center": [0, -0.05, 0], "_size": [400, 0.1, 400]},
@@ -257,12 +256,20 @@ def main():
             {"type": "PlayerMapPosition", "_player": "/Player",
              "_buildingEnters": ["/Entrances/Enter1", "/Entrances/Enter2", "/Entrances/Enter3"]},
         ]),
-        obj("Player", [-8, 0, 0], tag="Player", components=[
-            {"type": "Model", "_model": "character", "_color": "#FF8C42"},
-        ]),
         traffic(),
         props(),
     ]
+    # PlayerMapPosition puts the mechanic on the exit spot of the building just left.
+    if content_has_template("Player"):
+        objects += list(player_camera_hud([-8, 0, 0], [-8, 11.5, -9.6], rotation_y=90))
+    else:
+        objects += [
+            obj("Main Camera", [-2, 23.5, -19.7], [{"type": "Camera", "_fieldOfView": 60}], rotation=[50, 0, 0],
+                tag="MainCamera"),
+            obj("Player", [-8, 0, 0], tag="Player", components=[
+                {"type": "Model", "_model": "character", "_color": "#FF8C42"},
+            ]),
+        ]
     header = """The town: one street running north, two lanes of cars and a pavement on each side.
 The first garage stands west of the street, the tuning shop right across it, the
 third building further north on the west side. Each entrance ("Enter1" to "Enter3",

@@ -95,3 +95,41 @@ def write(path, header, objects):
             out.write("// " + line + "\n" if line else "//\n")
         out.write(json.dumps({"objects": objects}, indent=2))
         out.write("\n")
+
+
+def content_has_template(name):
+    """Whether content/templates/NAME.json exists (scenes place only what the game has)."""
+    import os
+    root = os.path.join(os.path.dirname(__file__), "..", "..", "content", "templates", name + ".json")
+    return os.path.exists(root)
+
+
+def player_camera_hud(position, camera_position, rotation_y=0):
+    """The mechanic, the follow camera and the screen HUD with the joystick, as every
+    scene the player walks in has them. Returns the objects to add at the root."""
+    camera = obj("Main Camera", camera_position, [
+        {"type": "Camera", "_fieldOfView": 60},
+        {"type": "MainCamera", "_character": "/Player", "_offset": [0, 11.5, -9.6], "_lerp": 6},
+    ], rotation=[50, 0, 0], tag="MainCamera")
+    player = {"template": "Player", "name": "Player", "position": position,
+              "overrides": {"": {"components": {"PlayerController": {"_joystick": "/HUD/Joystick"}}}}}
+    if rotation_y:
+        player["rotation"] = [0, rotation_y, 0]
+    ring = obj("Ring", active=False, components=[
+        {"type": "Widget", "_size": [230, 230]},
+        {"type": "Panel", "_color": "#1B223855", "_cornerRadius": 115, "_outlineWidth": 6,
+         "_outlineColor": "#FFFFFFCC", "_raycastTarget": False},
+    ])
+    knob = obj("Knob", active=False, components=[
+        {"type": "Widget", "_size": [110, 110]},
+        {"type": "Panel", "_color": "#FFFFFFE6", "_cornerRadius": 55, "_outlineWidth": 4,
+         "_outlineColor": "#2E3A59", "_raycastTarget": False},
+    ])
+    joystick = obj("Joystick", components=[
+        {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
+        {"type": "DragArea", "_keyboardSteering": True},
+        {"type": "Joystick"},
+        {"type": "JoystickView", "_ring": "Ring", "_knob": "Knob", "_radius": 95},
+    ], children=[ring, knob])
+    hud = obj("HUD", components=[{"type": "Canvas"}], children=[joystick])
+    return camera, player, hud
