@@ -2,7 +2,12 @@
 // the traffic: loads "Building1", opens the five bays of zone 1, treats the
 // first-building lesson as done, and plays in the window.
 //
-//   wrench_showcase [--seconds N] [--screenshot FILE] [--stats]
+//   wrench_showcase [--seconds N] [--screenshot FILE] [--stats] [--frame-time S] [--repair]
+//                   [--input-script FILE]
+//
+// --repair opens only bay 0 (oil jobs) and the wrench box and keeps the follow
+// camera on the mechanic; --input-script plays a file of timed input steps;
+// --frame-time makes every frame that much game time (a repeatable run).
 //
 // The save record is a fresh one in memory; nothing is written to disk.
 
@@ -18,14 +23,21 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/input_script.h"
 #include "platform/render/camera.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
+#include "service/tool_box.h"
 #include "state/save_manager.h"
 
 namespace {
 
-bool ParseArguments(int argc, char** argv, app::WindowedOptions& options) {
+struct ShowcaseOptions {
+    bool repair = false;
+    std::string inputScript;
+};
+
+bool ParseArguments(int argc, char** argv, app::WindowedOptions& options, ShowcaseOptions& showcase) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -40,9 +52,21 @@ bool ParseArguments(int argc, char** argv, app::WindowedOptions& options) {
             options.screenshotPath = argv[++i];
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--frame-time" && hasValue) {
+            char* end = nullptr;
+            options.frameTime = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.frameTime > 0.0 && options.frameTime <= 1.0 / 3.0)) {
+                std::cerr << "wrench_showcase: --frame-time needs seconds above 0, at most 1/3\n";
+                return false;
+            }
+        } else if (arg == "--repair") {
+            showcase.repair = true;
+        } else if (arg == "--input-script" && hasValue) {
+            showcase.inputScript = argv[++i];
         } else {
             std::cerr << "wrench_showcase: unknown argument " << arg
-                      << "\nusage: wrench_showcase [--seconds N] [--screenshot FILE] [--stats]\n";
+                      << "\nusage: wrench_showcase [--seconds N] [--screenshot FILE] [--stats] [--frame-time S] [--repair]"
+                         " [--input-script FILE]\n";
             return false;
         }
     }
@@ -71,8 +95,20 @@ void FrameZoneOne(ww::World& world) {
 
 int main(int argc, char** argv) {
     app::WindowedOptions options;
-    if (!ParseArguments(argc, argv, options)) {
+    ShowcaseOptions showcase;
+    if (!ParseArguments(argc, argv, options, showcase)) {
         return 2;
+    }
+    ww::input::InputScript script;
+    if (!showcase.inputScript.empty()) {
+        std::vector<std::string> problems;
+        if (!ww::input::InputScript::Load(showcase.inputScript, script, problems)) {
+            std::cerr << "wrench_showcase: the input script cannot be played:\n";
+            for (const std::string& problem : problems) {
+                std::cerr << "  " << problem << "\n";
+            }
+            return 2;
+        }
     }
     ww::Random::Seed(20261222);
     SaveManager::Data() = SaveData();
@@ -93,10 +129,22 @@ int main(int argc, char** argv) {
         std::cerr << "wrench_showcase: Building1 has no zone 1\n";
         return 1;
     }
-    for (const auto& bay : zone->CarBoxings()) {
-        bay->SetUnlock(true, true);
+    if (showcase.repair) {
+        // The repair loop at its smallest: one bay of oil jobs and the wrench box.
+        zone->SetDiagnoses({PortableType::oil});
+        zone->CarBoxings()[0]->SetUnlock(true, false);
+        if (ww::Object* box = world.FindByPath("/ToolBoxes/WrenchBox")) {
+            box->GetComponent<ToolBox>()->Unlock();
+        }
+    } else {
+        for (const auto& bay : zone->CarBoxings()) {
+            bay->SetUnlock(true, true);
+        }
+        FrameZoneOne(world);
     }
-    FrameZoneOne(world);
+    if (!showcase.inputScript.empty()) {
+        world.System<ww::input::InputScriptPlayer>().Play(std::move(script));
+    }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options);
 }

@@ -22,6 +22,7 @@
 #include "platform/publishing/offline_publisher.h"
 #include "sound/game_sounds.h"
 #include "roads/car_customizer.h"
+#include "platform/input/input_script.h"
 #include "state/save_manager.h"
 #include "state/settings.h"
 
@@ -125,6 +126,18 @@ int RunGame(const Options& options) {
         return 2;
     }
 #endif
+    // A bad script is refused before anything starts.
+    ww::input::InputScript script;
+    if (!options.inputScript.empty()) {
+        std::vector<std::string> scriptProblems;
+        if (!ww::input::InputScript::Load(options.inputScript, script, scriptProblems)) {
+            std::cerr << "wrenchworks: the input script cannot be played:\n";
+            for (const std::string& problem : scriptProblems) {
+                std::cerr << "  " << problem << "\n";
+            }
+            return 2;
+        }
+    }
     Session session;
     std::string error;
     if (!session.Open(options, true, error)) {
@@ -171,6 +184,9 @@ int RunGame(const Options& options) {
         return 1;
     }
     ww::AppNotices::InstallSignalHandlers();
+    if (!options.inputScript.empty()) {
+        world.System<ww::input::InputScriptPlayer>().Play(std::move(script));
+    }
 
     FrameStats stats;
     int status = 0;

@@ -82,6 +82,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--record-sound", o.recordSound,
                    "Write what the game plays to this WAV file (with --headless: mixed silently, "
                    "the game then runs at real-time pace)");
+    cli.add_option("--input-script", o.inputScript,
+                   "Play the game from a file of timed input steps (see the README), as a player would")
+        ->check(CLI::ExistingFile);
 
     cli.footer(kSaveCommandsHelp);
 

@@ -26,6 +26,7 @@ struct Options {
     ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
     bool mute = false;        // no sound this run (the saved volumes stay as they are)
     std::string recordSound;  // write what the game plays to this WAV file
+    std::string inputScript;  // a file of timed input steps played into the game
     SaveCommand save = SaveCommand::none;
     std::string saveFile;
 };

@@ -72,7 +72,10 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         FollowTheWindow(window);
         // The first frame runs as one 60th; afterwards the real time that passed
         // (the world caps a stalled frame).
-        const double elapsed = frameStart == start ? 1.0 / 60.0 : SecondsBetween(previous, frameStart);
+        // A fixed frame time plays a scripted run the same on any machine.
+        const double elapsed = options.frameTime > 0.0   ? options.frameTime
+                               : frameStart == start ? 1.0 / 60.0
+                                                     : SecondsBetween(previous, frameStart);
         previous = frameStart;
         world.RunFrame(static_cast<float>(elapsed));
         renderer.Render(world);

@@ -14,6 +14,7 @@ struct WindowedOptions {
     double seconds = -1.0;       // game seconds before quitting; negative runs until closed
     std::string screenshotPath;  // written from the last frame when the time is up
     bool stats = false;          // print the frame figures at quit
+    double frameTime = 0.0;      // above 0: each frame is this much game time, whatever the clock says
     int width = 1280;
     int height = 720;
 };

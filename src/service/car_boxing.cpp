@@ -236,17 +236,23 @@ void CarBoxing::PlayConfetti() {
 // ------------------------------------------------------------------ leaving
 
 void CarBoxing::OnCarReadyToExit() {
-    // Cars with a driver wait for the driver to come back from paying.
+    // Cars with a driver wait for the driver to come back from paying. A car
+    // whose driver never stepped out (the bay has none to give it) would
+    // otherwise hold the bay for good: it leaves like a suitcase car.
     const Car* car = _activeCar.Get();
-    if (car && car->DropSuitcase()) {
+    if (car && (car->DropSuitcase() || !_carDriver)) {
         ReleaseCar();
     }
 }
 
+// Only the current car's driver can come back: a late call after the car has
+// gone would otherwise release the bay's next car.
 void CarBoxing::OnDriverComeBack() {
-    if (ww::Object* driver = _carDriver.Get()) {
-        GetWorld().Destroy(driver);
+    ww::Object* driver = _carDriver.Get();
+    if (!driver) {
+        return;
     }
+    GetWorld().Destroy(driver);
     _carDriver.Reset();
     ReleaseCar();
 }

@@ -54,6 +54,9 @@ public:
     ww::Event<CarBoxing*> OnPlayerFixCar;
     ww::Event<CarBoxing*> OnCarExit;
 
+    // Editor-set values, for scenes built in code.
+    void SetCarDriverTemplate(const ww::Template& driver) { _carDriverTemplate = driver; }
+
     // --- properties
     bool IsEmpty() const { return _isEmpty; }
     void SetIsEmpty(bool empty) { _isEmpty = empty; }

@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/graphics.h"
 #include "roads/car.h"
 #include "roads/car_drift.h"
 #include "roads/roads_test_support.h"
@@ -159,7 +160,11 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
         const ww::Object* bubble = bay->GetObject().Find("NeedBubble");
         ASSERT_NE(bubble, nullptr);
         EXPECT_TRUE(bubble->ActiveSelf());
-        EXPECT_GT(bubble->LocalScale().x, 0.9f) << "the bubble has popped up";
+        EXPECT_GT(bubble->Find("Pop")->LocalScale().x, 0.9f) << "the bubble has popped up";
+        const auto* icon = bubble->Find("Pop/Icon")->GetComponent<ww::ui::Image>();
+        EXPECT_EQ(icon->Sprite(), ww::EnumName(car->Diagnosis())) << "the bubble shows the needed item";
+        const ww::Object* wheel = car->GetObject().Find("Body/FrontWheel");
+        EXPECT_EQ(wheel->ActiveSelf(), car->Diagnosis() != PortableType::wheel) << "a wheel job misses its wheel";
     }
     // Nine cars: five in the bays and four queued; none was sent away.
     EXPECT_EQ(run.seen.size(), 9u);
@@ -185,7 +190,10 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     ASSERT_NE(zoneObject, nullptr);
     zoneObject->SetActive(true);
     ZonePath2* zone = zoneObject->GetComponent<ZonePath2>();
+    // Each car's driver steps out and keeps the car until the test says it is back.
+    const ww::Template driver(_world.CreateTemplateObject("Driver"), "Driver");
     for (const auto& bay : zone->CarBoxings()) {
+        bay->SetCarDriverTemplate(driver);
         bay->SetUnlock(true, true);
     }
     ZoneRun run;

@@ -130,12 +130,27 @@ TEST_F(BayTest, JobsWithoutAFinishingClip) {
     HandOver(_world, *_bay, Character::Identefier::bot);
     EXPECT_EQ(_exits, 2);
 
+    _bay->SetCarDriverTemplate(ww::Template(_world.CreateTemplateObject("Driver"), "Driver"));
     ArriveWith(PortableType::none, false);
+    ASSERT_NE(_bay->CarDriver(), nullptr);
     HandOver(_world, *_bay, Character::Identefier::bot);
     RunSeconds(2.0f);
     EXPECT_EQ(_exits, 2) << "the driver is still paying";
     _bay->OnDriverComeBack();
     EXPECT_EQ(_exits, 3);
+    EXPECT_EQ(_bay->CarDriver(), nullptr);
+}
+
+TEST_F(BayTest, ACarWithoutADriverLeavesWhenTheFinishingClipEnds) {
+    GiveBayAnimation();
+    _bay->SetUnlock(true, true);
+    ArriveWith(PortableType::wheel, false);
+    RunSeconds(0.6f);
+    HandOver(_world, *_bay);
+    RunSeconds(1.2f);
+    EXPECT_EQ(_exits, 0);
+    RunSeconds(0.6f);
+    EXPECT_EQ(_exits, 1) << "no driver to wait for: the bay is not held for good";
 }
 
 TEST_F(BayTest, PartialRepairAsksAgainOnlyWhenTheCarSaysSo) {

@@ -52,7 +52,9 @@ private:
     Color _paint;
 };
 
-void BuildCar(Parts& p) {
+// looseWheel: the front left wheel is left out; the car's content places its own,
+// which comes off while the car waits for a new wheel.
+void BuildCar(Parts& p, bool looseWheel) {
     p.Paint(MeshKind::roundedBox, Vec3(1.9f, 0.62f, 4.1f), Vec3(0.0f, 0.62f, 0.0f));
     p.Paint(MeshKind::roundedBox, Vec3(1.62f, 0.62f, 2.1f), Vec3(0.0f, 1.18f, -0.25f));
     p.Add("Windows", MeshKind::roundedBox, Vec3(1.66f, 0.42f, 1.9f), Vec3(0.0f, 1.2f, -0.25f), kGlass,
@@ -65,6 +67,9 @@ void BuildCar(Parts& p) {
         p.Add("Taillight", MeshKind::box, Vec3(0.34f, 0.14f, 0.06f), Vec3(side * 0.62f, 0.76f, -2.06f),
               Color(0.95f, 0.15f, 0.12f, 1.0f), "glow");
         for (const float end : {-1.0f, 1.0f}) {
+            if (looseWheel && side < 0.0f && end > 0.0f) {
+                continue;
+            }
             const Vec3 at(side * 0.86f, 0.36f, end * 1.3f);
             p.Add("Wheel", MeshKind::cylinder, Vec3(0.72f, 0.3f, 0.72f), at, kTyre, "default",
                   Vec3(0, 0, 90));
@@ -214,14 +219,15 @@ void Model::Describe(TypeBuilder<Model>& type) {
     type.Field("_model", &Model::_model);
     type.Field("_color", &Model::_color);
     type.Field("_size", &Model::_size);
+    type.Field("_looseWheel", &Model::_looseWheel);
 }
 
-Object* Model::Build(Object& object, ModelKind kind, const Color& color, const Vec3& size) {
+Object* Model::Build(Object& object, ModelKind kind, const Color& color, const Vec3& size, bool looseWheel) {
     Object* root = object.GetWorld().CreateObject(kPartsName, &object);
     Parts parts(*root, color);
     switch (kind) {
         case ModelKind::car:
-            BuildCar(parts);
+            BuildCar(parts, looseWheel);
             break;
         case ModelKind::character:
             BuildCharacter(parts);
@@ -278,7 +284,7 @@ void Model::SetUp() {
     if (GetObject().Find(kPartsName)) {
         return;
     }
-    Build(GetObject(), _model, _color, _size);
+    Build(GetObject(), _model, _color, _size, _looseWheel);
 }
 
 }  // namespace ww

@@ -58,7 +58,9 @@ public:
     static void Describe(TypeBuilder<Model>& type);
 
     // Builds the parts under `object` (used by SetUp; also for scenes built in code).
-    static Object* Build(Object& object, ModelKind kind, const Color& color, const Vec3& size = Vec3(1.0f));
+    // looseWheel (cars): leave out the front left wheel, which the content places itself.
+    static Object* Build(Object& object, ModelKind kind, const Color& color, const Vec3& size = Vec3(1.0f),
+                         bool looseWheel = false);
 
     ModelKind Kind() const { return _model; }
     void SetUp() override;
@@ -67,6 +69,7 @@ private:
     ModelKind _model = ModelKind::crate;
     Color _color{0.9f, 0.25f, 0.2f, 1.0f};
     Vec3 _size{1.0f};  // walls and floors: their extent; others: a scale
+    bool _looseWheel = false;
 };
 
 }  // namespace ww
