@@ -114,6 +114,11 @@ int main(int argc, char** argv) {
     SaveManager::Data() = SaveData();
     SaveManager::Data().CompleteTutorial = true;
     SaveManager::Data().TutorialStage = 1000000;
+    if (showcase.repair) {
+        // The wrench box bought: its purchase spot is gone. Bay 0 is opened below,
+        // once its jobs are set to oil.
+        SaveManager::Data().LeftPriceToUnlockToolWrench = 0;
+    }
 
     ww::World world;
     std::vector<std::string> problems;
