@@ -40,7 +40,7 @@ Listener SoundSystem::CurrentListener() const {
     return listener;
 }
 
-int SoundSystem::Variant(Effect effect) {
+int SoundSystem::RippleStep(Effect effect) {
     const double now = _world.GetTime().unscaledTime;
     std::optional<int> step = 0;
     switch (effect) {
@@ -60,7 +60,7 @@ int SoundSystem::Variant(Effect effect) {
 }
 
 void SoundSystem::Play(Effect effect, const Placement& placement) {
-    const int variant = Variant(effect);
+    const int variant = RippleStep(effect);
     if (variant >= 0 && placement.gain > 0.0f) {
         _sink->PlayEffect(effect, variant, placement.gain, placement.pan);
     }

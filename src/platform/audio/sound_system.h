@@ -56,8 +56,8 @@ private:
         int voice;  // -1 while silent
     };
 
-    // The step of the ripple for a stream effect, or -1 when it is dropped.
-    int Variant(Effect effect);
+    // The pitch step of an effect (0 unless it is a stream), or -1 when the stream drops it.
+    int RippleStep(Effect effect);
     void Play(Effect effect, const Placement& placement);
     void PlaceHums();
     void SilenceHums();
