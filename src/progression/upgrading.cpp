@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/sound_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "progression/purchase_reports.h"
@@ -115,6 +116,7 @@ void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentI
 void Upgrading::ActivateWorker(int zoneId, int workerId) {
     if (Upgrading* controller = Instance()) {
         controller->ActivateWorkerMethod(zoneId, workerId);
+        ww::audio::Sound::PlayOnHud(ww::audio::Effect::workerHired);
     } else {
         ww::Log::Error("No progression controller to hire worker " + std::to_string(workerId));
     }

@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 #include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
+#include "progression/upgrading.h"
 #include "service/car_boxing.h"
 #include "state/monies.h"
 #include "service/tool_box.h"
@@ -75,6 +76,10 @@ TEST_F(GameSoundsTest, EveryButtonClicksAndTheGaragesHappeningsAreHeardAfterEach
     lockedBay->OnPlayerFixCar.Raise(lockedBay);
     EXPECT_EQ(Played(Effect::repairDone), 1);
     EXPECT_FLOAT_EQ(_sink.plays.back().gain, 1.0f);
+
+    // The office hires a worker: a ta-da on the HUD.
+    Upgrading::ActivateWorker(0, 0);
+    EXPECT_EQ(Played(Effect::workerHired), 1);
 
     // A scene whose tool box is not bought yet (inactive, never set up) is heard as well.
     const auto scene = nlohmann::json::parse(R"({"objects": [
