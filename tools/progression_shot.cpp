@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "people/main_camera.h"
 #include "platform/render/camera.h"
 #include "progression/secretaring.h"
 #include "state/monies.h"
@@ -81,13 +82,16 @@ SaveData BoughtOut() {
     return data;
 }
 
-// The whole hall from high above the south wall.
+// The whole hall from high above the south wall; the follow camera stays put.
 void FrameTheHall(ww::World& world) {
     ww::Camera* camera = ww::Camera::Main(world);
     if (!camera) {
         return;
     }
     ww::Object& object = camera->GetObject();
+    if (MainCamera* follow = object.GetComponent<MainCamera>()) {
+        follow->SetEnabled(false);
+    }
     object.SetEulerAngles(ww::Vec3(58.0f, 0.0f, 0.0f));
     object.SetPosition(ww::Vec3(3.0f, 0.0f, -4.0f) - object.Forward() * 78.0f);
     camera->SetFieldOfView(60.0f);
