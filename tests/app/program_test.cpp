@@ -199,20 +199,14 @@ TEST_F(ProgramTest, DumpSceneWritesTheObjectsOfTheScene) {
 }
 
 TEST_F(ProgramTest, TerminationSignalQuitsAndSaves) {
-    // The game goes from the loading screen into the first garage, which the
-    // sanitizers slow to a few times real time: give them long enough for the
-    // 40 s of game time that one level cycle takes.
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string runFor = "12";
-#else
-    const std::string runFor = "2";
-#endif
     for (const char* signal : {"TERM", "INT"}) {
         SCOPED_TRACE(signal);
         fs::remove_all(_data);
-        // Without --seconds the game runs until told to stop.
+        // Without --seconds the game runs until told to stop; held on the loading
+        // screen, whose frames cost next to nothing, it plays many level cycles.
         const Result run = Run(std::string("--version >/dev/null && timeout --preserve-status -s ") + signal +
-                               " " + runFor + " '" + WRENCH_BINARY + "' --headless --data-dir " + Quoted(_data));
+                               " 2 '" + WRENCH_BINARY + "' --headless --hold-loading 1000000000 --data-dir " +
+                               Quoted(_data));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         // The game played on for a while: the level counter of the analytics cycle moved on.
         const std::string stored = Store()["saveData"];
