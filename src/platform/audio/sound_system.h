@@ -89,7 +89,7 @@ public:
     void OnDisable() override;
 
 private:
-    float _volume = 0.5f;
+    float _volume = 0.35f;
     int _variant = -1;
 };
 
