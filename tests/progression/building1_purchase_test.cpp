@@ -10,6 +10,7 @@
 
 #include "platform/core/random.h"
 #include "platform/input/input_script.h"
+#include "progression/secretaring.h"
 #include "progression_test_support.h"
 #include "roads/car.h"
 #include "service/car_boxing.h"
@@ -92,6 +93,30 @@ TEST_F(FirstPurchases, TheMechanicBuysTheWrenchBoxAndTheFirstBayAndBothSurviveAR
     EXPECT_TRUE(Shown("/Zone1/Bays/Bay0"));
     EXPECT_TRUE(Shown("/PurchaseSpots/Spot1")) << "the next bay is still for sale";
     EXPECT_EQ(Monies::Money(), 90);
+}
+
+TEST_F(FirstPurchases, WalkingIntoTheOfficeDeskOpensThePanelAndStopsTheMechanic) {
+    LoadBuilding1();
+    ww::input::InputScript script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_office_desk.script").string(), script, problems))
+        << ::testing::PrintToString(problems);
+    _world.System<ww::input::InputScriptPlayer>().Play(script);
+    const ww::Object* player = Find("/Player");
+    ASSERT_NE(player, nullptr);
+    double openedAt = -1.0;
+    while (ww::Time::TimeSinceStart() < 3.0 && openedAt < 0.0) {
+        _world.RunFrame(1.0f / 60.0f);
+        if (Shown("/OfficeHud/Panel")) {
+            openedAt = ww::Time::TimeSinceStart();
+        }
+    }
+    ASSERT_GT(openedAt, 0.0) << "the desk's trigger opens the office";
+    EXPECT_EQ(Secretaring::CurBuildingId(), 0);
+    EXPECT_EQ(Secretaring::CurZoneId(), 0);
+    const ww::Vec3 stoppedAt = player->Position();
+    PlayUntil(3.2);  // the finger is still dragging
+    EXPECT_LT(ww::math::Distance(player->Position(), stoppedAt), 0.3f) << "the drag no longer moves the mechanic";
 }
 
 }  // namespace
