@@ -11,6 +11,11 @@ void Widget::Describe(TypeBuilder<Widget>& type) {
     type.Field("_pivot", &Widget::_pivot);
     type.Field("_anchoredPosition", &Widget::_anchoredPosition);
     type.Field("_size", &Widget::_size);
+    type.Operation("SetActive", &Widget::SetObjectActive);
+}
+
+void Widget::SetObjectActive(bool active) {
+    GetObject().SetActive(active);
 }
 
 void Widget::SetAnchoredPosition(const Vec2& position) {

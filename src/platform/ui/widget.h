@@ -30,6 +30,9 @@ class Widget : public Component {
 public:
     static void Describe(TypeBuilder<Widget>& type);
 
+    // Shows or hides the element's object: what a scene's close buttons call.
+    void SetObjectActive(bool active);
+
     const Vec2& AnchorMin() const { return _anchorMin; }
     const Vec2& AnchorMax() const { return _anchorMax; }
     void SetAnchors(const Vec2& min, const Vec2& max) {
