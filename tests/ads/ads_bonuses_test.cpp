@@ -206,6 +206,25 @@ TEST_F(AdsBonusesTest, BonusRunningWhenTheSceneIsLeftEndsThere) {
     EXPECT_TRUE(Shown("Speed"));
 }
 
+// The first garage's HUD, played through the input path: the first button comes a
+// minute in, a finger on it asks for the video, and the bonus runs once it is watched.
+TEST_F(AdsBonusesTest, FirstGaragesSpeedButtonIsTappedThroughTheInputPath) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    _start = Now();
+    ww::Object* speed = _world.FindByPath("/Bonus Buttons/Speed");
+    ASSERT_NE(speed, nullptr);
+    RunUntil(59.5);
+    EXPECT_FALSE(speed->ActiveSelf());
+    RunUntil(60.5);
+    ASSERT_TRUE(speed->ActiveSelf());
+    ww::test::AdsTest::Tap(speed->GetComponent<ww::ui::Widget>()->Rect().Center());
+    ASSERT_EQ(_service.rewardedShown, std::vector<std::string>{"bonus_speedUp"});
+    _service.CloseRewarded();
+    EXPECT_TRUE(GlobalValues::MoveSpeedBonus());
+    EXPECT_FALSE(_world.FindByPath("/Bonus Buttons/Triple Money")->ActiveSelf()) << "its turn comes at two minutes";
+}
+
 TEST(AdsBonusTexts, PanelDescriptionsAndPlacements) {
     EXPECT_EQ(AdsBonuses::GetPanelDescription(BonusType::moveSpeedUp), "Time acceleration by 30 seconds");
     EXPECT_EQ(AdsBonuses::GetPanelDescription(BonusType::moneyUp), "All income brings X3 money");
