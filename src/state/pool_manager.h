@@ -22,7 +22,8 @@ public:
         static void Describe(ww::RecordBuilder<Pool>& record) {
             record.Field("_name", &Pool::_name);
             record.Field("_gameObject", &Pool::_gameObject);
-            record.Field("_count", &Pool::_count);
+            // Every copy is made at set-up: a count is what one scene may really use.
+            record.Field("_count", &Pool::_count, ww::FieldRange{1, 1000});
         }
     };
 

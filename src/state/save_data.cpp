@@ -5,7 +5,10 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
+
+#include "platform/core/json_reading.h"
 
 namespace {
 
@@ -152,41 +155,21 @@ std::string Read(const Json& value, std::vector<bool>& out) {
     return Read<bool>(value, out, "true or false");
 }
 
-// The DOM parser only says that a text failed; this second pass over a failed text
-// recovers the parser's own description of where and why.
-class ParseErrorCatcher : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-        _message = error.what();
-        return false;
+// A saved record is one flat object of numbers, flags and short arrays.
+ww::JsonLimits RecordLimits() {
+    ww::JsonLimits limits;
+    limits.maxDepth = 8;
+    limits.maxBytes = std::size_t{1} << 20;
+    return limits;
+}
+
+bool IsMemberName(std::string_view name) {
+    for (const Member& member : members) {
+        if (name == member.name) {
+            return true;
+        }
     }
-
-    // Without the library's "[json.exception.parse_error.101] " tag.
-    std::string Message() const {
-        const size_t tagEnd = _message.find("] ");
-        return tagEnd == std::string::npos ? _message : _message.substr(tagEnd + 2);
-    }
-
-private:
-    std::string _message;
-};
-
-std::string DescribeParseError(std::string_view text) {
-    ParseErrorCatcher catcher;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &catcher);
-    return "not valid JSON: " + catcher.Message();
+    return false;
 }
 
 // "an array", "a number", but plain "null".
@@ -212,22 +195,31 @@ std::string SaveData::ToJson() const {
 SaveData SaveData::FromJson(std::string_view text, SaveLoadReport& report) {
     report = SaveLoadReport{};
     SaveData data;
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = ww::ParseJson(text, RecordLimits(), problem);
+    if (!parsed) {
         report.unreadable = true;
-        report.reason = DescribeParseError(text);
+        report.reason = "not valid JSON: " + problem;
         return data;
     }
+    // The same tree in the member order of the record.
+    const Json json = *parsed;
     if (!json.is_object()) {
         report.unreadable = true;
         report.reason = "expected a JSON object, found " + Describe(json);
         return data;
+    }
+    for (const auto& [name, value] : json.items()) {
+        if (!IsMemberName(name)) {
+            report.unknownMembers.push_back(name);
+        }
     }
     for (const Member& member : members) {
         const auto found = json.find(member.name);
         if (found == json.end()) {
             continue;
         }
+        ++report.membersFound;
         std::visit(
             [&](auto field) {
                 if (std::string problem = Read(*found, data.*field); !problem.empty()) {

@@ -1,9 +1,12 @@
 #include "state/save_manager.h"
 
 #include "platform/app/app_notices.h"
+#include "platform/content/resources.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/graphics.h"
 
 WW_REGISTER_COMPONENT(GameEvent)
 WW_REGISTER_COMPONENT(Game)
@@ -20,12 +23,66 @@ std::string& KeptKey() {
     return key;
 }
 
-// Set when a damaged stored text could not be kept: saving over it would lose it.
-bool gSavingBlocked = false;
+// Why this launch must not save, empty while it may: the stored game could not be
+// read, or a text that loading changes could not be kept first. Saving then would
+// write a new game over the player's.
+std::string& BlockedReason() {
+    static std::string reason;
+    return reason;
+}
+
+void BlockSaving(const std::string& reason) {
+    BlockedReason() = reason;
+    ww::Log::Error(reason);
+}
 
 std::string KeptNote() {
     return KeptKey().empty() ? "it could not be kept elsewhere, so this launch will not save over it"
                              : "the stored text is kept under \"" + KeptKey() + "\"";
+}
+
+// The stored text as a record. A text the next save would not write back as it
+// is (unreadable, a damaged member, members the record does not have) is kept
+// under a backup key first.
+SaveData RecordFromStoredText(const std::string& stored) {
+    SaveLoadReport report;
+    SaveData record = SaveData::FromJson(stored, report);
+    if (report.unreadable || !report.problems.empty() || !report.unknownMembers.empty()) {
+        KeptKey() = SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".damaged", stored);
+        if (KeptKey().empty()) {
+            BlockSaving("The saved game needs changes to load and could not be kept as it is first; "
+                        "this launch will not save over it");
+        }
+    }
+    if (report.unreadable) {
+        ww::Log::Error("Save data cannot be read (" + report.reason + "); starting from a new record; " +
+                       KeptNote());
+        record = SaveData();
+    }
+    for (const std::string& problem : report.problems) {
+        ww::Log::Error("Save data member kept its new value: " + problem + " (" + KeptNote() + ")");
+    }
+    for (const std::string& name : report.unknownMembers) {
+        ww::Log::Error("Save data member " + ww::Quoted(name) + " is not one of the game's and is dropped (" +
+                       KeptNote() + ")");
+    }
+    return record;
+}
+
+// The player sees why nothing is saved: a banner over every scene.
+void ShowSavingBlocked(ww::World& world) {
+    ww::Object* source = ww::Resources::LoadTemplate("SaveWarning");
+    if (!source) {
+        return;
+    }
+    ww::Object* banner = world.Instantiate(*source, nullptr);
+    banner->SetName("Save Warning");
+    world.KeepAcrossScenes(banner);
+    if (ww::Object* message = banner->Find("Panel/Message")) {
+        if (auto* label = message->GetComponent<ww::ui::Label>()) {
+            label->SetText("Your saved game could not be read. It is kept as it is; this game will not be saved.");
+        }
+    }
 }
 
 }  // namespace
@@ -38,6 +95,10 @@ const std::string& SaveManager::KeptDamagedKey() {
     return KeptKey();
 }
 
+const std::string& SaveManager::SavingBlockedReason() {
+    return BlockedReason();
+}
+
 std::string SaveManager::KeepCopy(const std::string& prefix, const std::string& text) {
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
@@ -45,7 +106,11 @@ std::string SaveManager::KeepCopy(const std::string& prefix, const std::string& 
     }
     for (int n = 1; n < 1000000; ++n) {
         const std::string key = prefix + "." + std::to_string(n);
-        if (!store->Has(key)) {
+        const ww::KeyValueStore::ReadResult used = store->Read(key);
+        if (used.Failed()) {
+            return "";  // an unreadable key may hold an earlier copy: never write over it
+        }
+        if (!used.Found()) {
             return store->Set(key, text) ? key : "";
         }
     }
@@ -70,38 +135,29 @@ bool SaveManager::ReadRecord(const std::string& text, SaveData& record, std::str
 
 void SaveManager::LoadGame() {
     KeptKey().clear();
-    gSavingBlocked = false;
+    BlockedReason().clear();
+    LiveRecord() = SaveData();
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
-    const std::optional<std::string> stored = store ? store->Get(kSaveKey) : std::nullopt;
     if (!store) {
         ww::Log::Error("No key-value store: the game cannot be saved this time");
-    }
-    if (stored && *stored != "null") {
-        SaveLoadReport report;
-        SaveData record = SaveData::FromJson(*stored, report);
-        if (report.unreadable || !report.problems.empty()) {
-            // The next save replaces "saveData": keep the player's text so nothing is lost.
-            KeptKey() = KeepCopy(std::string(kSaveKey) + ".damaged", *stored);
-            gSavingBlocked = KeptKey().empty();
-        }
-        if (report.unreadable) {
-            ww::Log::Error("Save data cannot be read (" + report.reason + "); starting from a new record; " +
-                           KeptNote());
-            record = SaveData();
-        }
-        for (const std::string& problem : report.problems) {
-            ww::Log::Error("Save data member kept its new value: " + problem + " (" + KeptNote() + ")");
-        }
-        LiveRecord() = record;
+        ww::Log::Info("New saves");
+    } else if (const ww::KeyValueStore::ReadResult stored = store->Read(kSaveKey); stored.Failed()) {
+        BlockSaving("The saved game in " + store->File().string() + " cannot be read (" +
+                    ww::ShortText(stored.error, 120) +
+                    "); it is left as it is and this launch will not save over it");
+    } else if (stored.Found() && stored.value != "null") {
+        LiveRecord() = RecordFromStoredText(stored.value);
     } else {
         ww::Log::Info("New saves");
-        LiveRecord() = SaveData();
     }
 
     ww::World* world = ww::World::Current();
     if (world) {
         ww::Object* events = world->CreateObject("SaveManager Events");
         events->AddComponent<GameEvent>();
+        if (!BlockedReason().empty()) {
+            ShowSavingBlocked(*world);
+        }
     }
 }
 
@@ -113,8 +169,8 @@ void SaveManager::SaveGame() {
         ww::Log::Error("No key-value store: the game was not saved");
         return;
     }
-    if (gSavingBlocked) {
-        ww::Log::Error("The game was not saved: the damaged saved game could not be kept and would be lost");
+    if (!BlockedReason().empty()) {
+        ww::Log::Error("The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")");
         return;
     }
     if (!store->Set(kSaveKey, record.ToJson())) {

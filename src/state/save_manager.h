@@ -33,6 +33,10 @@ public:
     // Where an unreadable or damaged stored text was kept, if the last load kept one.
     static const std::string& KeptDamagedKey();
 
+    // Why this launch does not save (the stored game could not be read, or could not
+    // be kept before loading changed it); empty when it saves as usual.
+    static const std::string& SavingBlockedReason();
+
     // Reads a stored text into a record, logging what it ran into. Returns false
     // when the text cannot be read at all (the record is then a new one).
     static bool ReadRecord(const std::string& text, SaveData& record, std::string* reason = nullptr);

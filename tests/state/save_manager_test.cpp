@@ -119,7 +119,6 @@ TEST_F(SaveManagerTest, StoredTextLoadsAndMissingMembersKeepNewValues) {
     const SaveData played = PlayedRecord();
     Json text = Json::parse(played.ToJson());
     text.erase("PassiveBox2Level");
-    text["SomethingFromALaterVersion"] = 5;
     StoreText(text.dump());
 
     SaveManager::LoadGame();
@@ -130,6 +129,24 @@ TEST_F(SaveManagerTest, StoredTextLoadsAndMissingMembersKeepNewValues) {
     EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves"));
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
     EXPECT_TRUE(KeptKeys().empty());
+}
+
+// The next save would drop a member the game does not know (one a later version
+// wrote, say): the text is kept first, and the rest loads.
+TEST_F(SaveManagerTest, UnknownMembersLoadTheRestAndKeepTheText) {
+    const SaveData played = PlayedRecord();
+    Json text = Json::parse(played.ToJson());
+    text["SomethingFromALaterVersion"] = 5;
+    StoreText(text.dump());
+
+    SaveManager::LoadGame();
+
+    EXPECT_EQ(SaveManager::Data(), played);
+    EXPECT_EQ(_store->Get("saveData.damaged.1"), text.dump());
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "\"SomethingFromALaterVersion\" is not one of the game's"))
+        << _log.Text();
+    AppNotices::RaisePause(true);
+    EXPECT_EQ(_store->Get("saveData.damaged.1"), text.dump()) << "saving leaves the kept copy";
 }
 
 TEST_F(SaveManagerTest, LoadOnLaunchRunsAfterSetUpAndBeforeStart) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/content/resources.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 
 namespace ww::anim {
@@ -18,7 +19,7 @@ public:
         : _source(std::move(source)), _errors(errors) {}
 
     void Fail(const std::string& where, const std::string& what) {
-        _errors.push_back(_source + ": " + where + ": " + what);
+        _errors.push_back(_source + ": " + ShortText(where, 120) + ": " + ShortText(what, 300));
     }
     bool Ok() const { return _errors.size() == _startCount; }
 
@@ -45,11 +46,10 @@ public:
             }
             return false;
         }
-        if (!j[key].is_number()) {
-            Fail(where + "." + key, "expected a number");
+        if (!JsonToFloat(j[key], out)) {
+            Fail(where + "." + key, j[key].is_number() ? "the number is out of range" : "expected a number");
             return false;
         }
-        out = j[key].get<float>();
         return true;
     }
 
@@ -118,7 +118,7 @@ void ReadParameters(Reader& r, const Json& root, Controller& c) {
             parameter.type = ParameterType::number;
             r.Number(p, "default", where, parameter.defaultValue);
         } else {
-            r.Fail(where + ".type", "\"" + type + "\" is not trigger, bool or float");
+            r.Fail(where + ".type", Quoted(type) + " is not trigger, bool or float");
             continue;
         }
         c.parameters.push_back(std::move(parameter));
@@ -134,12 +134,13 @@ bool ReadKeyValue(Reader& r, const Json& value, Property property, const std::st
         out = Vec3(value.get<bool>() ? 1.0f : 0.0f);
         return true;
     }
-    if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-        !value[2].is_number()) {
-        r.Fail(where, "expected three numbers");
+    Vec3 read;
+    if (!value.is_array() || value.size() != 3 || !JsonToFloat(value[0], read.x) ||
+        !JsonToFloat(value[1], read.y) || !JsonToFloat(value[2], read.z)) {
+        r.Fail(where, "expected three numbers (each within the range of a float)");
         return false;
     }
-    out = Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    out = read;
     return true;
 }
 
@@ -157,14 +158,14 @@ void ReadTrack(Reader& r, const Json& t, const std::string& where, Clip& clip) {
     const auto found = std::find_if(std::begin(properties), std::end(properties),
                                     [&](const auto& entry) { return property == entry.first; });
     if (found == std::end(properties)) {
-        r.Fail(where + ".property", "\"" + property + "\" is not position, rotation, scale or active");
+        r.Fail(where + ".property", Quoted(property) + " is not position, rotation, scale or active");
         return;
     }
     track.property = found->second;
     if (easing == "smooth") {
         track.easing = Easing::smooth;
     } else if (easing != "linear") {
-        r.Fail(where + ".interpolation", "\"" + easing + "\" is not linear or smooth");
+        r.Fail(where + ".interpolation", Quoted(easing) + " is not linear or smooth");
     }
     const Json* keys = r.List(t, "keys", where, true);
     for (std::size_t k = 0; keys && k < keys->size(); ++k) {
@@ -259,7 +260,7 @@ void ReadStates(Reader& r, const Json& l, const std::string& where, const Contro
         if (r.Text(s, "clip", stateWhere, clip, false)) {
             state.clip = c.FindClip(clip);
             if (state.clip < 0) {
-                r.Fail(stateWhere + ".clip", "no clip named \"" + clip + "\"");
+                r.Fail(stateWhere + ".clip", "no clip named " + Quoted(clip));
             }
         }
         r.Number(s, "speed", stateWhere, state.speed);
@@ -298,7 +299,7 @@ void ReadCondition(Reader& r, const Json& j, const std::string& where, const Con
     }
     condition.parameter = c.FindParameter(name);
     if (condition.parameter < 0) {
-        r.Fail(where, "no parameter named \"" + name + "\"");
+        r.Fail(where, "no parameter named " + Quoted(name));
         return;
     }
     if (c.parameters[static_cast<std::size_t>(condition.parameter)].type != wanted) {
@@ -322,13 +323,13 @@ void ReadTransitions(Reader& r, const Json& l, const std::string& where, const C
         if (from != "any") {
             transition.from = layer.FindState(from);
             if (transition.from < 0) {
-                r.Fail(tWhere + ".from", "no state named \"" + from + "\"");
+                r.Fail(tWhere + ".from", "no state named " + Quoted(from));
                 continue;
             }
         }
         transition.to = layer.FindState(to);
         if (transition.to < 0) {
-            r.Fail(tWhere + ".to", "no state named \"" + to + "\"");
+            r.Fail(tWhere + ".to", "no state named " + Quoted(to));
             continue;
         }
         transition.hasExitTime = r.Number(t, "exitTime", tWhere, transition.exitTime);
@@ -364,7 +365,7 @@ void ReadLayers(Reader& r, const Json& root, Controller& c) {
         if (r.Text(l, "default", where, initial, false)) {
             layer.defaultState = layer.FindState(initial);
             if (layer.defaultState < 0) {
-                r.Fail(where + ".default", "no state named \"" + initial + "\"");
+                r.Fail(where + ".default", "no state named " + Quoted(initial));
             }
         }
         if (layer.states.empty()) {

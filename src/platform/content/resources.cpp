@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/content/template_store.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -43,22 +44,17 @@ bool SafeRelativePath(std::string_view path) {
     return true;
 }
 
-// "line 3, column 7: syntax error ..." from the parser's message, without the
-// library's "[json.exception.parse_error.101] parse error at " lead-in, so that a
-// problem reads "content/scenes/Yard.json: line 3, column 7: ...".
-std::string DescribeParseError(const nlohmann::json::parse_error& e) {
-    std::string message = e.what();
-    if (const std::size_t tagEnd = message.find("] "); tagEnd != std::string::npos) {
-        message.erase(0, tagEnd + 2);
-    }
-    const std::string_view lead = "parse error at ";
-    if (message.starts_with(lead)) {
-        return message.substr(lead.size());
-    }
-    return "not valid JSON: " + message;
-}
-
 }  // namespace
+
+// Content nests objects in "children" lists, two levels a step; the deepest scene
+// today needs 16.
+JsonLimits ContentLimits() {
+    JsonLimits limits;
+    limits.maxDepth = 128;
+    limits.maxBytes = std::size_t{64} << 20;
+    limits.allowComments = true;
+    return limits;
+}
 
 const std::filesystem::path& ContentDir() {
     return Dir();
@@ -69,7 +65,7 @@ void SetContentDir(const std::filesystem::path& dir) {
 
 std::optional<std::string> ReadText(std::string_view relativePath) {
     if (!SafeRelativePath(relativePath)) {
-        Log::Error("Not a content path: \"" + std::string(relativePath) + "\"");
+        Log::Error("Not a content path: " + Quoted(relativePath));
         return std::nullopt;
     }
     const std::filesystem::path file = Dir() / std::string(relativePath);
@@ -93,7 +89,7 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
         return std::nullopt;
     };
     if (!SafeRelativePath(relativePath)) {
-        return fail("content/" + std::string(relativePath) + ": not a plain path inside the content folder");
+        return fail("content/" + ShortText(relativePath, 80) + ": not a plain path inside the content folder");
     }
     if (ParsedFiles* files = Prefetched()) {
         if (auto it = files->find(relativePath); it != files->end()) {
@@ -109,11 +105,12 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("content/" + std::string(relativePath) + ": " + DescribeParseError(e));
+    std::string problem;
+    auto parsed = ParseJson(text.str(), ContentLimits(), problem);
+    if (!parsed) {
+        return fail("content/" + std::string(relativePath) + ": " + problem);
     }
+    return parsed;
 }
 
 void UsePrefetched(ParsedFiles* files) {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_reading.h"
+
 namespace ww {
 
 class Object;
@@ -19,6 +21,9 @@ namespace Resources {
 // The content directory; defaults to the one the build was made from.
 const std::filesystem::path& ContentDir();
 void SetContentDir(const std::filesystem::path& dir);
+
+// What a content file may be: its size and nesting, comments allowed.
+JsonLimits ContentLimits();
 
 // Reads a content file by its path relative to the content directory
 // ("animations/Lift.json"). A missing file gives nullopt and an error naming it.

@@ -1,10 +1,13 @@
 #include "platform/content/scene_loader.h"
 
+#include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "platform/content/resources.h"
 #include "platform/content/template_store.h"
 #include "platform/core/fields.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -28,6 +31,39 @@ struct PendingFields {
 };
 
 class Builder;
+
+// Bounds on what one file may build, so that a wrong or hostile file is refused
+// with a message rather than exhausting the stack or the memory.
+constexpr int kMaxObjectDepth = 64;        // an object and its parents
+constexpr std::size_t kMaxObjects = 100000;  // objects one file builds, template copies included
+
+int DepthOf(const Object* object) {
+    int depth = 0;
+    for (; object; object = object->Parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Levels of the tree below and including object; count grows by its objects.
+int MeasureTree(const Object& object, std::size_t& count) {
+    int deepest = 0;
+    ++count;
+    for (const Object* child : object.Children()) {
+        deepest = std::max(deepest, MeasureTree(*child, count));
+    }
+    return deepest + 1;
+}
+
+// The name an object is written with, for messages about it before it exists.
+std::string WrittenName(const Json& j) {
+    if (j.is_object()) {
+        if (const auto name = j.find("name"); name != j.end() && name->is_string()) {
+            return name->get<std::string>();
+        }
+    }
+    return "?";
+}
 
 // Resolves the paths and template names written in field values.
 class PathReader final : public FieldReader {
@@ -54,15 +90,26 @@ public:
     Object* templateRoot = nullptr;
 
     Object* BuildObject(const Json& j, Object* parent, const std::string& parentPath) {
-        const std::string fallbackPath = parentPath + "/" + (j.is_object() ? j.value("name", "?") : "?");
+        const std::string fallbackPath = parentPath + "/" + WrittenName(j);
         if (!j.is_object()) {
             Problem(fallbackPath, std::string("expected an object, found ") + JsonKindName(j));
             return nullptr;
         }
         for (const auto& [key, value] : j.items()) {
             if (!kObjectKeys.contains(key)) {
-                Problem(fallbackPath, "unknown key \"" + key + "\"");
+                Problem(fallbackPath, "unknown key " + Quoted(key));
             }
+        }
+        if (_built >= kMaxObjects) {
+            if (!_tooMany) {
+                Problem(fallbackPath, "more than " + std::to_string(kMaxObjects) + " objects in one file");
+                _tooMany = true;
+            }
+            return nullptr;
+        }
+        if (DepthOf(parent) + 1 > kMaxObjectDepth) {
+            Problem(fallbackPath, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            return nullptr;
         }
         Object* object =
             j.contains("template") ? PlaceTemplate(j, parent, fallbackPath) : MakePlain(j, parent);
@@ -118,17 +165,20 @@ public:
             found = ResolveRelative(path, holder);
         }
         if (!found) {
-            error = "no object at path \"" + std::string(path) + "\"";
+            error = "no object at path " + Quoted(path, 80);
         }
         return found;
     }
 
+    // Names and paths come from the file: a long or binary one is cut and escaped.
     void Problem(const std::string& objectPath, const std::string& what) {
-        problems.push_back(file + ": " + objectPath + ": " + what);
+        problems.push_back(file + ": " + ShortText(objectPath, 120) + ": " + ShortText(what, 300));
     }
 
 private:
     std::vector<PendingFields> _pending;
+    std::size_t _built = 0;
+    bool _tooMany = false;
 
     std::string PathOf(const Object* object) const {
         // In a template file paths start at the template's root.
@@ -158,29 +208,43 @@ private:
             return rest.empty() ? templateRoot : templateRoot->Find(rest);
         }
         const std::size_t slash = rest.find('/');
-        const std::string_view rootName = rest.substr(0, slash);
-        auto search = [&](const std::vector<Object*>& candidates) -> Object* {
-            for (Object* root : candidates) {
-                if (root->Name() == rootName) {
-                    return slash == std::string_view::npos ? root : root->Find(rest.substr(slash + 1));
-                }
-            }
-            return nullptr;
-        };
-        if (Object* found = search(roots)) {
-            return found;
-        }
-        // Objects kept across scenes can be referred to as well.
-        std::vector<Object*> kept;
-        for (Object* root : world.Roots()) {
-            if (world.IsKeptAcrossScenes(root)) {
-                kept.push_back(root);
+        const std::string rootName(rest.substr(0, slash));
+        IndexRoots();
+        // The file's own roots first; objects kept across scenes can be referred to as well.
+        auto found = _rootsByName.find(rootName);
+        if (found == _rootsByName.end()) {
+            found = _keptByName.find(rootName);
+            if (found == _keptByName.end()) {
+                return nullptr;
             }
         }
-        return search(kept);
+        Object* root = found->second;
+        return slash == std::string_view::npos ? root : root->Find(rest.substr(slash + 1));
     }
 
+    // Built once all objects of the file exist: a scene of many objects with many
+    // references resolves each in constant time. The first root of a name wins.
+    void IndexRoots() const {
+        if (_rootsIndexed) {
+            return;
+        }
+        _rootsIndexed = true;
+        for (Object* root : roots) {
+            _rootsByName.emplace(root->Name(), root);
+        }
+        for (Object* root : world.Roots()) {
+            if (world.IsKeptAcrossScenes(root)) {
+                _keptByName.emplace(root->Name(), root);
+            }
+        }
+    }
+
+    mutable bool _rootsIndexed = false;
+    mutable std::unordered_map<std::string, Object*> _rootsByName;
+    mutable std::unordered_map<std::string, Object*> _keptByName;
+
     Object* MakePlain(const Json& j, Object* parent) {
+        ++_built;
         const Json name = j.value("name", Json());
         std::string text = name.is_string() ? name.get<std::string>() : std::string();
         if (!name.is_string()) {
@@ -220,7 +284,7 @@ private:
         for (const auto& [childPath, change] : overrides.items()) {
             Object* target = childPath.empty() ? &placed : placed.Find(childPath);
             if (!target) {
-                Problem(path, "overrides: the template has no child \"" + childPath + "\"");
+                Problem(path, "overrides: the template has no child " + Quoted(childPath, 80));
                 continue;
             }
             const std::string targetPath = PathOf(target);
@@ -230,7 +294,7 @@ private:
             }
             for (const auto& [key, value] : change.items()) {
                 if (!kOverrideKeys.contains(key)) {
-                    Problem(targetPath, "unknown override key \"" + key + "\"");
+                    Problem(targetPath, "unknown override key " + Quoted(key));
                 }
             }
             ApplyObjectProperties(change, *target, targetPath);
@@ -278,9 +342,9 @@ private:
             }
         }
         if (j.contains("layer")) {
-            const Json& layer = j["layer"];
-            if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
-                object.SetLayer(layer.get<int>());
+            int layer = 0;
+            if (JsonToInt(j["layer"], 0, 31, layer)) {
+                object.SetLayer(layer);
             } else {
                 Problem(path, "\"layer\" must be an integer from 0 to 31");
             }
@@ -308,8 +372,13 @@ private:
             }
         }
         if (j.contains("scale")) {
+            float uniform = 1.0f;
             if (j["scale"].is_number()) {
-                object.SetLocalScale(Vec3(j["scale"].get<float>()));
+                if (JsonToFloat(j["scale"], uniform)) {
+                    object.SetLocalScale(Vec3(uniform));
+                } else {
+                    Problem(path, "scale: the number is out of range");
+                }
             } else if (ReadFloats(j["scale"], &v.x, 3, error)) {
                 object.SetLocalScale(v);
             } else {
@@ -456,13 +525,20 @@ Object* TemplateStore::Get(std::string_view name, std::vector<std::string>& prob
             return cached;
         }
     }
-    const std::string file = "content/templates/" + std::string(name) + ".json";
+    const std::string file = "content/templates/" + ShortText(name, 80) + ".json";
     if (!SafeName(name)) {
         problems.push_back(file + ": not a plain template name");
         return nullptr;
     }
     if (_loading.contains(name)) {
         problems.push_back(file + ": the template contains itself");
+        return nullptr;
+    }
+    // Each template placed inside another is loaded inside its loading.
+    constexpr std::size_t kMaxTemplateChain = 16;
+    if (_loading.size() >= kMaxTemplateChain) {
+        problems.push_back(file + ": templates placed inside each other more than " +
+                           std::to_string(kMaxTemplateChain) + " deep");
         return nullptr;
     }
     std::string error;
@@ -530,7 +606,7 @@ bool LoadSceneJson(World& world, const Json& scene, const std::string& sceneName
 }
 
 bool LoadScene(World& world, std::string_view sceneName, std::vector<std::string>& problems) {
-    const std::string file = "content/scenes/" + std::string(sceneName) + ".json";
+    const std::string file = "content/scenes/" + ShortText(sceneName, 80) + ".json";
     if (!SafeName(sceneName)) {
         problems.push_back(file + ": not a plain scene name");
         return false;
@@ -539,7 +615,7 @@ bool LoadScene(World& world, std::string_view sceneName, std::vector<std::string
     auto parsed = Resources::ReadJson("scenes/" + std::string(sceneName) + ".json", &error);
     if (!parsed) {
         problems.push_back(error.find("no such file") != std::string::npos
-                               ? file + ": no scene named \"" + std::string(sceneName) + "\""
+                               ? file + ": no scene named " + Quoted(std::string(sceneName))
                                : error);
         return false;
     }

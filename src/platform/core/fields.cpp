@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -130,20 +131,37 @@ bool FieldCodec<float>::Read(float& v, const Json& j, FieldReader&, std::string&
     return true;
 }
 
+std::string OutsideRange(double value, const FieldRange& range) {
+    auto number = [](double x) {
+        Json j = x;
+        if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+            j = static_cast<long long>(x);
+        }
+        return j.dump();
+    };
+    return number(value) + " is outside the range " + number(range.low) + " to " + number(range.high);
+}
+
 bool ReadFloats(const Json& j, float* out, int count, std::string& error) {
-    if (!j.is_array() || static_cast<int>(j.size()) != count) {
+    if (!j.is_array() || count > 4 || static_cast<int>(j.size()) != count) {
         error = "expected a list of " + std::to_string(count) + " numbers, found " +
                 (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(JsonKindName(j)));
         return false;
     }
+    // All or nothing: a bad element leaves the whole vector as it was.
+    float read[4] = {};
     for (int i = 0; i < count; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
-            error = "element " + std::to_string(i) + " is " + JsonKindName(j[static_cast<std::size_t>(i)]) +
-                    ", not a number";
+        const Json& element = j[static_cast<std::size_t>(i)];
+        if (!element.is_number()) {
+            error = "element " + std::to_string(i) + " is " + JsonKindName(element) + ", not a number";
             return false;
         }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        if (!JsonToFloat(element, read[i])) {
+            error = "element " + std::to_string(i) + " (" + element.dump() + ") is out of range";
+            return false;
+        }
     }
+    std::copy(read, read + count, out);
     return true;
 }
 
@@ -184,7 +202,7 @@ bool ReadRecord(void* instance, const std::vector<FieldInfo>& fields, const Json
             }
         }
         if (!field) {
-            error = "no field named " + key;
+            error = "no field named " + ShortText(key);
             return false;
         }
         std::string inner;
@@ -331,7 +349,7 @@ bool FieldCodec<ActionList>::Read(ActionList& v, const Json& j, FieldReader& r, 
         const std::string call = entry["call"].get<std::string>();
         const std::size_t dot = call.rfind('.');
         if (dot == std::string::npos) {
-            error = where + "call \"" + call + "\" is not Type.Operation";
+            error = where + "call " + Quoted(call) + " is not Type.Operation";
             return false;
         }
         action.type = TypeRegistry::Find(call.substr(0, dot));
@@ -409,7 +427,7 @@ bool ReadComponentFields(Component& component, const Json& values, FieldReader& 
             }
         }
         if (!field) {
-            errors.push_back(type.name + "." + key + ": no such field");
+            errors.push_back(type.name + "." + ShortText(key) + ": no such field");
             ok = false;
             continue;
         }

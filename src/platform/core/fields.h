@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -352,8 +353,17 @@ struct FieldCodec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, bool>>> {
 
 // ---------------------------------------------------------------- builders
 
+// The values content may give a number field, both ends included. A value
+// outside is refused with the range in the message, and the field keeps its value.
+struct FieldRange {
+    double low;
+    double high;
+};
+
+std::string OutsideRange(double value, const FieldRange& range);
+
 template <class Owner>
-FieldInfo MakeField(const char* name, auto Owner::*member) {
+FieldInfo MakeField(const char* name, auto Owner::*member, std::optional<FieldRange> range = std::nullopt) {
     using T = std::remove_cvref_t<decltype(std::declval<Owner&>().*member)>;
     FieldInfo info;
     info.name = name;
@@ -361,8 +371,23 @@ FieldInfo MakeField(const char* name, auto Owner::*member) {
     info.write = [member](const void* instance, FieldWriter& writer) {
         return FieldCodec<T>::Write(static_cast<const Owner*>(instance)->*member, writer);
     };
-    info.read = [member](void* instance, const Json& value, FieldReader& reader, std::string& error) {
-        return FieldCodec<T>::Read(static_cast<Owner*>(instance)->*member, value, reader, error);
+    info.read = [member, range](void* instance, const Json& value, FieldReader& reader, std::string& error) {
+        T& field = static_cast<Owner*>(instance)->*member;
+        if constexpr (std::is_arithmetic_v<T>) {
+            T read = field;
+            if (!FieldCodec<T>::Read(read, value, reader, error)) {
+                return false;
+            }
+            if (range && (read < range->low || read > range->high)) {
+                error = OutsideRange(static_cast<double>(read), *range);
+                return false;
+            }
+            field = read;
+            return true;
+        } else {
+            (void)range;  // only numbers have ranges
+            return FieldCodec<T>::Read(field, value, reader, error);
+        }
     };
     return info;
 }
@@ -373,6 +398,11 @@ struct RecordBuilder {
     template <class T>
     void Field(const char* name, T R::*member) {
         fields.push_back(MakeField<R>(name, member));
+    }
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void Field(const char* name, T R::*member, FieldRange range) {
+        fields.push_back(MakeField<R>(name, member, range));
     }
 };
 
@@ -408,6 +438,11 @@ public:
     template <class T>
     void Field(const char* name, T C::*member) {
         _info.fields.push_back(MakeField<C>(name, member));
+    }
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void Field(const char* name, T C::*member, FieldRange range) {
+        _info.fields.push_back(MakeField<C>(name, member, range));
     }
 
     void Operation(const char* name, void (C::*fn)()) {

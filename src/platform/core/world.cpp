@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -64,7 +65,7 @@ Object* World::MakeObject(std::string name, Object* parent, bool asTemplate) {
         parent->_children.push_back(object);
         object->RefreshActiveInHierarchy();
     } else if (!object->_template) {
-        _roots.push_back(object);
+        AddRoot(object);
     }
     if (!object->_inPlay && !object->_template) {
         _built.emplace_back(object);
@@ -149,7 +150,7 @@ std::vector<Object*> World::Roots() const {
     std::vector<Object*> roots;
     roots.reserve(_roots.size());
     for (Object* root : _roots) {
-        if (!root->_destroyed) {
+        if (root && !root->_destroyed) {
             roots.push_back(root);
         }
     }
@@ -160,7 +161,7 @@ std::vector<Ref<Object>> World::RootRefs() const {
     std::vector<Ref<Object>> refs;
     refs.reserve(_roots.size());
     for (Object* root : _roots) {
-        if (!root->_destroyed) {
+        if (root && !root->_destroyed) {
             refs.emplace_back(root);
         }
     }
@@ -174,7 +175,7 @@ Object* World::FindByPath(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (Object* root : _roots) {
-        if (!root->_destroyed && root->Name() == rootName) {
+        if (root && !root->_destroyed && root->Name() == rootName) {
             return slash == std::string_view::npos ? root : root->Find(path.substr(slash + 1));
         }
     }
@@ -186,7 +187,7 @@ Object* World::FindByName(std::string_view name) const {
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (o->_destroyed) {
+        if (!o || o->_destroyed) {
             continue;
         }
         if (o->Name() == name) {
@@ -212,10 +213,10 @@ void World::OnReparent(Object& object, Object* newParent) {
         return;
     }
     if (!object._parent) {
-        std::erase(_roots, &object);
+        RemoveRoot(&object);
     }
     if (!newParent) {
-        _roots.push_back(&object);
+        AddRoot(&object);
     } else {
         object._persistent = false;
     }
@@ -508,7 +509,7 @@ void World::FreeTree(Object& root) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
         root._parent = nullptr;
     } else {
-        std::erase(_roots, &root);
+        RemoveRoot(&root);
     }
     for (Object* o : objects) {
         for (auto& c : o->_components) {
@@ -532,6 +533,34 @@ void World::FreeTree(Object& root) {
     }
 }
 
+void World::AddRoot(Object* object) {
+    _rootSlots[object] = _roots.size();
+    _roots.push_back(object);
+}
+
+void World::RemoveRoot(Object* object) {
+    const auto slot = _rootSlots.find(object);
+    if (slot == _rootSlots.end()) {
+        return;
+    }
+    _roots[slot->second] = nullptr;
+    _rootSlots.erase(slot);
+    ++_rootHoles;
+    // Closing the holes costs one pass over the roots; done once they are half of
+    // them, that stays in proportion to the roots removed.
+    if (_rootHoles > 16 && _rootHoles * 2 > _roots.size()) {
+        CompactRoots();
+    }
+}
+
+void World::CompactRoots() {
+    std::erase(_roots, nullptr);
+    for (std::size_t i = 0; i < _roots.size(); ++i) {
+        _rootSlots[_roots[i]] = i;
+    }
+    _rootHoles = 0;
+}
+
 void World::CompactLists() {
     // A tick or routine may free objects (a scene change): the lists being walked
     // keep their places until the walk is over, and are compacted at the frame's end.
@@ -549,9 +578,10 @@ void World::CompactLists() {
 // ---------------------------------------------------------------- scenes
 
 void World::BeginScene(const std::string& name, const std::vector<Object*>& keep) {
+    const std::unordered_set<const Object*> kept(keep.begin(), keep.end());
     for (const Ref<Object>& ref : RootRefs()) {
         Object* root = ref.Get();
-        if (root && !root->_persistent && std::find(keep.begin(), keep.end(), root) == keep.end()) {
+        if (root && !root->_persistent && !kept.contains(root)) {
             FreeTree(*root);
         }
     }

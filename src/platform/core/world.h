@@ -191,11 +191,19 @@ private:
     void DestroyComponentNow(Component& component);
     void FreeTree(Object& root);
     void CompactLists();
+    void AddRoot(Object* object);
+    void RemoveRoot(Object* object);
+    void CompactRoots();
     void StopRoutinesOfTree(Object& root);
 
     std::vector<std::unique_ptr<Object>> _objects;  // creation order; owns every object
     std::unordered_map<const Object*, std::size_t> _objectIndex;
-    std::vector<Object*> _roots;  // scene roots in order (templates excluded)
+    // Scene roots in order (templates excluded). A root that goes leaves a null
+    // behind, found through its slot, so that freeing a whole scene of roots takes
+    // time in proportion to their number; the holes are closed now and then.
+    std::vector<Object*> _roots;
+    std::unordered_map<const Object*, std::size_t> _rootSlots;
+    std::size_t _rootHoles = 0;
     std::vector<Object*> _keptAcrossScenes;
     std::vector<Component*> _tickList;  // creation order; null where destroyed
     std::vector<Ref<Component>> _startQueue;

@@ -114,6 +114,9 @@ std::string CheckPath(const fs::path& file, bool& exists) {
 }
 
 std::string ReadProblem(sqlite3* db) {
+    if ((sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT) {
+        return std::string("it is damaged (") + sqlite3_errmsg(db) + ")";
+    }
     if (sqlite3_errcode(db) == SQLITE_NOTADB) {
         return std::string("it is not a SQLite database (") + sqlite3_errmsg(db) + ")";
     }
@@ -215,6 +218,25 @@ std::string SetDurability(sqlite3* db) {
     return {};
 }
 
+// A damaged page found now is a store refused by name; found later, in the middle
+// of the launch, it could pass for a missing saved game. The quick check reads
+// every page once, which for the game's small file is quick indeed.
+std::string CheckPages(sqlite3* db) {
+    Statement statement(db, "PRAGMA quick_check(1)");
+    if (!statement.Prepared()) {
+        return ReadProblem(db);
+    }
+    const int result = statement.Step();
+    if (result != SQLITE_ROW) {
+        return ReadProblem(db);
+    }
+    const std::string finding = statement.ColumnText(0);
+    if (finding != "ok") {
+        return "it is damaged (SQLite's check found: " + finding + ")";
+    }
+    return {};
+}
+
 std::string Configure(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     // Tooling may read the file while the game runs; wait a little rather than fail.
@@ -223,6 +245,9 @@ std::string Configure(sqlite3* db) {
         return "it is read-only";
     }
     if (std::string problem = CheckOrCreateTable(db); !problem.empty()) {
+        return problem;
+    }
+    if (std::string problem = CheckPages(db); !problem.empty()) {
         return problem;
     }
     return SetDurability(db);
@@ -271,20 +296,33 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_close(_db);
 }
 
-std::optional<std::string> KeyValueStore::Get(std::string_view key) const {
+KeyValueStore::ReadResult KeyValueStore::Read(std::string_view key) const {
+    ReadResult read;
     Statement statement(_db, "SELECT value FROM kv WHERE key = ?1");
-    if (!statement.Prepared() || !statement.BindText(1, key)) {
-        LogFailure("cannot read the key \"" + std::string(key) + "\"");
+    const int result = statement.Prepared() && statement.BindText(1, key) ? statement.Step() : SQLITE_ERROR;
+    if (result == SQLITE_ROW) {
+        read.status = ReadResult::Status::found;
+        read.value = statement.ColumnText(0);
+        // A row whose later pages are damaged fails on the way to the end.
+        if (statement.Step() == SQLITE_DONE) {
+            return read;
+        }
+    } else if (result == SQLITE_DONE) {
+        return read;
+    }
+    read.status = ReadResult::Status::failed;
+    read.value.clear();
+    read.error = sqlite3_errmsg(_db);
+    LogFailure("cannot read the key \"" + std::string(key) + "\"");
+    return read;
+}
+
+std::optional<std::string> KeyValueStore::Get(std::string_view key) const {
+    ReadResult read = Read(key);
+    if (!read.Found()) {
         return std::nullopt;
     }
-    const int result = statement.Step();
-    if (result == SQLITE_ROW) {
-        return statement.ColumnText(0);
-    }
-    if (result != SQLITE_DONE) {
-        LogFailure("cannot read the key \"" + std::string(key) + "\"");
-    }
-    return std::nullopt;
+    return std::move(read.value);
 }
 
 bool KeyValueStore::Has(std::string_view key) const {

@@ -22,8 +22,9 @@ namespace ww {
 class KeyValueStore {
 public:
     // Opens the store in `file`, creating the file and its table when the file does
-    // not exist yet. A file that is not a database, or whose table is not the one
-    // above, is refused and left exactly as it was. On failure returns null and puts
+    // not exist yet. A file that is not a database, whose table is not the one
+    // above, or whose pages fail SQLite's quick check, is refused and left exactly
+    // as it was. On failure returns null and puts
     // a message naming the file and the problem into `error`; when `error` is null
     // the message goes to the debug log instead.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, std::string* error);
@@ -32,8 +33,22 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+    // One lookup, telling a key that is not there from one that could not be read
+    // (the file locked by another program past the wait, an I/O error, a damaged
+    // page): a caller that would write over a failed key must not take it as absent.
+    struct ReadResult {
+        enum class Status { found, absent, failed };
+        Status status = Status::absent;
+        std::string value;  // when found
+        std::string error;  // when failed: SQLite's description
+        bool Found() const { return status == Status::found; }
+        bool Failed() const { return status == Status::failed; }
+    };
+    ReadResult Read(std::string_view key) const;
+
     // Lookups and changes report SQLite failures to the debug log; a failed lookup
-    // reads as a missing key and a failed change returns false.
+    // reads as a missing key here (use Read to tell them apart) and a failed change
+    // returns false.
     std::optional<std::string> Get(std::string_view key) const;
     bool Has(std::string_view key) const;
     bool Set(std::string_view key, std::string_view value);
