@@ -138,6 +138,8 @@ int RunGame(const Options& options) {
             return 2;
         }
     }
+    // From here on a quit signal ends the run as a quit does; the runners look at it.
+    ww::AppNotices::InstallSignalHandlers();
     Session session;
     std::string error;
     if (!session.Open(options, true, error)) {
@@ -183,7 +185,6 @@ int RunGame(const Options& options) {
         }
         return 1;
     }
-    ww::AppNotices::InstallSignalHandlers();
     if (!options.inputScript.empty()) {
         world.System<ww::input::InputScriptPlayer>().Play(std::move(script));
     }

@@ -2,10 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include "app/version.h"
+#include "platform/core/json_reading.h"
 
 namespace app {
 
@@ -21,17 +27,67 @@ std::string DefaultDataDir() {
 
 namespace {
 
-// The library's own check would print its whole range, up to the largest double.
+// A value for a message: the start of what was given, printable.
+std::string Given(const std::string& text) {
+    return ww::Quoted(text, 40);
+}
+
+// The library's own check would print its whole range, up to the largest double,
+// and lets "nan" and "inf" through: a run that never ends.
 CLI::Validator NonNegativeSeconds() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !(value >= 0.0)) {
-                return "give 0 or more seconds, not " + text;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || !(value >= 0.0)) {
+                return "give a finite number of seconds, 0 or more, not " + Given(text);
             }
             return "";
         },
         "SECONDS");
+}
+
+CLI::Validator FrameTime() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 1e-4 ||
+                value > 1.0 / 3.0) {
+                return "give a frame time from 0.0001 to 0.333 seconds, not " + Given(text);
+            }
+            return "";
+        },
+        "SECONDS");
+}
+
+// Digits only, within 64 bits: "-1" must not wrap round to the largest seed.
+bool ParseSeed(const std::string& text, std::uint64_t& seed) {
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0') {
+        return false;
+    }
+    seed = value;
+    return true;
+}
+
+// CLI11 reports a save command it does not know as a missing one.
+std::string UnknownSaveCommand(int argc, const char* const* argv) {
+    static const std::set<std::string> known = {"show", "export", "import", "reset"};
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "save") {
+            const std::string next = argv[i + 1];
+            if (!next.starts_with("-") && !known.contains(next)) {
+                return next;
+            }
+            return "";
+        }
+    }
+    return "";
 }
 
 // The save commands live one level down, where --help alone does not show them.
@@ -57,15 +113,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
         ->check(NonNegativeSeconds());
     cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds (default 1/60)")
-        ->check(CLI::Range(1e-4, 1.0 / 3.0));
+        ->check(FrameTime());
     cli.add_option(
         "--data-dir", o.dataDir,
         "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");
     cli.add_option("--content-dir", o.contentDir,
                    "Where the scenes and templates are (default: the game's own)")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed,
-                   "Seed of the random numbers (the same seed and inputs give the same run)");
+    std::string seedText;
+    cli.add_option("--seed", seedText,
+                   "Seed of the random numbers, 0 to 18446744073709551615 (the same seed and inputs "
+                   "give the same run)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of \"Loading\"");
     cli.add_option("--dump-scene", o.dumpScene, "At quit, write the live scene as JSON to this file");
     cli.add_option("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
@@ -115,12 +173,35 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = cli.exit(e);
         return result;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "wrenchworks: " << e.what() << "\n"
+        if (const std::string unknown = UnknownSaveCommand(argc, argv); !unknown.empty()) {
+            std::cerr << "wrenchworks: there is no save command " << Given(unknown)
+                      << "; use save show, save export FILE, save import FILE or save reset\n"
+                      << "Run with --help to see the options.\n";
+        } else {
+            std::cerr << "wrenchworks: " << ww::ShortText(e.what(), 300) << "\n"
+                      << "Run with --help to see the options.\n";
+        }
+        result.exitCode = 2;
+        return result;
+    }
+    if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
+        std::cerr << "wrenchworks: --data-dir needs a folder; it was given as empty\n"
                   << "Run with --help to see the options.\n";
         result.exitCode = 2;
         return result;
     }
     ww::ParseEnum(ads, o.ads);
+    if (cli.count("--seed") > 0) {
+        std::uint64_t seed = 0;
+        if (!ParseSeed(seedText, seed)) {
+            std::cerr << "wrenchworks: --seed takes a whole number from 0 to 18446744073709551615, not "
+                      << Given(seedText) << "\n"
+                      << "Run with --help to see the options.\n";
+            result.exitCode = 2;
+            return result;
+        }
+        o.seed = seed;
+    }
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "wrenchworks: --screenshot needs the window; it cannot be used with --headless\n";
         result.exitCode = 2;

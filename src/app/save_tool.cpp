@@ -2,12 +2,17 @@
 // players and QA. Nothing here ever loses a saved game: import and reset keep the
 // previous one in the store under a backup key.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/session.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 #include "state/save_data.h"
@@ -24,22 +29,87 @@ std::optional<std::string> StoredGame(const ww::KeyValueStore& store) {
     return text;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text << "\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
+// What stands in the way of writing a saved game to file, before anything is written.
+std::string ExportTargetProblem(const std::filesystem::path& file) {
     std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (std::filesystem::is_directory(status)) {
+        return "it is a folder";
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return "it is not a regular file (a device, pipe or socket), and is left as it is";
+    }
+    const std::filesystem::path folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, code)) {
+        return "the folder " + folder.string() + " does not exist";
+    }
+    return {};
+}
+
+// A fresh temporary file beside the target, then a rename over it: a reader never
+// sees half a file, and a special file is never replaced (checked first).
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    if (const std::string problem = ExportTargetProblem(file); !problem.empty()) {
+        error = "cannot write " + file.string() + ": " + problem;
+        return false;
+    }
+    const std::filesystem::path temporary = file.string() + ".tmp" + std::to_string(getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string content = text + "\n";
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool complete = written == content.size() && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    std::error_code code;
+    if (!complete) {
+        std::filesystem::remove(temporary, code);
+        error = "cannot write " + temporary.string() + ": " + std::strerror(writeErrno);
+        return false;
+    }
     std::filesystem::rename(temporary, file, code);
     if (code) {
         std::filesystem::remove(temporary, code);
         error = "cannot write " + file.string() + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+// A saved game is a few kilobytes; anything far larger is not one, and a device
+// such as /dev/zero would never end.
+constexpr std::size_t kMaxImportBytes = std::size_t{1} << 20;
+
+bool ReadImportFile(const std::string& file, std::string& text, std::string& error) {
+    std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (!std::filesystem::is_regular_file(status)) {
+        error = std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "it cannot be read";
+        return false;
+    }
+    text.assign(kMaxImportBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxImportBytes) {
+        error = "it is larger than " + std::to_string(kMaxImportBytes) + " bytes, far more than a saved game";
         return false;
     }
     return true;
@@ -77,24 +147,35 @@ int Export(const Session& session, const std::string& file) {
     return 0;
 }
 
+int RefuseImport(const std::string& file, const std::string& why) {
+    std::cerr << "wrenchworks: " << file << " is not a saved game: " << why
+              << "\nThe saved game was left as it was.\n";
+    return 1;
+}
+
 int Import(const Session& session, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "wrenchworks: cannot read " << file << "\n";
-        return 1;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = TrimLineEnd(content.str());
-    SaveLoadReport report;
-    const SaveData record = SaveData::FromJson(text, report);
-    if (report.unreadable) {
-        std::cerr << "wrenchworks: " << file << " is not a saved game: " << report.reason
+    std::string content;
+    std::string error;
+    if (!ReadImportFile(file, content, error)) {
+        std::cerr << "wrenchworks: cannot import " << file << ": " << error
                   << "\nThe saved game was left as it was.\n";
         return 1;
     }
+    const std::string text = TrimLineEnd(content);
+    SaveLoadReport report;
+    const SaveData record = SaveData::FromJson(text, report);
+    if (report.unreadable) {
+        return RefuseImport(file, report.reason);
+    }
+    // "{}" or another program's settings would import as a new game over the player's.
+    if (report.membersFound == 0) {
+        return RefuseImport(file, "it holds none of a saved game's members (such as \"Money\" or \"Level\")");
+    }
     for (const std::string& problem : report.problems) {
         std::cerr << file << ": " << problem << " (the new-game value is used)\n";
+    }
+    for (const std::string& name : report.unknownMembers) {
+        std::cerr << file << ": " << ww::Quoted(name) << " is not a member of the saved game and is left out\n";
     }
     ww::KeyValueStore& store = session.Store();
     if (const auto previous = StoredGame(store)) {

@@ -3,8 +3,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -199,7 +207,7 @@ TEST_F(ProgramTest, DumpSceneWritesTheObjectsOfTheScene) {
 }
 
 TEST_F(ProgramTest, TerminationSignalQuitsAndSaves) {
-    for (const char* signal : {"TERM", "INT"}) {
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
         SCOPED_TRACE(signal);
         fs::remove_all(_data);
         // Without --seconds the game runs until told to stop; held on the loading
@@ -252,7 +260,16 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --frame-time 5", "--frame-time"},
         {"--headless --seconds", "--seconds"},
         {"save", "subcommand"},
+        {"save frob", "no save command \"frob\""},
         {"save import", "FILE"},
+        {"--headless --frame-time nan", "--frame-time"},
+        {"--headless --frame-time inf", "--frame-time"},
+        {"--headless --seconds inf", "--seconds"},
+        {"--headless --seconds nan", "--seconds"},
+        {"--headless --seconds 1e999", "--seconds"},
+        {"--headless --seed -1", "--seed"},
+        {"--headless --seed 18446744073709551616", "--seed"},
+        {"--headless --seed 1.5", "--seed"},
         {"save import " + Quoted(_root / "missing.json"), "missing.json"},
     };
     for (const Case& c : cases) {
@@ -266,6 +283,11 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         EXPECT_THAT(run.err, HasSubstr("--help"));
     }
     EXPECT_FALSE(fs::exists(_data / "prefs.sqlite3")) << "a refused command line touches nothing";
+
+    // An empty data directory would quietly mean the default one, another player's game.
+    const Result run = Run("--headless --seconds 0 --data-dir ''");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("--data-dir needs a folder"));
 }
 
 TEST_F(ProgramTest, HelpListsTheOptionsAndTheSaveCommands) {
@@ -330,7 +352,10 @@ TEST_F(ProgramTest, ExportThenImportRoundTripsTheRecord) {
 TEST_F(ProgramTest, ImportOfSomethingThatIsNotASaveIsRefused) {
     Put("saveData", NewRecordText());
     const std::map<std::string, std::string> before = Store();
-    for (const std::string text : {"this is not JSON {", "[1, 2, 3]", "", "\"Money\""}) {
+    const std::string deep = "{\"Money\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text : {std::string("this is not JSON {"), std::string("[1, 2, 3]"), std::string(),
+                                   std::string("\"Money\""), std::string("{}"), std::string("{\"volume\": 3}"),
+                                   NewRecordText() + " and more", NewRecordText() + "\n{}", deep}) {
         SCOPED_TRACE(text);
         const fs::path file = _root / "garbage.json";
         WriteFile(file, text);
@@ -338,6 +363,7 @@ TEST_F(ProgramTest, ImportOfSomethingThatIsNotASaveIsRefused) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_THAT(run.err, HasSubstr("is not a saved game: "));
         EXPECT_THAT(run.err, HasSubstr("left as it was"));
+        EXPECT_LT(run.err.size(), 400u) << run.err;
         EXPECT_EQ(Store(), before);
     }
 }
@@ -355,6 +381,186 @@ TEST_F(ProgramTest, ResetKeepsTheOldGameAndTheNextLaunchStartsANewOne) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("New saves"));
     EXPECT_EQ(Store()["saveData"], NewRecordText());
+}
+
+TEST_F(ProgramTest, ImportAndExportRefuseWhatIsNotAFileAndSayWhy) {
+    Put("saveData", NewRecordText());
+    const std::map<std::string, std::string> before = Store();
+    const fs::path pipe = _root / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_directories(_root / "folder");
+
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"save export " + Quoted(_root / "folder"), "folder: it is a folder"},
+        {"save export " + Quoted(pipe), "pipe: it is not a regular file"},
+        {"save export " + Quoted(_root / "no" / "such" / "out.json"), "does not exist"},
+        {"save import " + Quoted(pipe), "pipe: it is not a regular file"},
+        {"save import /dev/zero", "/dev/zero: it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result run = RunIn(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.said));
+        EXPECT_THAT(run.err, Not(HasSubstr("Success")));
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "a special file is never replaced";
+    EXPECT_EQ(Store(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(_root / "folder"), fs::directory_iterator()), 0);
+}
+
+// ---------------------------------------------------------------- content checked at start
+
+TEST_F(ProgramTest, ABrokenAnimationControllerStopsTheStartWithItsName) {
+    const fs::path content = _root / "content";
+    fs::copy(WRENCH_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+    WriteFile(content / "animations" / "NeedBubble.json", R"({ "layers": "none" })");
+    Put("saveData", NewRecordText());
+    const std::map<std::string, std::string> before = Store();
+
+    const Result run = RunIn("--headless --seconds 1 --scene Building1 --content-dir " + Quoted(content));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("Animator: content/animations/NeedBubble.json: layers: expected a list\n"));
+    EXPECT_EQ(run.err.find("NeedBubble.json"), run.err.rfind("NeedBubble.json")) << "named once, not per user";
+    EXPECT_EQ(Store(), before);
+}
+
+// ---------------------------------------------------------------- signals and kills
+
+// A child process running the program; its output goes nowhere.
+pid_t Start(const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv = {const_cast<char*>(WRENCH_BINARY)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(WRENCH_BINARY, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ProgramTest, QuitSignalsAtAnyMomentEndTheRunAsAQuitDoes) {
+    SaveData played;
+    played.Money = 777;
+    played.FirstGame = true;  // cleared by the save, so a save is seen
+    SaveData saved = played;
+    saved.FirstGame = false;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // Early ones land while the store opens or the scene loads, late ones in play.
+        for (const double delay : {0.05, 0.15, 0.3, 1.0}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(delay) + " s");
+            Put("saveData", played.ToJson());
+            const pid_t child = Start({"--headless", "--data-dir", _data.string()});
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            kill(child, signal);
+            const int status = WaitFor(child);
+            const std::string stored = Store()["saveData"];
+            if (fs::exists(_data / "wrenchworks.log")) {
+                // Started: the handlers were in before the log was opened.
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, status " << status;
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(stored, saved.ToJson());
+            } else {
+                EXPECT_TRUE(stored == played.ToJson() || stored == saved.ToJson()) << stored;
+            }
+            fs::remove(_data / "wrenchworks.log");
+        }
+    }
+}
+
+// The program is killed outright at random moments while it saves: by a quit at
+// the end of a short run, or by an import. The stored game is always whole, and
+// always the one before or the one after.
+TEST_F(ProgramTest, KilledWhileSavingTheStoredGameIsTheOneBeforeOrTheOneAfter) {
+#if defined(__SANITIZE_ADDRESS__)
+    int rounds = 24;
+#else
+    int rounds = 120;
+#endif
+    if (const char* asked = std::getenv("WRENCH_KILL_ROUNDS")) {
+        rounds = std::atoi(asked);
+    }
+    SaveData before;
+    before.FirstGame = true;
+    before.Money = 1;
+    SaveData afterQuit = before;
+    afterQuit.FirstGame = false;
+    SaveData imported;
+    imported.Money = 2;
+    imported.Level = 5;
+    const fs::path file = _root / "import.json";
+    WriteFile(file, imported.ToJson());
+    const std::vector<std::string> quitRun = {"--headless", "--seconds", "0", "--data-dir", _data.string()};
+    const std::vector<std::string> importRun = {"save", "import", file.string(), "--data-dir", _data.string()};
+
+    // How long each takes when left alone: the kills land over that time and just after.
+    auto timed = [&](const std::vector<std::string>& arguments) {
+        Put("saveData", before.ToJson());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitFor(Start(arguments)), 0);
+        return SecondsSince(start);
+    };
+    const double quitSeconds = timed(quitRun);
+    const double importSeconds = timed(importRun);
+
+    std::mt19937 random(12345);
+    std::map<std::string, int> outcomes;
+    for (int round = 0; round < rounds; ++round) {
+        const bool quit = round % 2 == 0;
+        const double length = quit ? quitSeconds : importSeconds;
+        // Half over the whole run, half over its last fifth, where the save is.
+        const double from = round % 4 < 2 ? 0.0 : 0.8 * length;
+        const double delay = std::uniform_real_distribution<double>(from, 1.1 * length)(random);
+        Put("saveData", before.ToJson());
+        const pid_t child = Start(quit ? quitRun : importRun);
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        kill(child, SIGKILL);
+        const int status = WaitFor(child);
+
+        std::string error;
+        auto store = ww::KeyValueStore::Open(_data / "prefs.sqlite3", &error);
+        ASSERT_NE(store, nullptr) << "round " << round << ": " << error;
+        std::string report;
+        ASSERT_TRUE(store->CheckIntegrity(&report)) << "round " << round << ": " << report;
+        const std::string stored = store->Get("saveData").value_or("(none)");
+        const std::string after = quit ? afterQuit.ToJson() : imported.ToJson();
+        ASSERT_TRUE(stored == before.ToJson() || stored == after)
+            << "round " << round << " (" << (quit ? "quit" : "import") << ", killed after " << delay
+            << " s): " << stored;
+        const std::string ending = WIFSIGNALED(status) ? "killed" : "finished";
+        ++outcomes[std::string(quit ? "quit " : "import ") + ending + (stored == after ? ", after" : ", before")];
+        for (const std::string& key : store->Keys()) {
+            if (key != "saveData") {
+                store->Remove(key);  // the import's backup copies
+            }
+        }
+    }
+    std::string summary;
+    for (const auto& [what, count] : outcomes) {
+        summary += " " + what + ": " + std::to_string(count) + ";";
+    }
+    std::cout << rounds << " kills;" << summary << "\n";
+    RecordProperty("kills", summary);
 }
 
 }  // namespace

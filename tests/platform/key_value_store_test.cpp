@@ -1,5 +1,6 @@
 #include "platform/store/key_value_store.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -279,6 +280,55 @@ TEST_F(KeyValueStoreTest, AKilledWriterLeavesASoundFileWithAWholeValue) {
         EXPECT_GE(number, 0);
         EXPECT_EQ(*value, CrashValue(number));
     }
+}
+
+// ---------------------------------------------------------------- absent or failed
+
+// Another program holds the file past the store's wait: the key is neither found
+// nor absent, and saying "absent" would let a new game be saved over it.
+TEST_F(KeyValueStoreTest, ReadTellsAMissingKeyFromOneThatCouldNotBeRead) {
+    auto store = OpenOrFail();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("saveData", "{\"Money\":5}"));
+    EXPECT_EQ(store->Read("saveData").status, KeyValueStore::ReadResult::Status::found);
+    EXPECT_EQ(store->Read("saveData").value, "{\"Money\":5}");
+    EXPECT_EQ(store->Read("other").status, KeyValueStore::ReadResult::Status::absent);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const KeyValueStore::ReadResult locked = store->Read("saveData");
+    EXPECT_EQ(locked.status, KeyValueStore::ReadResult::Status::failed);
+    EXPECT_THAT(locked.error, ::testing::HasSubstr("locked"));
+    EXPECT_EQ(store->Read("other").status, KeyValueStore::ReadResult::Status::failed);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(store->Read("saveData").value, "{\"Money\":5}");
+}
+
+// A damaged page is found when the store opens, so that the launch refuses the
+// file by name instead of taking an unreadable saved game for none.
+TEST_F(KeyValueStoreTest, AStoreWithDamagedPagesIsRefusedAndLeftAlone) {
+    {
+        auto store = OpenOrFail();
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(store->Set("key" + std::to_string(i), std::string(100, 'x')));
+        }
+    }
+    std::string bytes = ReadBytes(File());
+    ASSERT_GT(bytes.size(), 4u * 4096);
+    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    WriteBytes(File(), bytes);
+
+    std::string error;
+    EXPECT_EQ(KeyValueStore::Open(File(), &error), nullptr);
+    EXPECT_THAT(error, ::testing::HasSubstr(File().string()));
+    EXPECT_THAT(error, ::testing::HasSubstr("damaged"));
+    EXPECT_EQ(ReadBytes(File()), bytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "payments/money.h"
+#include "platform/content/scene_loader.h"
 #include "state_test_support.h"
 
 namespace ww::test {
@@ -302,6 +303,27 @@ TEST_F(PoolManagerTest, PoolWithoutTemplateLogsAndReturnsNothing) {
     EXPECT_TRUE(pools->CopiesOf(0).empty());
     EXPECT_EQ(_log.Count(LogLevel::error), 1) << _log.Text();
     EXPECT_TRUE(_log.Contains(LogLevel::error, "Money")) << _log.Text();
+}
+
+}  // namespace
+}  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// Every copy is made when the pool is set up: a count that would exhaust the
+// memory is refused with the range, and the scene does not load.
+TEST_F(PoolManagerTest, ACountBeyondTheRangeIsRefusedWhenTheSceneLoads) {
+    for (const char* count : {"100000000", "0", "-5"}) {
+        SCOPED_TRACE(count);
+        const Json scene = Json::parse(std::string(R"({ "objects": [ { "name": "Pools", "components": [
+            { "type": "PoolManager", "poolList": [ { "_name": "Money", "_count": )") + count + " } ] } ] } ] }");
+        std::vector<std::string> problems;
+        EXPECT_FALSE(SceneLoader::LoadSceneJson(_world, scene, "Pools", "content/scenes/Pools.json", problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], std::string("content/scenes/Pools.json: /Pools: PoolManager.poolList: [0]: _count: ") +
+                                   count + " is outside the range 1 to 1000");
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "state/save_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
 #include "payments/money.h"
 #include "platform/app/app_notices.h"
+#include "platform/ui/graphics.h"
 #include "state_test_support.h"
 
 namespace ww::test {
@@ -305,6 +307,37 @@ TEST_F(SaveManagerTest, MemberOfTheWrongTypeKeepsItsNewValueAndTheRestLoads) {
         EXPECT_TRUE(_log.Contains(LogLevel::error, key)) << _log.Text();
         EXPECT_EQ(_store->Get(key), text.dump());
     }
+}
+
+// The store holds a saved game it cannot hand out (another program keeps it locked
+// past the store's wait): the launch plays a new game, says why on screen, and
+// never saves over the player's.
+TEST_F(SaveManagerTest, AStoredGameThatCannotBeReadIsNeverSavedOver) {
+    const std::string played = PlayedRecord().ToJson();
+    StoreText(played);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((_folder / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SaveManager::LoadGame();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(SaveManager::Data(), SaveData());
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "cannot be read")) << _log.Text();
+    EXPECT_FALSE(SaveManager::SavingBlockedReason().empty());
+    Object* banner = _world.FindByName("Save Warning");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(_world.IsKeptAcrossScenes(banner));
+    const Object* message = banner->Find("Panel/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->GetComponent<ui::Label>()->Text().find("could not be read"), std::string::npos);
+
+    SaveManager::Data().Money = 5;
+    AppNotices::RaisePause(true);
+    AppNotices::RaiseQuit();
+    EXPECT_EQ(Stored(), played);
+    EXPECT_TRUE(KeptKeys().empty());
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "was not saved")) << _log.Text();
 }
 
 }  // namespace

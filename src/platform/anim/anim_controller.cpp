@@ -19,7 +19,9 @@ public:
         : _source(std::move(source)), _errors(errors) {}
 
     void Fail(const std::string& where, const std::string& what) {
-        _errors.push_back(_source + ": " + ShortText(where, 120) + ": " + ShortText(what, 300));
+        // Top-level members are named without a leading dot.
+        const std::string place = where.starts_with(".") ? where.substr(1) : where;
+        _errors.push_back(_source + ": " + ShortText(place, 120) + ": " + ShortText(what, 300));
     }
     bool Ok() const { return _errors.size() == _startCount; }
 
@@ -430,9 +432,36 @@ namespace {
 
 // One game thread: the cache needs no lock. Failures are kept too, so a broken file
 // is reported once, not by every animator that uses it.
-std::map<std::string, std::shared_ptr<const Controller>, std::less<>>& LoadedControllers() {
-    static std::map<std::string, std::shared_ptr<const Controller>, std::less<>> cache;
+struct LoadedController {
+    std::shared_ptr<const Controller> controller;
+    std::vector<std::string> problems;
+};
+
+std::map<std::string, LoadedController, std::less<>>& LoadedControllers() {
+    static std::map<std::string, LoadedController, std::less<>> cache;
     return cache;
+}
+
+// Reads the file once; the first call logs its problems when asked to.
+const LoadedController& Loaded(std::string_view name, bool logFirstTime) {
+    auto& cache = LoadedControllers();
+    if (auto it = cache.find(name); it != cache.end()) {
+        return it->second;
+    }
+    const std::string path = "animations/" + std::string(name) + ".json";
+    LoadedController loaded;
+    std::string error;
+    if (auto json = Resources::ReadJson(path, &error)) {
+        loaded.controller = ParseController(*json, "content/" + ShortText(path, 80), loaded.problems);
+    } else {
+        loaded.problems.push_back(error);
+    }
+    if (logFirstTime) {
+        for (const std::string& problem : loaded.problems) {
+            Log::Error(problem);
+        }
+    }
+    return cache.emplace(std::string(name), std::move(loaded)).first->second;
 }
 
 }  // namespace
@@ -442,24 +471,13 @@ void ForgetLoadedControllers() {
 }
 
 std::shared_ptr<const Controller> LoadController(std::string_view name) {
-    auto& cache = LoadedControllers();
-    if (auto it = cache.find(name); it != cache.end()) {
-        return it->second;
-    }
-    const std::string path = "animations/" + std::string(name) + ".json";
-    std::string error;
-    std::shared_ptr<const Controller> controller;
-    if (auto json = Resources::ReadJson(path, &error)) {
-        std::vector<std::string> errors;
-        controller = ParseController(*json, "content/" + path, errors);
-        for (const std::string& problem : errors) {
-            Log::Error(problem);
-        }
-    } else {
-        Log::Error(error);
-    }
-    cache.emplace(std::string(name), controller);
-    return controller;
+    return Loaded(name, true).controller;
+}
+
+bool CheckController(std::string_view name, std::vector<std::string>& problems) {
+    const LoadedController& loaded = Loaded(name, false);
+    problems.insert(problems.end(), loaded.problems.begin(), loaded.problems.end());
+    return loaded.controller != nullptr;
 }
 
 Vec3 SampleTrack(const Track& track, float time) {

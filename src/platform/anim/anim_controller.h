@@ -109,6 +109,9 @@ std::shared_ptr<const Controller> ParseController(const nlohmann::json& json, co
 // The controller content/animations/<name>.json, read once per launch. Null (with
 // the problems logged the first time) when it is missing or wrong.
 std::shared_ptr<const Controller> LoadController(std::string_view name);
+// Reads the controller as LoadController does and adds its problems (every time
+// it is asked, not only the first); false when it cannot be used.
+bool CheckController(std::string_view name, std::vector<std::string>& problems);
 // Forgets the controllers read so far (a changed content folder); animators keep theirs.
 void ForgetLoadedControllers();
 

@@ -109,6 +109,13 @@ const anim::Controller* Animator::GetController() {
     return Bind() ? _desc.get() : nullptr;
 }
 
+void Animator::CheckContent(std::vector<std::string>& problems) const {
+    // Without a name the controller is set in code (SetController), or Bind reports it.
+    if (!_controller.empty() && !_desc) {
+        anim::CheckController(_controller, problems);
+    }
+}
+
 bool Animator::Bind() {
     if (_desc) {
         return true;

@@ -34,6 +34,9 @@ public:
     const anim::Controller* GetController();
     const std::string& ControllerName() const { return _controller; }
 
+    // The named controller file is read and checked when the scene loads.
+    void CheckContent(std::vector<std::string>& problems) const override;
+
     void Play(const std::string& stateName, int layer = 0);
     // The animated parts rest where they are now: a state that does not animate a
     // part leaves it there instead of returning it to the last pose a clip gave it.

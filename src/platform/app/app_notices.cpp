@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <signal.h>
+
 namespace ww::AppNotices {
 namespace {
 
@@ -16,8 +18,14 @@ extern "C" void OnQuitSignal(int) {
 
 void InstallSignalHandlers() {
     gSignalled = 0;
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted, so that a signal in the middle of a store write does not fail it.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool QuitSignalled() {

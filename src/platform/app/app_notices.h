@@ -1,7 +1,7 @@
 #pragma once
 // The application's pause and quit notices. The window raises pause(true) when it
 // loses focus or is minimised and pause(false) when it gets it back; closing the
-// window, SIGINT, SIGTERM and --seconds raise quit. The game saves on both.
+// window, SIGINT, SIGTERM, SIGHUP and --seconds raise quit. The game saves on both.
 
 #include "platform/core/event.h"
 
@@ -22,8 +22,10 @@ bool QuitRaised();
 // For a new run in the same process (tests).
 void ResetQuit();
 
-// SIGINT and SIGTERM only note the request (a signal handler can do no more);
-// the runners poll it once a frame and then raise the quit notice.
+// SIGINT, SIGTERM and SIGHUP only note the request (a signal handler can do no
+// more); the runners poll it once a frame and then raise the quit notice, so the
+// game saves and exits with status 0. Installed before the first scene loads: a
+// signal during loading ends the run once the scene (and the saved game) is in.
 void InstallSignalHandlers();
 bool QuitSignalled();
 

@@ -46,11 +46,11 @@ bool SafeRelativePath(std::string_view path) {
 
 }  // namespace
 
-// Content nests objects in "children" lists, two levels a step; the deepest scene
-// today needs 16.
+// Content nests objects in "children" lists, two levels a step, and the loader
+// allows 64 objects deep; the deepest scene today needs 16 levels.
 JsonLimits ContentLimits() {
     JsonLimits limits;
-    limits.maxDepth = 128;
+    limits.maxDepth = 200;
     limits.maxBytes = std::size_t{64} << 20;
     limits.allowComments = true;
     return limits;

@@ -139,6 +139,14 @@ public:
         return object;
     }
 
+    // What the components would load later (animation controllers) is read now,
+    // so that a broken file is reported with the scene, not silently at first use.
+    void CheckContent() {
+        for (Object* root : roots) {
+            CheckContentOf(*root);
+        }
+    }
+
     void ApplyFields() {
         for (PendingFields& pending : _pending) {
             Component* component = pending.component.Get();
@@ -149,7 +157,7 @@ public:
             std::vector<std::string> errors;
             ReadComponentFields(*component, pending.values, reader, errors);
             for (const std::string& error : errors) {
-                problems.push_back(pending.where + error);
+                problems.push_back(pending.where + ShortText(error, 300));
             }
         }
         _pending.clear();
@@ -177,8 +185,25 @@ public:
 
 private:
     std::vector<PendingFields> _pending;
+
+    // A file many objects use is reported once, at the first of them.
+    void CheckContentOf(const Object& object) {
+        for (const auto& component : object.Components()) {
+            std::vector<std::string> found;
+            component->CheckContent(found);
+            for (const std::string& problem : found) {
+                if (_contentReported.insert(problem).second) {
+                    Problem(PathOf(&object), component->Type().name + ": " + problem);
+                }
+            }
+        }
+        for (const Object* child : object.Children()) {
+            CheckContentOf(*child);
+        }
+    }
     std::size_t _built = 0;
     bool _tooMany = false;
+    std::set<std::string> _contentReported;
 
     std::string PathOf(const Object* object) const {
         // In a template file paths start at the template's root.
@@ -262,9 +287,24 @@ private:
         const std::string name = j["template"].get<std::string>();
         Object* source = world.System<TemplateStore>().Get(name, problems);
         if (!source) {
-            Problem(path, "template \"" + name + "\" cannot be placed");
+            Problem(path, "template " + Quoted(name) + " cannot be placed");
             return nullptr;
         }
+        std::size_t count = 0;
+        const int depth = MeasureTree(*source, count);
+        if (DepthOf(parent) + depth > kMaxObjectDepth) {
+            Problem(path, "template " + Quoted(name) + " placed here nests objects deeper than " +
+                              std::to_string(kMaxObjectDepth) + " levels");
+            return nullptr;
+        }
+        if (_built + count > kMaxObjects) {
+            Problem(path, "template " + Quoted(name) + " placed here makes more than " +
+                              std::to_string(kMaxObjects) + " objects in one file");
+            _tooMany = true;
+            _built = kMaxObjects;
+            return nullptr;
+        }
+        _built += count;
         Object* copy = CopyObjectTree(*source, parent, asTemplate);
         // Named as placed before the overrides, so their problems name the placed copy.
         if (j.contains("name") && j["name"].is_string()) {
@@ -461,7 +501,7 @@ bool PathReader::ReadTemplate(const Json& value, Template& out, std::string& err
     Object* found = _builder.world.System<TemplateStore>().Get(name, inner);
     _builder.problems.insert(_builder.problems.end(), inner.begin(), inner.end());
     if (!found) {
-        error = "template \"" + name + "\" cannot be loaded";
+        error = "template " + Quoted(name) + " cannot be loaded";
         return false;
     }
     out = Template(found, name);
@@ -574,6 +614,9 @@ Object* BuildTemplate(World& world, const Json& object, const std::string& file,
     Builder builder(world, file, true, problems);
     Object* root = builder.BuildObject(object, nullptr, "");
     builder.ApplyFields();
+    if (problems.size() == before) {
+        builder.CheckContent();
+    }
     if (problems.size() != before) {
         if (root) {
             world.DestroyImmediate(root);
@@ -596,6 +639,9 @@ bool LoadSceneJson(World& world, const Json& scene, const std::string& sceneName
         builder.BuildObject(object, nullptr, "");
     }
     builder.ApplyFields();
+    if (problems.size() == before) {
+        builder.CheckContent();
+    }
     if (problems.size() != before) {
         world.CancelBuild();
         return false;

@@ -43,6 +43,11 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // --- content this component loads on first use (an animation controller),
+    // checked when its scene or template loads so that a broken file stops the
+    // start rather than going unnoticed. Adds one line per problem.
+    virtual void CheckContent(std::vector<std::string>& /*problems*/) const {}
+
     // --- physics reports (trigger contacts against this object's colliders)
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}

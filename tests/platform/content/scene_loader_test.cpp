@@ -1,5 +1,7 @@
 #include "platform/content/scene_loader.h"
 
+#include "platform/anim/anim_controller.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -392,6 +394,77 @@ TEST_F(SceneLoaderTest, EveryProblemOfAFileIsListedWithItsPlace) {
         EXPECT_THAT(problems, ::testing::Contains(line));
     }
     EXPECT_EQ(problems.size(), expected.size()) << Joined(problems);
+}
+
+// Files made to break the loader: each is refused with the limit it passes, and
+// the messages stay short.
+TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
+    ww::anim::ForgetLoadedControllers();  // read from this test's content folder
+    auto nested = [](int depth) {
+        std::string text = "{ \"name\": \"Leaf\" }";
+        for (int i = 0; i < depth; ++i) {
+            text = "{ \"name\": \"N\", \"children\": [ " + text + " ] }";
+        }
+        return text;
+    };
+    for (int i = 0; i < 20; ++i) {
+        WriteTemplate("Chain" + std::to_string(i),
+                      "{ \"name\": \"C\", \"children\": [ { \"template\": \"Chain" + std::to_string(i + 1) +
+                          "\" } ] }");
+    }
+    WriteTemplate("Chain20", R"({ "name": "End" })");
+    std::string wide = R"({ "name": "Wide", "children": [)";
+    for (int i = 0; i < 40000; ++i) {
+        wide += std::string(i ? "," : "") + R"({"name":"W"})";
+    }
+    WriteTemplate("Wide", wide + "] }");
+    fs::create_directories(_root / "content" / "animations");
+    Write(_root / "content" / "animations" / "Broken.json", R"({ "layers": [ { "states": [ { "clip": "Nope" } ] } ] })");
+
+    struct Case {
+        const char* what;
+        std::string objects;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"children nested too deep", nested(70), "objects nested deeper than 64 levels"},
+        {"templates inside templates too deep", R"({ "template": "Chain0" })",
+         "templates placed inside each other more than 16 deep"},
+        {"too many objects", R"({ "template": "Wide" }, { "template": "Wide" }, { "template": "Wide" })",
+         "placed here makes more than 100000 objects in one file"},
+        {"a number as a name", R"({ "name": 5, "children": [ { "name": [1] } ] })",
+         "every object needs a \"name\""},
+        {"a layer beyond an int", R"({ "name": "L", "layer": 1099511627776 })",
+         "/L: \"layer\" must be an integer from 0 to 31"},
+        {"a position beyond a float", R"({ "name": "P", "position": [1e300, 0, 0] })",
+         "/P: position: element 0 (1e+300) is out of range"},
+        {"a scale beyond a float", R"({ "name": "S", "scale": 1e39 })", "/S: scale: the number is out of range"},
+        {"an integer field beyond an int",
+         R"({ "name": "I", "components": [ { "type": "TestLoaderThing", "_count": 18446744073709551615 } ] })",
+         "TestLoaderThing._count: integer 18446744073709551615 is out of range"},
+        {"a float field beyond a float",
+         R"({ "name": "F", "components": [ { "type": "TestLoaderThing", "_speed": -1e39 } ] })",
+         "TestLoaderThing._speed: number -1e+39 is out of range"},
+        {"a long unknown key", R"({ "name": "K", ")" + std::string(5000, 'k') + R"(": 1 })",
+         "/K: unknown key \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+        {"an animation controller that is broken",
+         R"({ "name": "Lift", "components": [ { "type": "Animator", "_controller": "Broken" } ] })",
+         "/Lift: Animator: content/animations/Broken.json: "},
+        {"an animation controller that is missing",
+         R"({ "name": "Lift", "components": [ { "type": "Animator", "_controller": "Gone" } ] })",
+         "/Lift: Animator: content/animations/Gone.json: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteScene("Hostile", "{ \"objects\": [ " + c.objects + " ] }");
+        std::vector<std::string> problems;
+        EXPECT_FALSE(ww::SceneLoader::LoadScene(_world, "Hostile", problems));
+        EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(c.problem))) << Joined(problems);
+        for (const std::string& problem : problems) {
+            EXPECT_LT(problem.size(), 500u) << problem;
+        }
+        EXPECT_TRUE(RootNames().empty()) << "a refused scene leaves nothing behind";
+    }
 }
 
 TEST_F(SceneLoaderTest, JsonSyntaxErrorNamesTheFileAndLine) {
