@@ -12,3 +12,11 @@ for kind in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+# The fuzz harnesses under libFuzzer for a few seconds each: the crashers found
+# so far, then fuzzing from the seed corpus (both builds above already replayed
+# the corpus through each harness).
+if command -v clang++ >/dev/null; then
+  echo "== fuzz =="
+  "$root/scripts/fuzz.sh" build
+  "$root/scripts/fuzz.sh" run all "${WRENCH_FUZZ_SECONDS:-5}"
+fi

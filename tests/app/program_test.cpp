@@ -479,7 +479,14 @@ TEST_F(ProgramTest, QuitSignalsAtAnyMomentEndTheRunAsAQuitDoes) {
                 // Started: the handlers were in before the log was opened.
                 ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, status " << status;
                 EXPECT_EQ(WEXITSTATUS(status), 0);
-                EXPECT_EQ(stored, saved.ToJson());
+                // Saved as a quit saves: the whole record, the first-game flag cleared
+                // (a second of play may have moved other members on).
+                SaveLoadReport report;
+                const SaveData record = SaveData::FromJson(stored, report);
+                EXPECT_FALSE(report.unreadable) << stored;
+                EXPECT_TRUE(report.problems.empty()) << stored;
+                EXPECT_FALSE(record.FirstGame) << stored;
+                EXPECT_EQ(record.Money, played.Money);
             } else {
                 EXPECT_TRUE(stored == played.ToJson() || stored == saved.ToJson()) << stored;
             }
