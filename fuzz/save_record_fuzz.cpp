@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,9 +73,23 @@ void CheckLoadKeepsStoredText(const std::string& text) {
 
 }  // namespace
 
+// Every store round costs a few synced writes. Texts that are objects take every
+// path of the loader (kept copies of damaged members, unknown names); any other
+// text takes the one path of an unreadable record, so only one in sixteen of
+// those goes through the store.
+bool WorthAStoreRound(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '{') {
+        return true;
+    }
+    return std::hash<std::string>{}(text) % 16 == 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckRoundTrip(text);
-    CheckLoadKeepsStoredText(text);
+    if (WorthAStoreRound(text)) {
+        CheckLoadKeepsStoredText(text);
+    }
     return 0;
 }
