@@ -1,7 +1,7 @@
 # Each harness in fuzz/ is linked twice: with a small driver that replays its
 # corpus (every build; a test, so the sanitizer build replays it under ASan and
 # UBSan), and, in the WRENCH_FUZZ tree built with clang, with libFuzzer itself.
-set(WRENCH_FUZZ_HARNESSES save_record scene anim_controller)
+set(WRENCH_FUZZ_HARNESSES save_record scene anim_controller scripted_input)
 foreach(harness IN LISTS WRENCH_FUZZ_HARNESSES)
   if(NOT EXISTS "${CMAKE_SOURCE_DIR}/fuzz/${harness}_fuzz.cpp")
     continue()
