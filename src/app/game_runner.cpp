@@ -19,6 +19,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "ads/ads_manager.h"
+#include "ads/purchase_ads.h"
 #include "platform/publishing/offline_publisher.h"
 #include "sound/game_sounds.h"
 #include "roads/car_customizer.h"
@@ -110,11 +111,12 @@ bool WriteDump(const ww::World& world, const std::string& file) {
 void StartPublishing(ww::World& world, const Options& options, const Session& session) {
     ww::publishing::OfflineSettings settings;
     settings.readiness = options.ads;
-    // Nobody taps a headless run's cards: they close themselves.
-    settings.closeByItself = options.headless;
+    // Nobody taps the cards of a headless or a timed run: they close themselves.
+    settings.closeByItself = options.headless || options.seconds >= 0.0;
     settings.analyticsFile = session.DataDir() / "analytics.jsonl";
     ww::publishing::OfflinePublisher::Install(world, settings);
     AdsManager::StartUpOnLaunch(world);
+    PurchaseAds::Connect();
 }
 
 }  // namespace

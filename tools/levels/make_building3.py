@@ -94,6 +94,7 @@ def lights():
 def main():
     objects = [
         obj("Game", components=[{"type": "Game"}]),
+        obj("Analytics", components=[{"type": "Analytics"}]),
         obj("Sun", rotation=[55, 35, 0], components=[{"type": "Light"}]),
         obj("Floor", [0, 0, Z0 + D / 2], [
             {"type": "Model", "_model": "floor", "_size": [W, 0.1, D], "_color": FLOOR},

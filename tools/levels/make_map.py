@@ -221,6 +221,7 @@ def main():
 
     objects = [
         obj("Game", components=[{"type": "Game"}]),
+        obj("Analytics", components=[{"type": "Analytics"}]),
         obj("Sun", rotation=[50, -60, 0], components=[{"type": "Light"}]),
         obj("Ground", [0, 0, 20], [
             {"type": "BoxCollider", "_center": [0, -0.05, 0], "_size": [400, 0.1, 400]},

@@ -25,7 +25,7 @@ constexpr float kRetrySecondsMin = 3.0f;
 constexpr float kRetrySecondsMax = 8.0f;
 constexpr float kShowFailChance = 0.1f;
 
-const Color kShieldColor{0.04f, 0.05f, 0.09f, 0.88f};
+const Color kShieldColor{0.04f, 0.05f, 0.09f, 0.6f};
 const Color kCardColor{0.97f, 0.96f, 0.92f, 1.0f};
 const Color kInkColor{0.11f, 0.13f, 0.22f, 1.0f};
 const Color kRewardedAccent{1.0f, 0.62f, 0.1f, 1.0f};
@@ -264,6 +264,10 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& placement) {
     auto* headerPanel = header.AddComponent<ui::Panel>();
     headerPanel->SetColor(accent);
     headerPanel->SetCornerRadius(40.0f);
+    // Square lower corners, where the header meets the card's body.
+    Object& headerBase = Child(_world, header, "Base");
+    Place(headerBase, Vec2(0.0f), Vec2(1.0f, 0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    headerBase.AddComponent<ui::Image>()->SetColor(accent);
     AddLabel(_world, header, "Title", rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 70.0f, kWhite, Vec2(0.0f),
              Vec2(1000.0f, 110.0f))
         ->SetOutline(5.0f, kInkColor);
