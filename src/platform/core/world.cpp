@@ -601,7 +601,7 @@ void World::RunFrame(float frameTime) {
     _time.frameCount++;
     _time.unscaledDeltaTime = capped;
     // The cap is on game time too, so a sped-up game does not snowball either.
-    _time.deltaTime = std::min(capped * _time.timeScale, Time::kMaxFrameTime);
+    _time.deltaTime = _time.pauseHolds > 0 ? 0.0f : std::min(capped * _time.timeScale, Time::kMaxFrameTime);
     _time.unscaledTime += capped;
     _time.time += _time.deltaTime;
 

@@ -43,6 +43,10 @@ struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
+    // While any holder holds the game paused (an advertisement card), game time
+    // stands still whatever the time scale; the scale itself is left alone, so
+    // whoever else sets and restores it (the pause menu) is not confused.
+    int pauseHolds = 0;
     double time = 0.0;
     double unscaledTime = 0.0;
     double physicsAccumulator = 0.0;

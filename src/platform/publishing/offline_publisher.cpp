@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/app/app_notices.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -368,16 +367,16 @@ void OfflinePublisher::CloseCard() {
     }
 }
 
+// A hold rather than the time scale: the pause menu may open and close over a
+// card (Esc, or the window losing focus) and sets and restores the scale itself.
+// No pause notice either: on the desktop that is the window's, and it opens the menu.
 void OfflinePublisher::Pause() {
-    TimeState& time = _world.GetTime();
-    _savedTimeScale = time.timeScale;
-    time.timeScale = 0.0f;
-    AppNotices::RaisePause(true);
+    _world.GetTime().pauseHolds += 1;
 }
 
 void OfflinePublisher::Resume() {
-    _world.GetTime().timeScale = _savedTimeScale;
-    AppNotices::RaisePause(false);
+    TimeState& time = _world.GetTime();
+    time.pauseHolds = std::max(0, time.pauseHolds - 1);
 }
 
 // ------------------------------------------------------------------ each frame

@@ -12,8 +12,7 @@
 //     out above it (UiSystem::SetReservedBottom), so it never covers the joystick
 //     or a HUD button.
 // While a card is up the game is paused as a phone's would be: game time stands
-// still and the pause notice is raised (which saves the game); closing the card
-// raises the notice's end. Cards count real frame time, which in a headless run
+// still (TimeState::pauseHolds). Cards count real frame time, which in a headless run
 // is the fixed frame length: a run stays the same from one time to the next.
 // With closeByItself (headless runs) a card closes itself kSelfCloseDelay after
 // its close button appeared, as a player would tap it; a scripted tap on the
@@ -64,7 +63,7 @@ public:
     static constexpr float kSelfCloseDelay = 1.0f;
     // The banner's share of the screen's height.
     static constexpr float kBannerShare = 0.0625f;
-    static constexpr int kCardSortOrder = 1000;
+    static constexpr int kCardSortOrder = 1100;  // above the pause menu
     static constexpr int kBannerSortOrder = 900;
 
     explicit OfflinePublisher(World& world);
@@ -140,7 +139,6 @@ private:
     AdCard _card = AdCard::none;
     std::string _cardPlacement;
     float _cardSeconds = 0.0f;
-    float _savedTimeScale = 1.0f;
     Ref<Object> _cardRoot;
     Ref<Object> _closeButton;
     Ref<ui::Label> _countdown;

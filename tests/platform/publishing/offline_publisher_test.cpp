@@ -56,22 +56,35 @@ TEST_F(OfflinePublisherTest, ARewardedVideoIsClosedOnlyAtItsEndAndThenGrantsTheR
     EXPECT_GE(closes[0]["seconds"].get<double>(), 5.0);
 }
 
-TEST_F(OfflinePublisherTest, TheGameStandsStillWhileACardIsUpAndThePauseNoticeIsRaised) {
+TEST_F(OfflinePublisherTest, TheGameStandsStillWhileACardIsUp) {
     StartGameAds();
     std::vector<bool> notices;
     AppNotices::OnPause().Subscribe(this, [&notices](bool paused) { notices.push_back(paused); });
     RunSeconds(3.0);
-    _world.GetTime().timeScale = 2.0f;  // a sped-up game
+    _world.GetTime().timeScale = 1.25f;  // a sped-up game
     AdsManager::ShowRewarded([] {}, AdRewardType::skin);
     const double pausedAt = Now();
-    EXPECT_EQ(notices, std::vector<bool>{true});
     RunSeconds(4.0);
     EXPECT_EQ(Now(), pausedAt);
     EXPECT_EQ(TapCloseUntilGone(), 5);
-    EXPECT_EQ(notices, (std::vector<bool>{true, false}));
-    EXPECT_EQ(_world.GetTime().timeScale, 2.0f);
     RunSeconds(1.0);
-    EXPECT_GT(Now(), pausedAt);
+    EXPECT_EQ(Now(), pausedAt + 1.25);  // sped up again
+    // The window's pause notice is not the card's: it would open the pause menu.
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(OfflinePublisherTest, APauseOverACardKeepsTheGameStillUntilBothAreGone) {
+    StartGameAds();
+    AdsManager::ShowRewarded([] {}, AdRewardType::skin);
+    const double pausedAt = Now();
+    // A pause menu opens over the card and sets the time scale to 0 itself.
+    _world.GetTime().timeScale = 0.0f;
+    TapCloseUntilGone();
+    RunSeconds(1.0);
+    EXPECT_EQ(Now(), pausedAt) << "the menu is still open";
+    _world.GetTime().timeScale = 1.0f;  // the menu closes
+    RunSeconds(1.0);
+    EXPECT_EQ(Now(), pausedAt + 1.0);
 }
 
 TEST_F(OfflinePublisherTest, AnInterstitialMayBeClosedAfterTwoSeconds) {
