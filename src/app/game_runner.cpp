@@ -19,7 +19,6 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "ads/ads_manager.h"
-#include "ads/purchase_ads.h"
 #include "platform/publishing/offline_publisher.h"
 #include "sound/game_sounds.h"
 #include "roads/car_customizer.h"
@@ -116,7 +115,6 @@ void StartPublishing(ww::World& world, const Options& options, const Session& se
     settings.analyticsFile = session.DataDir() / "analytics.jsonl";
     ww::publishing::OfflinePublisher::Install(world, settings);
     AdsManager::StartUpOnLaunch(world);
-    PurchaseAds::Connect();
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-// The progression's purchase reports reach the publisher: unlocks and ad offers
-// as analytics lines, a free purchase's video as a rewarded card whose reward is
-// given once it has been watched and closed.
-
-#include "ads/purchase_ads.h"
+// The progression's purchase reports reach the publisher: each unlock and ad
+// offer as one analytics line, a free purchase's video as a rewarded card whose
+// reward is given once it has been watched and closed.
 
 #include <gtest/gtest.h>
 
@@ -18,14 +16,12 @@ protected:
     PurchaseAdsTest() {
         StartOffline();
         AdsManager::StartUp();
-        PurchaseAds::Connect();
     }
-    ~PurchaseAdsTest() override { PurchaseAds::Disconnect(); }
 };
 
 TEST_F(PurchaseAdsTest, UnlocksAndOffersBecomeAnalyticsLines) {
     PurchaseReports::Unlock("passiveBox2");
-    PurchaseReports::AdOffer(RewardPlacement::upgrade_workersSpeed);
+    PurchaseReports::AdOffer(AdRewardType::upgrade_workersSpeed);
     const auto unlocks = Events("unlock");
     ASSERT_EQ(unlocks.size(), 1u);
     EXPECT_EQ(unlocks[0]["contentId"], "passiveBox2");
@@ -37,7 +33,7 @@ TEST_F(PurchaseAdsTest, UnlocksAndOffersBecomeAnalyticsLines) {
 
 TEST_F(PurchaseAdsTest, AFreePurchaseIsGivenOnceItsVideoIsWatched) {
     int given = 0;
-    PurchaseReports::ShowRewarded([&given] { ++given; }, RewardPlacement::passive_box3);
+    PurchaseReports::ShowRewarded([&given] { ++given; }, AdRewardType::passive_box3);
     ASSERT_EQ(_publisher->CardOnScreen(), publishing::AdCard::rewarded);
     RunSeconds(4.0);
     EXPECT_EQ(given, 0);
