@@ -1,9 +1,14 @@
 #include "payments/money.h"
 
+#include "payments/cash.h"
+#include "payments/ui_controller.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "state/game_links.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 #include "state/pool_manager.h"
@@ -14,9 +19,13 @@ WW_REGISTER_COMPONENT(Suitcase)
 
 namespace {
 
-constexpr float kCollectDelay = 0.01f;
+constexpr float kTakeFreezeTime = 0.01f;
 constexpr float kMissFlightTime = 0.5f;
+constexpr float kNoteFlightTime = 0.3f;
 constexpr float kCollectFlightTime = 0.3f;
+constexpr float kFallOutHeight = -10.0f;
+constexpr int kSuitcaseMinPush = 250;
+constexpr int kSuitcaseMaxPush = 300;  // exclusive
 
 void SendBack(ww::Object& object) {
     if (auto* pooled = object.GetComponent<PoolObject>()) {
@@ -26,26 +35,100 @@ void SendBack(ww::Object& object) {
     }
 }
 
+// A note's arc: the straight line from start to end, lifted by up to 1 at its middle.
+ww::Vec3 NoteArc(const ww::Vec3& start, const ww::Vec3& end, float t) {
+    const float lift = t <= 0.5f ? t : 1.0f - t;
+    return start + (end - start) * t + ww::math::kUp * (2.0f * lift);
+}
+
 }  // namespace
 
+// ================================================================== Money
+
+void Money::Describe(ww::TypeBuilder<Money>& type) {
+    type.Field("_moneyInBundle", &Money::_moneyInBundle);
+}
+
+// A bundle placed in the scene is collectable from its first physics step.
+void Money::SetUp() {
+    _rb.Reset(GetComponent<ww::Rigidbody>());
+    _collider.Reset(GetComponent<ww::BoxCollider>());
+    AddMoney = _moneyInBundle;
+}
+
 void Money::Take() {
-    AddMoney = 1;
+    _state = State::take;
+    _canTake = false;
+    _static = false;
     _flying = false;
-    SetCollectable(true);
-    _collectableFrom = ww::Time::TimeSinceStart() + kCollectDelay;
-}
-
-bool Money::CanBeCollected() const {
-    return !_flying && ww::Time::TimeSinceStart() >= _collectableFrom;
-}
-
-// A flying bundle is out of the magnets' reach and out of physics.
-void Money::SetCollectable(bool value) {
-    if (auto* collider = GetComponent<ww::Collider>()) {
-        collider->SetEnabled(value);
+    _takeFreezeTime = kTakeFreezeTime;
+    if (ww::BoxCollider* collider = _collider.Get()) {
+        collider->SetEnabled(false);
     }
-    if (auto* body = GetComponent<ww::Rigidbody>()) {
-        body->SetKinematic(!value);
+    if (ww::Rigidbody* body = _rb.Get()) {
+        body->SetKinematic(false);
+    }
+    _startPos = GetObject().Position();
+    AddMoney = 1;
+}
+
+// ------------------------------------------------------------------ lying on the floor
+
+void Money::PhysicsTick() {
+    if (_state != State::take) {
+        return;
+    }
+    CountDownFreeze();
+    CheckRest();
+}
+
+void Money::CountDownFreeze() {
+    if (_canTake) {
+        return;
+    }
+    if (_takeFreezeTime > 0.0f) {
+        _takeFreezeTime -= ww::Time::FixedDeltaTime();
+        return;
+    }
+    if (ww::BoxCollider* collider = _collider.Get()) {
+        collider->SetEnabled(true);
+    }
+    _canTake = true;
+}
+
+// A bundle that has stopped is frozen, so resting money costs physics nothing.
+void Money::CheckRest() {
+    if (!_canTake || _static || _flying) {
+        return;
+    }
+    ww::Rigidbody* body = _rb.Get();
+    if (body && ww::math::Approximately(body->Velocity(), ww::Vec3(0.0f))) {
+        _static = true;
+        body->SetKinematic(true);
+    }
+    ReturnIfFallen();
+}
+
+// Through a gap in the floor: back to where it was released.
+void Money::ReturnIfFallen() {
+    if (GetObject().Position().y >= kFallOutHeight) {
+        return;
+    }
+    if (ww::Rigidbody* body = _rb.Get()) {
+        body->SetVelocity(ww::Vec3(0.0f));
+    }
+    GetObject().SetPosition(_startPos);
+}
+
+// ------------------------------------------------------------------ flights
+
+// In flight the bundle is out of the magnets' reach and moved by code.
+void Money::LeavePhysics() {
+    if (ww::BoxCollider* collider = _collider.Get()) {
+        collider->SetEnabled(false);
+    }
+    if (ww::Rigidbody* body = _rb.Get()) {
+        body->SetKinematic(true);
     }
 }
 
@@ -54,7 +137,7 @@ void Money::Take(ww::Object& target) {
         return;
     }
     _flying = true;
-    SetCollectable(false);
+    LeavePhysics();
     StartRoutine(FlyToCollector(ww::Ref<ww::Object>(&target)));
 }
 
@@ -81,7 +164,9 @@ ww::Routine Money::FlyToCollector(ww::Ref<ww::Object> target) {
 }
 
 void Money::Miss(const ww::Vec3& target) {
+    _state = State::miss;
     _flying = true;
+    LeavePhysics();
     StartRoutine(FlyTo(target));
 }
 
@@ -98,5 +183,82 @@ ww::Routine Money::FlyTo(ww::Vec3 target) {
         GetObject().SetPosition(ww::math::Lerp(from, target, elapsed / kMissFlightTime));
     }
     _flying = false;
+    SendBack(GetObject());
+}
+
+// ================================================================== MoneyCash
+
+void MoneyCash::MoveToCash(Cash& desk) {
+    _flying = true;
+    StartRoutine(FlyToCash(ww::Ref<Cash>(&desk)));
+}
+
+// The stack's base is fixed when the note sets off.
+ww::Routine MoneyCash::FlyToCash(ww::Ref<Cash> desk) {
+    const ww::Vec3 start = GetObject().Position();
+    const ww::Vec3 end = desk ? desk->MoneyPoint() : start;
+    float t = 0.0f;
+    for (;;) {
+        co_await ww::NextFrame();
+        if (t >= 1.0f || !desk) {
+            break;
+        }
+        t = ww::math::Clamp01(t + ww::Time::DeltaTime() / kNoteFlightTime);
+        GetObject().SetPosition(NoteArc(start, end, t));
+    }
+    _flying = false;
+    if (Cash* target = desk.Get()) {
+        target->AddMoneyToCash(this);
+    } else {
+        SendBack(GetObject());  // the desk went with its scene
+    }
+}
+
+void MoneyCash::MoveToPlayer() {
+    _flying = true;
+    StartRoutine(FlyToPlayer());
+}
+
+// The player's chest is read every frame; without a player the note stops where it is.
+ww::Routine MoneyCash::FlyToPlayer() {
+    const ww::Vec3 start = GetObject().Position();
+    float t = 0.0f;
+    for (;;) {
+        co_await ww::NextFrame();
+        if (t >= 1.0f) {
+            break;
+        }
+        const IPlayerLocator* player = GameLinks::Player();
+        if (!player) {
+            continue;
+        }
+        t = ww::math::Clamp01(t + ww::Time::DeltaTime() / kNoteFlightTime);
+        GetObject().SetPosition(NoteArc(start, player->PlayerPosition() + ww::math::kUp, t));
+    }
+    _flying = false;
+    Monies::SetMoney(Monies::Money() + GlobalValues::MoneyInBundle());
+    SendBack(GetObject());
+}
+
+// ================================================================== Suitcase
+
+void Suitcase::OnEnable() {
+    if (!_init) {
+        _rb.Reset(GetComponent<ww::Rigidbody>());
+        _init = true;
+    }
+    if (ww::Rigidbody* body = _rb.Get()) {
+        const auto push = static_cast<float>(ww::Random::Range(kSuitcaseMinPush, kSuitcaseMaxPush));
+        body->AddForce(GetObject().Forward() * push);
+    }
+    AddMoney = 1;
+}
+
+void Suitcase::Take() {
+    if (UIController* hud = UIController::Instance()) {
+        hud->ShowSuitcasePanel(AddMoney);
+    } else {
+        ww::Log::Error("No HUD to show the suitcase of " + std::to_string(AddMoney));
+    }
     SendBack(GetObject());
 }

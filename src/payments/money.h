@@ -1,15 +1,26 @@
 #pragma once
 // The money objects that the pools hand out: collectable bundles, cash-desk
-// notes and suitcases. Their flights to the player and the HUD side arrive with
-// the money pick-ups; the wallet only needs their values and release calls.
+// notes and suitcases.
 
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 
-// A collectable money bundle.
+class Cash;
+
+namespace ww {
+class BoxCollider;
+class Rigidbody;
+}  // namespace ww
+
+// A collectable money bundle. It lies on the money layer; a character's magnet
+// pulls it in. It is also the decorative bundle thrown into a purchase spot.
 class Money : public ww::Component {
     WW_COMPONENT(Money, ww::Component)
 public:
+    enum class State { take, miss };
+
+    static void Describe(ww::TypeBuilder<Money>& type);
+
     // The bundle's value when it reaches a character.
     int AddMoney = 1;
 
@@ -24,30 +35,76 @@ public:
     // Flies straight to target in 0.5 s and goes back to its pool; carries no money.
     void Miss(const ww::Vec3& target);
 
-    bool CanBeCollected() const;
+    bool CanBeCollected() const { return _state == State::take && _canTake && !_flying; }
     bool IsFlying() const { return _flying; }
+    bool IsStatic() const { return _static; }
+    State GetState() const { return _state; }
 
+    void SetUp() override;
+    void PhysicsTick() override;
     void OnDisable() override;
 
 private:
+    void CountDownFreeze();
+    void CheckRest();
+    void ReturnIfFallen();
+    void LeavePhysics();
     ww::Routine FlyTo(ww::Vec3 target);
     ww::Routine FlyToCollector(ww::Ref<ww::Object> target);
-    void SetCollectable(bool value);
 
-    double _collectableFrom = 0.0;
+    int _moneyInBundle = 1;
+    float _takeFreezeTime = 0.0f;
+    bool _canTake = false;
+    bool _static = false;
+    ww::Ref<ww::Rigidbody> _rb;
+    ww::Ref<ww::BoxCollider> _collider;
+    ww::Vec3 _startPos{0.0f};
+    State _state = State::take;
     bool _flying = false;
 };
 
-// A note stacked on a cash desk.
-class MoneyCash : public ww::Component {
-    WW_COMPONENT(MoneyCash, ww::Component)
+template <>
+struct ww::EnumNames<Money::State> {
+    static constexpr std::pair<Money::State, const char*> entries[] = {
+        {Money::State::take, "take"},
+        {Money::State::miss, "miss"},
+    };
 };
 
-// A suitcase of money dropped by a super car.
+// A cash-desk note: flies from a paying driver onto the desk's stack, and from
+// the stack to the player.
+class MoneyCash : public ww::Component {
+    WW_COMPONENT(MoneyCash, ww::Component)
+public:
+    // An arc onto the desk's stack; the desk then puts the note on its slot.
+    void MoveToCash(Cash& desk);
+    // An arc to the player's chest, followed as the player moves; pays one note's worth.
+    void MoveToPlayer();
+
+    bool IsFlying() const { return _flying; }
+
+    void OnDisable() override { _flying = false; }
+
+private:
+    ww::Routine FlyToCash(ww::Ref<Cash> desk);
+    ww::Routine FlyToPlayer();
+
+    bool _flying = false;
+};
+
+// A suitcase of money dropped by a super car. Touching it opens the suitcase panel.
 class Suitcase : public ww::Component {
     WW_COMPONENT(Suitcase, ww::Component)
 public:
     int AddMoney = 1;
-    // Each time it comes out of its pool it starts at 1; the spawner sets the real value.
-    void OnEnable() override { AddMoney = 1; }
+
+    // Thrown out along its own forward direction each time it comes out of its
+    // pool, worth 1 until the spawner sets the real value.
+    void OnEnable() override;
+    // The player touched it: the panel shows its money and the suitcase goes back.
+    void Take();
+
+private:
+    bool _init = false;
+    ww::Ref<ww::Rigidbody> _rb;
 };

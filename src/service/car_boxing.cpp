@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ads/ads_manager.h"
+#include "payments/car_driver.h"
+#include "payments/cash.h"
 #include "platform/core/log.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/world.h"
@@ -96,7 +98,17 @@ void CarBoxing::MakeDriver(const Car& car) {
     if (!source) {
         return;
     }
-    _carDriver.Reset(GetWorld().Instantiate(*source, CarDriverSpawnPoint(), car.GetObject().Rotation()));
+    ww::Object* driver = GetWorld().Instantiate(*source, CarDriverSpawnPoint(), car.GetObject().Rotation());
+    _carDriver.Reset(driver);
+    if (auto* carDriver = driver->GetComponent<::CarDriver>()) {
+        carDriver->Init(this, ZoneCash());
+    }
+}
+
+Cash* CarBoxing::ZoneCash() const {
+    const ZonePath* zone = _zonePath.Get();
+    const ww::Object* desk = zone ? zone->Cash() : nullptr;
+    return desk ? desk->GetComponent<::Cash>() : nullptr;
 }
 
 void CarBoxing::OnCarReadyToRepair() {
@@ -202,8 +214,10 @@ void CarBoxing::FullRepair(Car& car, const Porter& porter) {
     if (car.DropSuitcase()) {
         Monies::SpawnSuitcase(EffectsPosition(), car.DropSuitcaseMoney());
     }
-    // [cash desk] Any other car's driver is told the car is repaired and joins the
-    // zone's cash-desk queue here.
+    // The driver is told the car is repaired and joins the zone's cash-desk queue.
+    if (auto* driver = _carDriver.Get() ? _carDriver->GetComponent<::CarDriver>() : nullptr) {
+        driver->OnCarRepair();
+    }
     PlayConfetti();
     HideNeedBubble();
     if (WorkersController* workers = _workersController.Get()) {

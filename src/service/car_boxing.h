@@ -18,6 +18,7 @@ class Car;
 class CarBoxingAnimator;
 class Porter;
 class WorkersController;
+class Cash;
 class ZonePath;
 
 namespace ww::ui {
@@ -80,6 +81,7 @@ private:
     ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
     void MakeDriver(const Car& car);
     bool TryHandOver(Porter& porter);
+    Cash* ZoneCash() const;
     void PartRepair(Car& car);
     void FullRepair(Car& car, const Porter& porter);
     void PlayConfetti();

@@ -1,5 +1,7 @@
 #include "state/monies.h"
 
+#include <cstdint>
+
 #include "payments/money.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -63,14 +65,22 @@ void Monies::SetMoney(int value) {
     OnChangeMoney().Raise(value);
 }
 
+// Above a hundred, the hundred bundles share count exactly: bundle i is worth the
+// growth of the whole part of (i + 1) x count / 100, an integer carry that gives
+// 2, 3, 2, 3 ... for 250 and never loses a coin to rounding.
+int Monies::SharedBundleValue(int count, int bundle) {
+    const auto share = [count](int bundles) {
+        return static_cast<std::int64_t>(count) * bundles / kMaxBundles;
+    };
+    return static_cast<int>(share(bundle + 1) - share(bundle));
+}
+
 void Monies::SpawnMoney(const ww::Vec3& position, int count) {
     if (count < 1) {
         return;
     }
     const bool shared = count > kMaxBundles;
     const int bundles = shared ? kMaxBundles : count;
-    const float per = static_cast<float>(count) / static_cast<float>(kMaxBundles);
-    float carry = 0.0f;
     for (int i = 0; i < bundles; ++i) {
         const float yaw = static_cast<float>(i) * 360.0f / static_cast<float>(bundles);
         const ww::Vec3 offset = ww::math::AngleAxis(yaw, ww::math::kUp) * ww::Vec3(0.0f, 0.0f, kRingRadius);
@@ -81,10 +91,7 @@ void Monies::SpawnMoney(const ww::Vec3& position, int count) {
         }
         money->Take();
         if (shared) {
-            carry += per;
-            const int whole = static_cast<int>(carry);
-            money->AddMoney = whole;
-            carry -= static_cast<float>(whole);
+            money->AddMoney = SharedBundleValue(count, i);
         }
     }
 }

@@ -24,6 +24,8 @@ public:
     // Scatters count bundles of value 1 on a ring around position; above 100, 100
     // bundles share count between them.
     static void SpawnMoney(const ww::Vec3& position, int count);
+    // The value of bundle i of the hundred that share a count above 100.
+    static int SharedBundleValue(int count, int bundle);
     static MoneyCash* SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rotation);
     static void SpawnSuitcase(const ww::Vec3& position, int moneyCount);
     // Sends one decorative bundle from the player to target (a purchase spot being paid).

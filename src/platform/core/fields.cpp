@@ -117,6 +117,22 @@ bool FieldCodec<int>::Read(int& v, const Json& j, FieldReader&, std::string& err
     return false;
 }
 
+bool FieldCodec<Vec2Int>::Read(Vec2Int& v, const Json& j, FieldReader& r, std::string& error) {
+    if (!j.is_array() || j.size() != 2) {
+        error = std::string("expected [x, y] of integers, found ") + JsonKindName(j);
+        return false;
+    }
+    Vec2Int read{0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (!FieldCodec<int>::Read(read[i], j[static_cast<std::size_t>(i)], r, error)) {
+            error = "element " + std::to_string(i) + ": " + error;
+            return false;
+        }
+    }
+    v = read;
+    return true;
+}
+
 bool FieldCodec<float>::Read(float& v, const Json& j, FieldReader&, std::string& error) {
     if (!j.is_number()) {
         error = std::string("expected a number, found ") + JsonKindName(j);

@@ -218,6 +218,14 @@ struct FieldCodec<Vec2> {
     }
 };
 
+// A pair of whole numbers, written [x, y].
+template <>
+struct FieldCodec<Vec2Int> {
+    static std::string Kind() { return "pair of integers"; }
+    static Json Write(const Vec2Int& v, FieldWriter&) { return Json::array({v.x, v.y}); }
+    static bool Read(Vec2Int& v, const Json& j, FieldReader& r, std::string& error);
+};
+
 template <>
 struct FieldCodec<Vec3> {
     static std::string Kind() { return "3-vector"; }

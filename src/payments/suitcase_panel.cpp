@@ -1,0 +1,65 @@
+#include "payments/suitcase_panel.h"
+
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widget.h"
+#include "platform/ui/graphics.h"
+#include "state/monies.h"
+
+WW_REGISTER_COMPONENT(SuitcasePanel)
+
+namespace {
+constexpr int kRewardFactor = 10;
+}
+
+void SuitcasePanel::Describe(ww::TypeBuilder<SuitcasePanel>& type) {
+    type.Field("_moneyText", &SuitcasePanel::_moneyText);
+    type.Field("_adsMoneyText", &SuitcasePanel::_adsMoneyText);
+    type.Field("_adsButton", &SuitcasePanel::_adsButton);
+    type.Field("_cancelButton", &SuitcasePanel::_cancelButton);
+    type.Operation("AddRewardMoney", &SuitcasePanel::AddRewardMoney);
+}
+
+void SuitcasePanel::Start() {
+    if (ww::ui::Button* ads = _adsButton.Get()) {
+        ads->OnClick.Subscribe(this, [this] { OnAds_BtnClick(); });
+    }
+    if (ww::ui::Button* cancel = _cancelButton.Get()) {
+        cancel->OnClick.Subscribe(this, [this] { OnCancel_BtnClick(); });
+    }
+}
+
+void SuitcasePanel::Show(int money) {
+    _addMoney = money;
+    if (ww::ui::Label* text = _moneyText.Get()) {
+        text->SetText(std::to_string(money));
+    }
+    if (ww::ui::Label* text = _adsMoneyText.Get()) {
+        text->SetText(std::to_string(money * kRewardFactor));
+    }
+    // Until the game has rewarded videos, the tenfold offer is not shown.
+    if (ww::ui::Button* ads = _adsButton.Get()) {
+        ads->GetObject().SetActive(false);
+    }
+    GetObject().SetActive(true);
+}
+
+void SuitcasePanel::OnAds_BtnClick() {
+    // Rewarded videos are not in the game yet; the button is hidden while so.
+}
+
+void SuitcasePanel::AddRewardMoney() {
+    Hide();
+    Monies::SetMoney(Monies::Money() + _addMoney * kRewardFactor);
+}
+
+void SuitcasePanel::OnCancel_BtnClick() {
+    Hide();
+    Monies::SetMoney(Monies::Money() + _addMoney);
+}
+
+void SuitcasePanel::Hide() {
+    GetObject().SetActive(false);
+}

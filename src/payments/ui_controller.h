@@ -1,0 +1,49 @@
+#pragma once
+// The HUD of a garage scene: the balance, the drop-items button, the suitcase
+// panel and the fade-in when the scene opens.
+
+#include "platform/core/fields.h"
+#include "platform/core/routine.h"
+#include "state/game_links.h"
+
+class SuitcasePanel;
+
+namespace ww::ui {
+class Image;
+class Label;
+}  // namespace ww::ui
+
+class UIController : public ww::Component, public IMoneyHud {
+    WW_COMPONENT(UIController, ww::Component)
+public:
+    static void Describe(ww::TypeBuilder<UIController>& type);
+
+    // The HUD of the latest scene; none once it is gone.
+    static UIController* Instance();
+
+    // The balance in plain digits; it swells for a moment when it went up.
+    void UpdateMoney() override;
+    // From the second tutorial stage on, the button shows exactly while the player carries items.
+    void DropItemsButtonSetActive(bool value);
+    void ShowSuitcasePanel(int money);
+    void OnDropItems_BtnClick();
+
+    SuitcasePanel* GetSuitcasePanel() const { return _suitcasePanel.Get(); }
+    ww::ui::Label* MoneyText() const { return _moneyText.Get(); }
+
+    void SetUp() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    ww::Routine PulseMoney();
+
+    ww::Ref<ww::ui::Label> _moneyText;
+    ww::Ref<ww::ui::Image> _fadeImage;
+    ww::Ref<ww::Object> _dropItemsButton;
+    ww::Ref<SuitcasePanel> _suitcasePanel;
+
+    int _shownMoney = 0;
+    bool _shown = false;
+    ww::RoutineHandle _pulse;
+};
