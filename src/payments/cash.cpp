@@ -27,6 +27,22 @@ void Cash::Describe(ww::TypeBuilder<Cash>& type) {
     type.Operation("PlayerStopTakeMoney", &Cash::PlayerStopTakeMoney);
 }
 
+void Cash::SetSpots(ww::Object* trigger, ww::Object* moneySpawnTransform, Cashier* cashier) {
+    _trigger.Reset(trigger);
+    _moneySpawnTransform.Reset(moneySpawnTransform);
+    _cashier.Reset(cashier);
+}
+
+void Cash::SetStackLayout(const ww::Vec2Int& bundleSize, const ww::Vec3& moneySpawnSpace) {
+    _bundleSize = bundleSize;
+    _moneySpawnSpace = moneySpawnSpace;
+}
+
+void Cash::SetQueueOffsets(std::vector<ww::Vec3> queueOffsets, const ww::Vec3& cashierSpawnOffset) {
+    _queueOffsets = std::move(queueOffsets);
+    _cashierSpawnOffset = cashierSpawnOffset;
+}
+
 // The cashier stays out of sight until it is bought.
 void Cash::SetUp() {
     if (Cashier* cashier = _cashier.Get()) {

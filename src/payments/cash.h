@@ -47,6 +47,11 @@ public:
 
     ww::Event<Cash*> OnDriverPay;
 
+    // --- the designer's layout, for desks built in code (tests, tools)
+    void SetSpots(ww::Object* trigger, ww::Object* moneySpawnTransform, Cashier* cashier);
+    void SetStackLayout(const ww::Vec2Int& bundleSize, const ww::Vec3& moneySpawnSpace);
+    void SetQueueOffsets(std::vector<ww::Vec3> queueOffsets, const ww::Vec3& cashierSpawnOffset);
+
     // --- state, for the tutorials and tests
     const std::vector<ww::Ref<CarDriver>>& Queue() const { return _queueList; }
     const std::vector<ww::Ref<MoneyCash>>& Stack() const { return _moneyList; }

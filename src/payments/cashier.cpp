@@ -41,11 +41,14 @@ void Cashier::Unlock(Cash* cash) {
 }
 
 void Cashier::Tick() {
-    const ww::NavAgent* agent = _agent.Get();
+    ww::NavAgent* agent = _agent.Get();
     if (!_moving || !agent || agent->RemainingDistance() >= kArriveDistance) {
         return;
     }
     _moving = false;
+    // Standing still at the post, so the agent does not turn it away from the counter.
+    _agent->ResetPath();
+    _agent->ResetVelocity();
     if (Cash* cash = _cash.Get()) {
         cash->CashierComeToCash();
     }

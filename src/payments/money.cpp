@@ -247,9 +247,11 @@ void Suitcase::OnEnable() {
         _rb.Reset(GetComponent<ww::Rigidbody>());
         _init = true;
     }
+    // A force of 250 to 299 over the next physics step, given as the impulse it
+    // amounts to, so that it also holds before the body has entered physics.
     if (ww::Rigidbody* body = _rb.Get()) {
         const auto push = static_cast<float>(ww::Random::Range(kSuitcaseMinPush, kSuitcaseMaxPush));
-        body->AddForce(GetObject().Forward() * push);
+        body->AddForce(GetObject().Forward() * (push * ww::Time::FixedDeltaTime()), ww::ForceMode::impulse);
     }
     AddMoney = 1;
 }

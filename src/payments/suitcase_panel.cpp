@@ -22,6 +22,14 @@ void SuitcasePanel::Describe(ww::TypeBuilder<SuitcasePanel>& type) {
     type.Operation("AddRewardMoney", &SuitcasePanel::AddRewardMoney);
 }
 
+void SuitcasePanel::SetElements(ww::ui::Label* moneyText, ww::ui::Label* adsMoneyText, ww::ui::Button* adsButton,
+                                ww::ui::Button* cancelButton) {
+    _moneyText.Reset(moneyText);
+    _adsMoneyText.Reset(adsMoneyText);
+    _adsButton.Reset(adsButton);
+    _cancelButton.Reset(cancelButton);
+}
+
 void SuitcasePanel::Start() {
     if (ww::ui::Button* ads = _adsButton.Get()) {
         ads->OnClick.Subscribe(this, [this] { OnAds_BtnClick(); });

@@ -22,6 +22,9 @@ public:
     void OnCancel_BtnClick();
 
     int Money() const { return _addMoney; }
+    // The designer's elements, for panels built in code.
+    void SetElements(ww::ui::Label* moneyText, ww::ui::Label* adsMoneyText, ww::ui::Button* adsButton,
+                     ww::ui::Button* cancelButton);
 
     void Start() override;
 

@@ -31,6 +31,14 @@ void UIController::Describe(ww::TypeBuilder<UIController>& type) {
     type.Operation("OnDropItems_BtnClick", &UIController::OnDropItems_BtnClick);
 }
 
+void UIController::SetElements(ww::ui::Label* moneyText, ww::ui::Image* fadeImage, ww::Object* dropItemsButton,
+                               SuitcasePanel* suitcasePanel) {
+    _moneyText.Reset(moneyText);
+    _fadeImage.Reset(fadeImage);
+    _dropItemsButton.Reset(dropItemsButton);
+    _suitcasePanel.Reset(suitcasePanel);
+}
+
 UIController* UIController::Instance() {
     return gInstance.Get();
 }

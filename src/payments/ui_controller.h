@@ -29,6 +29,9 @@ public:
     void OnDropItems_BtnClick();
 
     SuitcasePanel* GetSuitcasePanel() const { return _suitcasePanel.Get(); }
+    // The designer's elements, for HUDs built in code.
+    void SetElements(ww::ui::Label* moneyText, ww::ui::Image* fadeImage, ww::Object* dropItemsButton,
+                     SuitcasePanel* suitcasePanel);
     ww::ui::Label* MoneyText() const { return _moneyText.Get(); }
 
     void SetUp() override;

@@ -164,6 +164,40 @@ TEST_F(MoniesTest, SpawnMoneySharesLargeCountsBetweenAHundredBundles) {
     }
 }
 
+// The hundred bundles carry exactly the count: no coin is lost to rounding, and
+// every bundle is worth the count's hundredth rounded down or up.
+TEST(SharedBundles, HundredBundlesAddUpToTheCountExactly) {
+    std::vector<int> counts = {101, 199, 250, 333, 400, 999, 12345, 2147483647};
+    for (int count = 101; count <= 5000; count += 7) {
+        counts.push_back(count);
+    }
+    for (const int count : counts) {
+        SCOPED_TRACE(count);
+        long long total = 0;
+        for (int i = 0; i < 100; ++i) {
+            const int value = Monies::SharedBundleValue(count, i);
+            EXPECT_TRUE(value == count / 100 || value == count / 100 + 1) << "bundle " << i << " is " << value;
+            total += value;
+        }
+        EXPECT_EQ(total, count);
+    }
+}
+
+TEST_F(MoniesTest, SpawnMoneyOfAnOddCountPaysEveryCoin) {
+    for (const int count : {101, 12345}) {
+        SCOPED_TRACE(count);
+        for (Money* bundle : Bundles()) {
+            bundle->GetComponent<PoolObject>()->ReturnToPool();
+        }
+        Monies::SpawnMoney(Vec3(0.0f), count);
+        int total = 0;
+        for (const Money* bundle : Bundles()) {
+            total += bundle->AddMoney;
+        }
+        EXPECT_EQ(total, count);
+    }
+}
+
 TEST_F(MoniesTest, SpawnSuitcaseHoldsTheGivenMoneyAndAWholeDegreeYaw) {
     for (const std::uint64_t seed : {1u, 2u, 3u, 99u, 12345u}) {
         SCOPED_TRACE(seed);
