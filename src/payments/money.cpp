@@ -52,7 +52,7 @@ void Money::Describe(ww::TypeBuilder<Money>& type) {
 // A bundle placed in the scene is collectable from its first physics step.
 void Money::SetUp() {
     _rb.Reset(GetComponent<ww::Rigidbody>());
-    _collider.Reset(GetComponent<ww::BoxCollider>());
+    _collider.Reset(GetComponent<ww::Collider>());
     AddMoney = _moneyInBundle;
 }
 
@@ -62,7 +62,7 @@ void Money::Take() {
     _static = false;
     _flying = false;
     _takeFreezeTime = kTakeFreezeTime;
-    if (ww::BoxCollider* collider = _collider.Get()) {
+    if (ww::Collider* collider = _collider.Get()) {
         collider->SetEnabled(false);
     }
     if (ww::Rigidbody* body = _rb.Get()) {
@@ -90,7 +90,7 @@ void Money::CountDownFreeze() {
         _takeFreezeTime -= ww::Time::FixedDeltaTime();
         return;
     }
-    if (ww::BoxCollider* collider = _collider.Get()) {
+    if (ww::Collider* collider = _collider.Get()) {
         collider->SetEnabled(true);
     }
     _canTake = true;
@@ -124,7 +124,7 @@ void Money::ReturnIfFallen() {
 
 // In flight the bundle is out of the magnets' reach and moved by code.
 void Money::LeavePhysics() {
-    if (ww::BoxCollider* collider = _collider.Get()) {
+    if (ww::Collider* collider = _collider.Get()) {
         collider->SetEnabled(false);
     }
     if (ww::Rigidbody* body = _rb.Get()) {

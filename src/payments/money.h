@@ -8,7 +8,7 @@
 class Cash;
 
 namespace ww {
-class BoxCollider;
+class Collider;
 class Rigidbody;
 }  // namespace ww
 
@@ -57,7 +57,7 @@ private:
     bool _canTake = false;
     bool _static = false;
     ww::Ref<ww::Rigidbody> _rb;
-    ww::Ref<ww::BoxCollider> _collider;
+    ww::Ref<ww::Collider> _collider;  // the box of the pool template; any collider will do
     ww::Vec3 _startPos{0.0f};
     State _state = State::take;
     bool _flying = false;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "payments/suitcase_panel.h"
+#include "people/joystick.h"
+#include "people/player_controller.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphics.h"
@@ -24,6 +26,7 @@ constexpr float kPulseTime = 0.25f;
 }  // namespace
 
 void UIController::Describe(ww::TypeBuilder<UIController>& type) {
+    type.Field("_joystick", &UIController::_joystick);
     type.Field("_moneyText", &UIController::_moneyText);
     type.Field("_fadeImage", &UIController::_fadeImage);
     type.Field("_dropItemsButton", &UIController::_dropItemsButton);
@@ -31,8 +34,9 @@ void UIController::Describe(ww::TypeBuilder<UIController>& type) {
     type.Operation("OnDropItems_BtnClick", &UIController::OnDropItems_BtnClick);
 }
 
-void UIController::SetElements(ww::ui::Label* moneyText, ww::ui::Image* fadeImage, ww::Object* dropItemsButton,
-                               SuitcasePanel* suitcasePanel) {
+void UIController::SetElements(Joystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
+                               ww::Object* dropItemsButton, SuitcasePanel* suitcasePanel) {
+    _joystick.Reset(joystick);
     _moneyText.Reset(moneyText);
     _fadeImage.Reset(fadeImage);
     _dropItemsButton.Reset(dropItemsButton);
@@ -45,11 +49,11 @@ UIController* UIController::Instance() {
 
 void UIController::SetUp() {
     gInstance.Reset(this);
-    GameLinks::SetMoneyHud(this);
+    GameLinks::SetHud(this, *this);
 }
 
 void UIController::OnDestroy() {
-    GameLinks::ClearMoneyHud(this);
+    GameLinks::ClearHud(this);
 }
 
 void UIController::Start() {
@@ -99,8 +103,17 @@ void UIController::DropItemsButtonSetActive(bool value) {
 }
 
 void UIController::OnDropItems_BtnClick() {
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->DropAllItems();
+    }
     if (ww::Object* button = _dropItemsButton.Get()) {
         button->SetActive(false);
+    }
+}
+
+void UIController::ResetJoystick() {
+    if (Joystick* joystick = _joystick.Get()) {
+        joystick->ResetJoystick();
     }
 }
 

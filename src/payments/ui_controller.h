@@ -1,11 +1,12 @@
 #pragma once
-// The HUD of a garage scene: the balance, the drop-items button, the suitcase
-// panel and the fade-in when the scene opens.
+// The HUD of a garage scene: the balance, the drop-items button, the joystick
+// reset, the suitcase panel and the fade-in when the scene opens.
 
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 #include "state/game_links.h"
 
+class Joystick;
 class SuitcasePanel;
 
 namespace ww::ui {
@@ -13,7 +14,7 @@ class Image;
 class Label;
 }  // namespace ww::ui
 
-class UIController : public ww::Component, public IMoneyHud {
+class UIController : public ww::Component, public IHud {
     WW_COMPONENT(UIController, ww::Component)
 public:
     static void Describe(ww::TypeBuilder<UIController>& type);
@@ -24,14 +25,16 @@ public:
     // The balance in plain digits; it swells for a moment when it went up.
     void UpdateMoney() override;
     // From the second tutorial stage on, the button shows exactly while the player carries items.
-    void DropItemsButtonSetActive(bool value);
+    void DropItemsButtonSetActive(bool value) override;
+    // Cancels the drag in progress (opening the office stops the player).
+    void ResetJoystick();
     void ShowSuitcasePanel(int money);
     void OnDropItems_BtnClick();
 
     SuitcasePanel* GetSuitcasePanel() const { return _suitcasePanel.Get(); }
     // The designer's elements, for HUDs built in code.
-    void SetElements(ww::ui::Label* moneyText, ww::ui::Image* fadeImage, ww::Object* dropItemsButton,
-                     SuitcasePanel* suitcasePanel);
+    void SetElements(Joystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
+                     ww::Object* dropItemsButton, SuitcasePanel* suitcasePanel);
     ww::ui::Label* MoneyText() const { return _moneyText.Get(); }
 
     void SetUp() override;
@@ -41,6 +44,7 @@ public:
 private:
     ww::Routine PulseMoney();
 
+    ww::Ref<Joystick> _joystick;
     ww::Ref<ww::ui::Label> _moneyText;
     ww::Ref<ww::ui::Image> _fadeImage;
     ww::Ref<ww::Object> _dropItemsButton;

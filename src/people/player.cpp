@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "payments/cash.h"
+#include "payments/money.h"
 #include "platform/physics/collider.h"
 
 WW_REGISTER_COMPONENT(Player)
@@ -27,11 +29,25 @@ const Player::Reaction* FindReaction(const ww::Object& touched) {
     return nullptr;
 }
 
+// The receiver of a touched volume: on it or on an object above it.
+template <class T>
+void OnReceiver(ww::Object& touched, void (T::*call)()) {
+    if (T* receiver = touched.GetComponentInParent<T>()) {
+        (receiver->*call)();
+    }
+}
+
 }  // namespace
 
 // Each receiver adds its row here as it joins the game.
 const std::vector<Player::Reaction>& Player::Reactions() {
-    static const std::vector<Reaction> reactions = {};
+    static const std::vector<Reaction> reactions = {
+        {"Suitcase", [](ww::Object& touched) { OnReceiver(touched, &Suitcase::Take); }, {}},
+        {"Cash", [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerActivate); },
+         [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerDeactivate); }},
+        {"CashMoney", [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerStartTakeMoney); },
+         [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerStopTakeMoney); }},
+    };
     return reactions;
 }
 

@@ -132,7 +132,7 @@ protected:
         _adsButton = _world.CreateObject("Ads", panelObject)->AddComponent<ui::Button>();
         _cancelButton = _world.CreateObject("Cancel", panelObject)->AddComponent<ui::Button>();
         panelObject->SetActive(false);
-        _hud->SetElements(_moneyText, _fade, _dropButton, _panel);
+        _hud->SetElements(nullptr, _moneyText, _fade, _dropButton, _panel);
         _panel->SetElements(_plainText, _tenfoldText, _adsButton, _cancelButton);
         _world.FinishBuild();
     }

@@ -21,7 +21,7 @@
 
 namespace payments_test {
 
-class StandInPlayer : public IPlayerLocator {
+class StandInPlayer : public IPlayerLocator, public ww::Tracked {
 public:
     ww::Vec3 position{0.0f};
     ww::Vec3 PlayerPosition() const override { return position; }
@@ -41,7 +41,7 @@ protected:
         for (CarBoxing* bay : _bays) {
             bay->SetUnlock(true, true);
         }
-        GameLinks::SetPlayer(&_player);
+        GameLinks::SetPlayer(&_player, _player);
     }
     ~PaymentsTest() override { GameLinks::ClearPlayer(&_player); }
 
