@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/analytics.h"
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
@@ -47,15 +49,20 @@ void SuitcasePanel::Show(int money) {
     if (ww::ui::Label* text = _adsMoneyText.Get()) {
         text->SetText(std::to_string(money * kRewardFactor));
     }
-    // Until the game has rewarded videos, the tenfold offer is not shown.
-    if (ww::ui::Button* ads = _adsButton.Get()) {
-        ads->GetObject().SetActive(false);
-    }
     GetObject().SetActive(true);
+    Analytics::AdOffer(AdRewardType::multiply);
 }
 
+// A video that grants nothing leaves the panel open; cancel still pays the plain amount.
 void SuitcasePanel::OnAds_BtnClick() {
-    // Rewarded videos are not in the game yet; the button is hidden while so.
+    const ww::Ref<SuitcasePanel> panel(this);
+    AdsManager::ShowRewarded(
+        [panel] {
+            if (SuitcasePanel* shown = panel.Get()) {
+                shown->AddRewardMoney();
+            }
+        },
+        AdRewardType::multiply);
 }
 
 void SuitcasePanel::AddRewardMoney() {

@@ -1,0 +1,186 @@
+// The first garage with every bay open: the drivers of all three zones walk to
+// their desks, queue, pay and walk back, and none of them ever stands in a wall,
+// a car, a desk or another driver.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "payments/car_driver.h"
+#include "payments/cash.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "roads/car.h"
+#include "roads/roads_test_support.h"
+#include "roads/zone_path.h"
+#include "service/car_boxing.h"
+#include "state/save_manager.h"
+
+namespace {
+
+using ww::Vec3;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float kPlaySeconds = 70.0f;
+#else
+constexpr float kPlaySeconds = 150.0f;
+#endif
+
+// Is the point inside the box of a collider turned with its object, grown by margin?
+bool InsideBox(const ww::BoxCollider& box, const Vec3& point, float margin) {
+    const Vec3 local = box.GetObject().InverseTransformPoint(point) - box.Center();
+    const Vec3 scale = box.GetObject().LossyScale();
+    const Vec3 half = box.Size() * 0.5f;
+    return std::abs(local.x) * scale.x < half.x * scale.x + margin &&
+           std::abs(local.z) * scale.z < half.z * scale.z + margin;
+}
+
+struct WalkRecord {
+    int frames = 0;
+    int payments = 0;
+    int driversSeen = 0;
+    std::string firstFault;
+    int faults = 0;
+
+    void Fault(const std::string& what) {
+        if (faults++ == 0) {
+            firstFault = what + " at " + std::to_string(ww::Time::TimeSinceStart()) + " s";
+        }
+    }
+};
+
+class Building1Drivers : public ::testing::Test {
+protected:
+    Building1Drivers() {
+        ww::Random::Seed(20261223);
+        SaveData& data = SaveManager::Data();
+        data = SaveData();
+        data.CompleteTutorial = true;
+        data.TutorialStage = 1000000;
+        // Everything that brings cars bought: both halls and the tow yard, every bay.
+        std::fill(data.LeftPriceToUnlockCarBoxing1.begin(), data.LeftPriceToUnlockCarBoxing1.end(), 0);
+        std::fill(data.LeftPriceToUnlockCarBoxing2.begin(), data.LeftPriceToUnlockCarBoxing2.end(), 0);
+        std::fill(data.LeftPriceToUnlockCarBoxing4.begin(), data.LeftPriceToUnlockCarBoxing4.end(), 0);
+        data.LeftPriceToUnlockZone2 = 0;
+        data.LeftPriceToUnlockZone4 = 0;
+    }
+    ~Building1Drivers() override { SaveManager::Data() = SaveData(); }
+
+    void CheckDrivers(WalkRecord& record) const {
+        const std::vector<CarDriver*> drivers = _world.FindAll<CarDriver>();
+        for (std::size_t i = 0; i < drivers.size(); ++i) {
+            const Vec3 at = drivers[i]->GetObject().Position();
+            const std::string who = drivers[i]->GetObject().Name() + " of " +
+                                    drivers[i]->GetCarBoxing()->GetObject().Path();
+            // Inside the hall's walls (their inner faces).
+            if (at.x < -36.0f || at.x > 42.0f || at.z < -38.0f || at.z > 26.0f) {
+                record.Fault(who + " outside the hall");
+            }
+            for (std::size_t j = i + 1; j < drivers.size(); ++j) {
+                const Vec3 other = drivers[j]->GetObject().Position();
+                const float apart = std::hypot(at.x - other.x, at.z - other.z);
+                if (apart < 0.45f) {
+                    record.Fault(who + " in another driver (" + std::to_string(apart) + " m)");
+                }
+            }
+            for (const Car* car : _world.FindAll<Car>()) {
+                const auto* box = car->GetObject().GetComponent<ww::BoxCollider>();
+                if (box && InsideBox(*box, at, -0.1f)) {
+                    record.Fault(who + " inside " + car->GetObject().Name());
+                }
+            }
+            for (const Cash* desk : _desks) {
+                const auto* box = desk->GetObject().GetComponent<ww::BoxCollider>();
+                if (box && InsideBox(*box, at, 0.0f)) {
+                    record.Fault(who + " inside " + desk->GetObject().Name());
+                }
+            }
+        }
+    }
+
+    ww::LogCapture _log;
+    ww::World _world;
+    std::vector<Cash*> _desks;
+    int _payments = 0;
+    std::map<const CarBoxing*, double> _askedAt;
+    std::set<const CarBoxing*> _paidFor;
+};
+
+TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    _desks = _world.FindAll<Cash>();
+    ASSERT_EQ(_desks.size(), 2u);
+    // Every zone's bays pay at a desk with a place in its queue for each of them.
+    int bays = 0;
+    for (const ZonePath* zone : _world.FindAll<ZonePath>()) {
+        const Cash* desk = zone->Cash() ? zone->Cash()->GetComponent<Cash>() : nullptr;
+        ASSERT_NE(desk, nullptr) << zone->GetObject().Name();
+        int served = 0;
+        for (const ZonePath* other : _world.FindAll<ZonePath>()) {
+            served += other->Cash() == zone->Cash() ? static_cast<int>(other->CarBoxings().size()) : 0;
+        }
+        EXPECT_GE(desk->QueuePlaces(), served) << desk->GetObject().Name();
+        bays += static_cast<int>(zone->CarBoxings().size());
+    }
+    EXPECT_EQ(bays, 11);
+    for (Cash* desk : _desks) {
+        desk->PlayerActivate();  // someone serves each desk throughout
+        // The driver who paid is on its way back to its car.
+        desk->OnDriverPay.Subscribe(this, [this](Cash*) {
+            ++_payments;
+            for (const CarDriver* driver : _world.FindAll<CarDriver>()) {
+                if (driver->GetState() == CarDriver::State::moveToCar) {
+                    _paidFor.insert(driver->GetCarBoxing());
+                }
+            }
+        });
+    }
+
+    WalkRecord record;
+    std::vector<ww::Ref<CarDriver>> seen;
+    const int frames = static_cast<int>(kPlaySeconds * 30.0f);
+    for (int frame = 0; frame < frames; ++frame) {
+        _world.RunFrame(1.0f / 30.0f);
+        // Quick mechanics: a car's item arrives two seconds after the bay asks for it.
+        for (CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+            auto& since = _askedAt[bay];
+            if (!bay->NeedTool()) {
+                since = -1.0;
+            } else if (since < 0.0) {
+                since = ww::Time::TimeSinceStart();
+            } else if (ww::Time::TimeSinceStart() - since > 2.0) {
+                roads_test::HandOver(_world, *bay);
+            }
+        }
+        for (CarDriver* driver : _world.FindAll<CarDriver>()) {
+            if (std::none_of(seen.begin(), seen.end(), [driver](const auto& r) { return r == driver; })) {
+                seen.emplace_back(driver);
+            }
+        }
+        CheckDrivers(record);
+    }
+    std::printf("[ drivers  ] %zu drivers, %d payments in %.0f s\n", seen.size(), _payments, kPlaySeconds);
+    EXPECT_EQ(record.faults, 0) << record.firstFault;
+    EXPECT_GE(_payments, 11) << "every bay's first driver paid";
+    for (const ZonePath* zone : _world.FindAll<ZonePath>()) {
+        for (const auto& bay : zone->CarBoxings()) {
+            EXPECT_TRUE(_paidFor.count(bay.Get()) == 1) << "a driver of " << bay->GetObject().Path() << " paid";
+        }
+    }
+    for (Cash* desk : _desks) {
+        EXPECT_GT(desk->Stack().size(), 0u) << desk->GetObject().Name() << " took payments";
+        desk->OnDriverPay.UnsubscribeAll(this);
+    }
+}
+
+}  // namespace
