@@ -117,6 +117,13 @@ void CarDriver::Tick() {
     OnArrive();
 }
 
+// Gone before paying: nobody waits behind an empty place.
+void CarDriver::OnDestroy() {
+    if (Cash* cash = _cash.Get(); cash && _state != State::moveToCar) {
+        cash->RemoveDriver(this);
+    }
+}
+
 void CarDriver::OnArrive() {
     switch (_state) {
         case State::moveToWaitingPoint:

@@ -44,6 +44,7 @@ public:
     int ActiveSkin() const;
 
     void Tick() override;
+    void OnDestroy() override;
 
 private:
     void ChooseSkin();

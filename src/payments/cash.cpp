@@ -120,6 +120,18 @@ void Cash::DriverComeToCash() {
     }
 }
 
+void Cash::RemoveDriver(CarDriver* driver) {
+    const auto removed =
+        std::erase_if(_queueList, [driver](const ww::Ref<CarDriver>& queued) { return !queued || queued == driver; });
+    if (removed == 0) {
+        return;
+    }
+    if (_waiterForPayCash == driver) {
+        _waiterForPayCash.Reset();
+    }
+    MoveQueueUp();
+}
+
 // ------------------------------------------------------------------ paying
 
 void Cash::DriverPay() {

@@ -22,6 +22,8 @@ public:
     // --- drivers
     void AddDriverInQueue(CarDriver* driver);
     void DriverComeToCash();
+    // A driver gone before paying (its bay let its car go): the queue closes up.
+    void RemoveDriver(CarDriver* driver);
 
     // --- the player's spots
     void PlayerActivate();

@@ -255,6 +255,19 @@ TEST_F(CashTest, CashierArrivingPaysTheDriverWaitingAtTheCounter) {
     EXPECT_TRUE(_desk->ExistCashier());
 }
 
+TEST_F(CashTest, DriverGoneBeforePayingLetsTheQueueCloseUp) {
+    CarDriver* first = DriverInBay(0, PortableType::oil);
+    CarDriver* second = DriverInBay(1, PortableType::oil);
+    first->OnCarRepair();
+    second->OnCarRepair();
+    ASSERT_EQ(second->GetState(), State::moveToQueue);
+    _world.DestroyImmediate(&first->GetObject());
+    ASSERT_EQ(_desk->Queue().size(), 1u);
+    EXPECT_EQ(second->GetState(), State::moveToCash) << "the next driver heads for the counter";
+    _desk->PlayerActivate();
+    ASSERT_TRUE(RunUntil([&] { return second->GetState() == State::moveToCar; }, 20.0f));
+}
+
 TEST_F(CashTest, DeskWithTooFewPlacesSaysSoAndSharesTheLastPlace) {
     _desk->SetQueueOffsets({ww::Vec3(0.0f, 0.0f, 1.5f), ww::Vec3(-1.5f, 0.0f, 1.5f)}, ww::Vec3(0.0f));
     CarDriver* drivers[3] = {DriverInBay(0, PortableType::oil), DriverInBay(1, PortableType::oil),
