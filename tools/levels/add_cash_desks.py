@@ -60,12 +60,10 @@ def start_money(centre, count, value):
 
 
 def navigation():
-    # The hall's floor inside its walls; the walls stay out of it, so nobody on
-    # foot walks through them or out of the doors. Boxes that stand on the floor
-    # are cut out of it.
+    # The hall's floor inside its walls is the scene's "NavFloor"; boxes that
+    # stand on it are cut out of it.
     return {
         "name": "Navigation",
-        "components": [{"type": "NavSurface", "_center": [2.9, -0.05, -6], "_size": [77.8, 0.1, 63.8]}],
         "children": [
             {"name": "PassiveBox1", "position": [-6, 0, -8],
              "components": [{"type": "NavObstacle", "_center": [0, 0.8, 0], "_size": [1.7, 1.6, 1.7]}]},
@@ -100,7 +98,7 @@ def main():
         ("Zone 1's cash desk by the road out; the tow yard's drivers pay here too. Cashier 1 is spot 25.",
          desk("CashDesk1", [0.3, 0, -9], 7)),
         ("The money a brand-new game starts with: six bundles of 2.", start_money([-18.5, 0, -5], 6, 2)),
-        ("Where people on foot may walk.", navigation()),
+        ("Boxes on the hall's floor that people on foot walk round.", navigation()),
     ]
     insert = "".join(",\n    // %s\n%s" % (comment, indent(obj, 4)) for comment, obj in roots)
     body = text[:end].rstrip()
