@@ -226,9 +226,13 @@ void Cash::PlayerStopTakeMoney() {
 
 // ------------------------------------------------------------------ the cashier
 
+// Once is enough: a second call (the spot restored after it was bought) leaves
+// the cashier where it is.
 void Cash::UnlockCashier() {
     if (Cashier* cashier = _cashier.Get()) {
-        cashier->Unlock(this);
+        if (!cashier->GetObject().ActiveSelf()) {
+            cashier->Unlock(this);
+        }
     } else {
         ww::Log::Error("No cashier at the cash desk " + GetObject().Path());
     }

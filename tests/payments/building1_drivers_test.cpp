@@ -14,11 +14,16 @@
 
 #include "payments/car_driver.h"
 #include "payments/cash.h"
+#include "payments/money.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
+#include "state/monies.h"
 #include "roads/car.h"
 #include "roads/roads_test_support.h"
 #include "roads/zone_path.h"
@@ -181,6 +186,68 @@ TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
         EXPECT_GT(desk->Stack().size(), 0u) << desk->GetObject().Name() << " took payments";
         desk->OnDriverPay.UnsubscribeAll(this);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bought cashier spot brings each desk's cashier to its counter, also when the
+// purchase is restored as the building opens.
+TEST_F(Building1Drivers, BoughtCashiersComeToTheirCounters) {
+    SaveManager::Data().LeftPriceToUnlockCashier1 = 0;
+    SaveManager::Data().LeftPriceToUnlockCashier2 = 0;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    for (int frame = 0; frame < 30 * 8; ++frame) {
+        _world.RunFrame(1.0f / 30.0f);
+    }
+    const std::vector<Cash*> desks = _world.FindAll<Cash>();
+    ASSERT_EQ(desks.size(), 2u);
+    for (const Cash* desk : desks) {
+        SCOPED_TRACE(desk->GetObject().Name());
+        EXPECT_TRUE(desk->ExistCashier());
+        EXPECT_FALSE(desk->Trigger()->ActiveSelf()) << "the player no longer serves here";
+        EXPECT_LT(ww::math::Distance(desk->GetCashier()->GetObject().Position(), desk->CashierPoint()), 0.2f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The first garage's money HUD: the balance in big plain digits, and a suitcase's
+// panel paid by a tap on its take button.
+TEST_F(Building1Drivers, BalanceAndSuitcasePanelOnTheHud) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    _world.RunFrame(1.0f / 30.0f);
+    const auto* balance = _world.FindByPath("/MoneyHUD/Balance/MoneyText")->GetComponent<ww::ui::Label>();
+    ASSERT_NE(balance, nullptr);
+    EXPECT_GE(balance->FontSize(), 80.0f) << "readable at a glance";
+    EXPECT_GT(balance->OutlineWidth(), 0.0f) << "outlined";
+    Monies::SetMoney(1234567);
+    EXPECT_EQ(balance->Text(), "1234567");
+
+    Monies::SetMoney(10);
+    Monies::SpawnSuitcase(Vec3(-20.0f, 0.5f, -10.0f), 75);
+    for (Suitcase* suitcase : _world.FindAll<Suitcase>()) {
+        suitcase->Take();
+    }
+    _world.RunFrame(1.0f / 30.0f);
+    ww::Object* panel = _world.FindByPath("/MoneyHUD/SuitcasePanel");
+    ASSERT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_EQ(panel->Find("Window/Take/Amount")->GetComponent<ww::ui::Label>()->Text(), "75");
+    EXPECT_EQ(panel->Find("Window/Video/Amount")->GetComponent<ww::ui::Label>()->Text(), "750");
+    const ww::Vec2 take = panel->Find("Window/Take")->GetComponent<ww::ui::Widget>()->Rect().Center();
+    auto& input = _world.System<ww::input::InputSystem>();
+    input.Inject(ww::input::PointerDown{1, take});
+    _world.RunFrame(1.0f / 30.0f);
+    input.Inject(ww::input::PointerUp{1, take});
+    _world.RunFrame(1.0f / 30.0f);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(Monies::Money(), 85);
+    EXPECT_EQ(balance->Text(), "85");
 }
 
 }  // namespace

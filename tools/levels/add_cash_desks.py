@@ -27,7 +27,14 @@ def pad(name, tag, position, size, colour):
     }
 
 
-def desk(name, position, places):
+def cashier_bought(spot):
+    """The cashier spot's reaction: bought or restored, the desk's cashier comes to work."""
+    return {"name": "CashierBought", "components": [
+        {"type": "UnlockEvent", "_unlockTrigger": "onUnlockZone", "_unlockZone": "/PurchaseSpots/Spot%d" % spot,
+         "_onUnlockEvent": [{"target": "..", "call": "Cash.UnlockCashier"}]}]}
+
+
+def desk(name, position, places, cashier_spot):
     return {
         "name": name, "position": position, "rotation": [0, -90, 0],
         "components": [
@@ -44,6 +51,7 @@ def desk(name, position, places):
             pad("MoneySpot", "CashMoney", [-1.4, 0, -0.9], [1.6, 1.6], "#7BD66BAA"),
             {"name": "MoneySpawn", "position": [-0.6, 1.05, 0]},
             {"template": "people/Cashier", "name": "Cashier", "position": [-5, 0, -1.2]},
+            cashier_bought(cashier_spot),
         ],
     }
 
@@ -92,11 +100,11 @@ def main():
     at = text.index('"name": "Zone2"')
     at = text.index('"children": [', at) + len('"children": [')
     text = text[:at] + "\n        // Zone 2's cash desk and its cashier (spot 26).\n" + \
-        indent(desk("CashDesk2", [38.5, 0, -9], 6), 8) + "," + text[at:]
+        indent(desk("CashDesk2", [38.5, 0, -9], 6, 26), 8) + "," + text[at:]
     end = text.rstrip().rindex("]")
     roots = [
         ("Zone 1's cash desk by the road out; the tow yard's drivers pay here too. Cashier 1 is spot 25.",
-         desk("CashDesk1", [0.3, 0, -9], 7)),
+         desk("CashDesk1", [0.3, 0, -9], 7, 25)),
         ("The money a brand-new game starts with: six bundles of 2.", start_money([-18.5, 0, -5], 6, 2)),
         ("Boxes on the hall's floor that people on foot walk round.", navigation()),
     ]

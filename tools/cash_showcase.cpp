@@ -1,0 +1,160 @@
+// Shows zone 1's cash desk at work, for screenshots: loads "Building1" with the
+// first lesson done and zone 1's bays bought, hands every bay its item a second
+// after it asks (quick mechanics), and lets the mechanic serve the desk. Once a
+// few payments lie stacked on the desk, the mechanic steps to where the service
+// spot meets the money spot just as the next driver pays; a moment later one
+// frame is drawn: that driver's notes arcing onto the stack, the stack, and the
+// top notes flying to the mechanic.
+//
+//   wrench_cash_showcase --screenshot FILE [--stacked N]
+//
+// The save record is a fresh one in memory; nothing is written to disk.
+
+#include <cstdlib>
+#include <map>
+#include <iostream>
+#include <string>
+
+#include "app/windowed_runner.h"
+#include "payments/cash.h"
+#include "payments/money.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "people/character.h"
+#include "platform/render/camera.h"
+#include "roads/zone_layouts.h"
+#include "service/car_boxing.h"
+#include "service/porter.h"
+#include "service/portable.h"
+#include "state/save_manager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const ww::Vec3 kServiceSpot(1.45f, 0.0f, -8.9f);  // behind the counter, only serving
+const ww::Vec3 kSeam(1.3f, 0.0f, -10.05f);        // serving and taking the notes
+
+// A carrier far below the floor that gives each bay what it asks for.
+class QuickMechanics {
+public:
+    explicit QuickMechanics(ww::World& world) : _world(world) {
+        ww::Object* object = world.CreateObject("QuickMechanic");
+        object->SetPosition(ww::Vec3(0.0f, -100.0f, 0.0f));
+        Character* character = object->AddComponent<Character>();
+        character->SetIdentefier(Character::Identefier::player);
+        _carrier = object->AddComponent<Porter>();
+        _carrier->Init(character);
+    }
+
+    void Serve() {
+        for (CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+            if (!bay->NeedTool()) {
+                continue;
+            }
+            if (++_asking[bay] < 60) {
+                continue;
+            }
+            _asking[bay] = 0;
+            Portable* item = _world.CreateObject("Item")->AddComponent<Portable>();
+            item->SetType(bay->NeedObjectType());
+            _carrier->AddPortableObject(item);
+            bay->RequestPortableObject(_carrier);
+            bay->CancelRequestPortableObject(_carrier);
+        }
+    }
+
+private:
+    ww::World& _world;
+    Porter* _carrier = nullptr;
+    std::map<CarBoxing*, int> _asking;
+};
+
+// The desk from the front and above, the way the follow camera would see it.
+void FrameTheDesk(ww::World& world, const ww::Vec3& desk) {
+    ww::Camera* camera = ww::Camera::Main(world);
+    if (!camera) {
+        return;
+    }
+    ww::Object& object = camera->GetObject();
+    object.SetParent(nullptr, true);
+    object.SetEulerAngles(ww::Vec3(45.0f, 60.0f, 0.0f));
+    object.SetPosition(desk + ww::Vec3(0.0f, 1.0f, 0.0f) - object.Forward() * 11.0f);
+    camera->SetFieldOfView(50.0f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::WindowedOptions options;
+    int stacked = 6;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshotPath = argv[++i];
+        } else if (arg == "--stacked" && i + 1 < argc) {
+            stacked = std::atoi(argv[++i]);
+        } else {
+            std::cerr << "usage: wrench_cash_showcase --screenshot FILE [--stacked N]\n";
+            return 2;
+        }
+    }
+    ww::Random::Seed(20261223);
+    SaveData& data = SaveManager::Data();
+    data = SaveData();
+    data.CompleteTutorial = true;
+    data.TutorialStage = 1000000;
+    data.LeftPriceToUnlockToolWrench = 0;
+    for (int& left : data.LeftPriceToUnlockCarBoxing1) {
+        left = 0;
+    }
+
+    ww::World world;
+    std::vector<std::string> problems;
+    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
+        std::cerr << "wrench_cash_showcase: Building1 cannot be loaded:\n";
+        for (const std::string& problem : problems) {
+            std::cerr << "  " << problem << "\n";
+        }
+        return 1;
+    }
+    ww::Object* deskObject = world.FindByPath("/CashDesk1");
+    Cash* desk = deskObject ? deskObject->GetComponent<Cash>() : nullptr;
+    ww::Object* mechanic = world.FindByPath("/Player");
+    if (!desk) {
+        std::cerr << "wrench_cash_showcase: Building1 has no /CashDesk1\n";
+        return 1;
+    }
+    if (!mechanic) {
+        std::cerr << "wrench_cash_showcase: Building1 has no /Player; the desk is served without one\n";
+        desk->PlayerActivate();
+    }
+
+    // Serve until enough notes lie on the stack, then step onto the seam with the next payment.
+    QuickMechanics mechanics(world);
+    bool stepped = false;
+    double steppedAt = 0.0;
+    desk->OnDriverPay.Subscribe(&world, [&](Cash*) {
+        if (!stepped && static_cast<int>(desk->Stack().size()) >= stacked && mechanic) {
+            mechanic->SetPosition(kSeam);
+            stepped = true;
+            steppedAt = ww::Time::TimeSinceStart();
+        }
+    });
+    const double giveUp = 240.0;
+    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt > 0.12)) {
+        if (mechanic && !stepped) {
+            mechanic->SetPosition(kServiceSpot);
+        }
+        mechanics.Serve();
+        world.RunFrame(kFrame);
+        if (!mechanic && static_cast<int>(desk->Stack().size()) >= stacked) {
+            break;
+        }
+    }
+    desk->OnDriverPay.UnsubscribeAll(&world);
+    FrameTheDesk(world, deskObject->Position());
+    options.seconds = ww::Time::TimeSinceStart() + kFrame * 0.5;
+    return app::RunWindowed(world, options);
+}
