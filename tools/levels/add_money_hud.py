@@ -35,7 +35,8 @@ def button(name, position, size, colour, text, text_size, calls=None, anchor=(0.
 def hud():
     balance = {"name": "Balance", "components": [
         widget([0.5, 1], [0, -36], [460, 130], [0.5, 1]),
-        {"type": "Panel", "_color": "#1B2238B3", "_cornerRadius": 65, "_outlineWidth": 5, "_outlineColor": "#FFC93C"}],
+        {"type": "Panel", "_color": "#1B2238B3", "_cornerRadius": 65, "_outlineWidth": 5, "_outlineColor": "#FFC93C",
+         "_raycastTarget": False}],
         "children": [
             {"name": "Icon", "components": [widget([0, 0.5], [80, 0], [96, 96]), {"type": "Image", "_sprite": "money"}]},
             {"name": "MoneyText", "components": [
@@ -65,7 +66,7 @@ def hud():
             ]}]}
     fade = {"name": "Fade", "active": False, "components": [
         {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
-        {"type": "Image", "_color": "#000000FF"}]}
+        {"type": "Image", "_color": "#000000FF", "_raycastTarget": False}]}
     return {"name": "MoneyHUD", "components": [
         {"type": "Canvas", "_sortOrder": 10},
         {"type": "UIController", "_moneyText": "Balance/MoneyText", "_fadeImage": "Fade",
