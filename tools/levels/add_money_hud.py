@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Adds the money HUD to content/scenes/Building1.json: the balance (big, outlined,
-top centre), the drop-items button, the suitcase panel and the fade-in cover,
-driven by the scene's UIController. Run once from the repository root."""
+"""Adds the money HUD to content/scenes/Building1.json, as the last child of the
+scene's "HUD" canvas (above the joystick, so its buttons take taps first): the
+balance (big, outlined, top centre), the drop-items button, the suitcase panel
+and the fade-in cover, driven by the scene's UIController. Run once from the
+repository root."""
 
 import json
 import sys
@@ -44,7 +46,7 @@ def hud():
                  "_anchoredPosition": [60, 0]},
                 label("0", 92, "#FFE066", 8)]}]}
     drop = button("DropItems", [-150, 330], [200, 200], "#E5533D", "DROP", 52,
-                  [{"target": "/MoneyHUD", "call": "UIController.OnDropItems_BtnClick"}], anchor=(1, 0))
+                  [{"target": "/HUD/Money", "call": "UIController.OnDropItems_BtnClick"}], anchor=(1, 0))
     drop["active"] = False
     panel = {"name": "SuitcasePanel", "active": False, "components": [
         {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
@@ -67,22 +69,37 @@ def hud():
     fade = {"name": "Fade", "active": False, "components": [
         {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
         {"type": "Image", "_color": "#000000FF", "_raycastTarget": False}]}
-    return {"name": "MoneyHUD", "components": [
-        {"type": "Canvas", "_sortOrder": 10},
-        {"type": "UIController", "_moneyText": "Balance/MoneyText", "_fadeImage": "Fade",
+    return {"name": "Money", "components": [
+        {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
+        {"type": "UIController", "_joystick": "../Joystick", "_moneyText": "Balance/MoneyText", "_fadeImage": "Fade",
          "_dropItemsButton": "DropItems", "_suitcasePanel": "SuitcasePanel"}],
         "children": [balance, drop, panel, fade]}
 
 
+def closing_bracket(text, opening):
+    """The index of the bracket that closes the one at opening (no brackets in strings)."""
+    depth = 0
+    for i in range(opening, len(text)):
+        if text[i] in "[{":
+            depth += 1
+        elif text[i] in "]}":
+            depth -= 1
+            if depth == 0:
+                return i
+    raise ValueError("unbalanced")
+
+
 def main():
     text = open(SCENE).read()
-    if '"MoneyHUD"' in text:
+    if '"UIController"' in text:
         sys.exit("Building1 already has its money HUD")
-    obj = "\n".join("    " + line for line in json.dumps(hud(), indent=2).splitlines())
-    end = text.rstrip().rindex("]")
-    body = text[:end].rstrip()
-    text = body + ",\n    // The money HUD: the balance, the drop-items button, the suitcase panel, the fade-in.\n" + \
-        obj + "\n  " + text[end:]
+    at = text.index('"name": "HUD"')
+    opening = text.index("[", text.index('"children"', at))
+    close = closing_bracket(text, opening)
+    obj = "\n".join("        " + line for line in json.dumps(hud(), indent=2).splitlines())
+    body = text[:close].rstrip()
+    text = body + ",\n        // The money HUD: the balance, the drop-items button, the suitcase panel, the fade-in.\n" + \
+        obj + "\n      " + text[close:]
     open(SCENE, "w").write(text)
 
 
