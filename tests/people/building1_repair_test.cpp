@@ -36,6 +36,8 @@ protected:
         SaveManager::Data() = SaveData();
         SaveManager::Data().CompleteTutorial = true;
         SaveManager::Data().TutorialStage = 1000000;
+        // Zone 1's cashier bought, so the driver pays at the desk without the mechanic.
+        SaveManager::Data().LeftPriceToUnlockCashier1 = 0;
     }
     ~Building1Repair() override { SaveManager::Data() = SaveData(); }
 
@@ -124,11 +126,15 @@ TEST_F(Building1Repair, TheMechanicFetchesOilAndRepairsTheCarThatNeedsIt) {
     EXPECT_FALSE(car->GetObject().Find("OilSmoke")->ActiveSelf()) << "repaired: no more smoke";
     EXPECT_FALSE(bubble->ActiveSelf());
 
-    // The hood comes down and the car drives off along the way out, to its end.
+    // The hood comes down; the driver walks to the desk, pays the cashier and runs
+    // back; the car drives off along the way out, to its end.
     PlayUntil(12.5);
     ASSERT_TRUE(car);
+    EXPECT_LT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 0.5f) << "waiting for its driver";
+    PlayUntil(45.0);
+    ASSERT_TRUE(car);
     EXPECT_GT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 3.0f) << "the car has left the bay";
-    PlayUntil(60.0);
+    PlayUntil(90.0);
     EXPECT_FALSE(car) << "the car reached the end of the way out";
     // The mechanic came in while the bay was waiting, so the next car is not
     // served without stepping out and in again.
