@@ -23,6 +23,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "people/character.h"
+#include "people/main_camera.h"
 #include "platform/render/camera.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
@@ -88,7 +89,7 @@ void FrameTheDesk(ww::World& world, const ww::Vec3& desk) {
 
 int main(int argc, char** argv) {
     app::WindowedOptions options;
-    int stacked = 6;
+    int stacked = 10;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc) {
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         }
     });
     const double giveUp = 240.0;
-    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt > 0.12)) {
+    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt > 0.05)) {
         if (mechanic && !stepped) {
             mechanic->SetPosition(kServiceSpot);
         }
@@ -154,7 +155,10 @@ int main(int argc, char** argv) {
         }
     }
     desk->OnDriverPay.UnsubscribeAll(&world);
-    FrameTheDesk(world, deskObject->Position());
+    // The mechanic's follow camera frames the desk; without one, a view of our own.
+    if (!world.FindFirst<MainCamera>()) {
+        FrameTheDesk(world, deskObject->Position());
+    }
     options.seconds = ww::Time::TimeSinceStart() + kFrame * 0.5;
     return app::RunWindowed(world, options);
 }

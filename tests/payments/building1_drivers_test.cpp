@@ -14,6 +14,7 @@
 
 #include "payments/car_driver.h"
 #include "payments/cash.h"
+#include "payments/cashier.h"
 #include "payments/money.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
@@ -222,7 +223,7 @@ TEST_F(Building1Drivers, BalanceAndSuitcasePanelOnTheHud) {
     std::vector<std::string> problems;
     ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
     _world.RunFrame(1.0f / 30.0f);
-    const auto* balance = _world.FindByPath("/MoneyHUD/Balance/MoneyText")->GetComponent<ww::ui::Label>();
+    const auto* balance = _world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>();
     ASSERT_NE(balance, nullptr);
     EXPECT_GE(balance->FontSize(), 80.0f) << "readable at a glance";
     EXPECT_GT(balance->OutlineWidth(), 0.0f) << "outlined";
@@ -235,7 +236,7 @@ TEST_F(Building1Drivers, BalanceAndSuitcasePanelOnTheHud) {
         suitcase->Take();
     }
     _world.RunFrame(1.0f / 30.0f);
-    ww::Object* panel = _world.FindByPath("/MoneyHUD/SuitcasePanel");
+    ww::Object* panel = _world.FindByPath("/HUD/Money/SuitcasePanel");
     ASSERT_TRUE(panel->ActiveInHierarchy());
     EXPECT_EQ(panel->Find("Window/Take/Amount")->GetComponent<ww::ui::Label>()->Text(), "75");
     EXPECT_EQ(panel->Find("Window/Video/Amount")->GetComponent<ww::ui::Label>()->Text(), "750");

@@ -207,17 +207,15 @@ TEST_F(CashTest, DriverWhoLosesTheServerOnTheWayWaitsAtTheCounter) {
     EXPECT_EQ(NotesOut().size(), 3u);
 }
 
-TEST_F(CashTest, DriverWalksBackToTheCarAndTheCarLeaves) {
-    int exits = 0;
-    _bays[1]->OnCarExit.Subscribe(this, [&exits](CarBoxing*) { ++exits; });
+TEST_F(CashTest, DriverWatchesTheRepairThenPaysAndWalksBackToTheCar) {
     CarDriver* driver = DriverInBay(1, PortableType::wheel);
     ASSERT_TRUE(RunUntil([&] { return !driver->Moving(); }, 10.0f));
     EXPECT_LT(ww::math::Distance(driver->GetObject().Position(), _bays[1]->CarDriverHoldPoint()), 0.2f);
     _desk->PlayerActivate();
     driver->OnCarRepair();
-    ASSERT_TRUE(RunUntil([&] { return exits == 1; }, 30.0f));
-    EXPECT_EQ(_bays[1]->ActiveCar()->Finish(), FinishType::exit);
-    _bays[1]->OnCarExit.UnsubscribeAll(this);
+    ASSERT_TRUE(RunUntil([&] { return driver->GetState() == State::moveToCar && !driver->Moving(); }, 30.0f));
+    EXPECT_LT(ww::math::Distance(driver->GetObject().Position(), _bays[1]->CarDriverSpawnPoint()), 0.2f)
+        << "back where it stepped out";
 }
 
 TEST_F(CashTest, CashierTakesOverTheDeskAndTheServiceSpotGoes) {
