@@ -15,6 +15,9 @@ namespace ww::input {
 namespace {
 
 constexpr double kDragMoveEvery = 0.02;
+// A drag is expanded into its moves when the script is read, so its length is
+// bounded: ten minutes is 30,000 moves, far longer than any finger holds on.
+constexpr double kMaxDragSeconds = 600.0;
 
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
@@ -113,6 +116,9 @@ bool ExpandDrag(const LineReader& line, double time, std::vector<ScriptStep>& ou
     double seconds = 0.0;
     if (!ReadNumber(line.Word(6), seconds) || seconds < 0.0) {
         return line.Fail(problems, "\"" + line.Word(6) + "\" is not a drag time in seconds, 0 or more");
+    }
+    if (seconds > kMaxDragSeconds) {
+        return line.Fail(problems, "a drag lasts at most 600 seconds, not " + line.Word(6));
     }
     if (!ReadPointer(line, 7, from, problems)) {
         return false;
