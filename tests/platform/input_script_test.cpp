@@ -83,6 +83,7 @@ TEST(InputScript, EveryBadLineIsNamedWithItsNumber) {
         {"1 drag 1 1 50% 2 1", "bad:1: a drag's two ends must both be pixels or both percentages"},
         {"1 drag 1 1 2 2 1e12", "bad:1: a drag lasts at most 600 seconds, not 1e12"},
         {"1 press 1 2 finger 2", "bad:1: unexpected \"finger\""},
+        {"1 press 1 2 pointer 1e20", "bad:1: unexpected \"pointer\""},
         {"1 click", "bad:1: write TIME click PATH"},
         {"5 quit\n2 quit", "bad:2: the time 2 is before the step above it"},
         {"quit", "bad:1: a step needs a time and an action"},

@@ -18,6 +18,8 @@ constexpr double kDragMoveEvery = 0.02;
 // A drag is expanded into its moves when the script is read, so its length is
 // bounded: ten minutes is 30,000 moves, far longer than any finger holds on.
 constexpr double kMaxDragSeconds = 600.0;
+// Pointer 0 is the mouse, 1 and up are fingers; no screen has more than a few.
+constexpr double kMaxPointerId = 100.0;
 
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
@@ -89,11 +91,11 @@ bool ReadPointer(const LineReader& line, std::size_t at, ScriptStep& step, std::
     }
     double id = 0.0;
     if (line.Count() == at + 2 && line.Word(at) == "pointer" && ReadNumber(line.Word(at + 1), id) && id >= 0.0 &&
-        id == std::floor(id)) {
+        id <= kMaxPointerId && id == std::floor(id)) {
         step.pointerId = static_cast<int>(id);
         return true;
     }
-    return line.Fail(problems, "unexpected \"" + line.Word(at) + "\" (a pointer step may end with \"pointer N\")");
+    return line.Fail(problems, "unexpected \"" + line.Word(at) + "\" (a pointer step may end with \"pointer N\", N from 0 to 100)");
 }
 
 bool NeedWords(const LineReader& line, std::size_t count, const char* usage, std::vector<std::string>& problems) {
