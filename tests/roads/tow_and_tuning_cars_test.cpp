@@ -1,4 +1,4 @@
-// The special cars: the tow truck that drops a wreck and leaves, the wreck's four
+// The tow and tuning cars: the tow truck that drops a wreck and leaves, the wreck's four
 // repair steps with the changing need, and the tuning cars' new parts and fast
 // departure. The cars come from the game's own templates.
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-class SpecialCars : public roads_test::RoadsTest {
+class TowAndTuningCars : public roads_test::RoadsTest {
 protected:
-    SpecialCars() {
+    TowAndTuningCars() {
         _zone = MakeZone<ZonePath4>(2, SpawnType::afterFix);
         for (CarBoxing* bay : _bays) {
             bay->SetUnlock(true, true);
@@ -56,7 +56,7 @@ bool IsPaint(PortableType type) {
            type == PortableType::paintGreen || type == PortableType::paintPink;
 }
 
-TEST_F(SpecialCars, TowCarNeedsMalletOilWheelAndPaintInTurnAndPaysOnceForTheMallet) {
+TEST_F(TowAndTuningCars, TowCarNeedsMalletOilWheelAndPaintInTurnAndPaysOnceForTheMallet) {
     TowCar* wreck = ArriveAt<TowCar>("cars/TowWreck", PortableType::mallet, 0);
     CarBoxing* bay = _bays[0];
     const ww::Object& root = wreck->GetObject();
@@ -94,7 +94,7 @@ TEST_F(SpecialCars, TowCarNeedsMalletOilWheelAndPaintInTurnAndPaysOnceForTheMall
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 
-TEST_F(SpecialCars, TowCarPaintsAreChosenAtRandomAmongTheFour) {
+TEST_F(TowAndTuningCars, TowCarPaintsAreChosenAtRandomAmongTheFour) {
     std::set<PortableType> seen;
     for (int i = 0; i < 40; ++i) {
         seen.insert(TowCar::NextNeed(1));
@@ -114,7 +114,7 @@ void PrintTo(const StageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TowStages : public SpecialCars, public ::testing::WithParamInterface<StageCase> {};
+class TowStages : public TowAndTuningCars, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(TowStages, FirstStepDependsOnTheElementsLeft) {
     const StageCase& c = GetParam();
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"sixHaveNoStep", 6, nullptr, PortableType::none, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpecialCars, TowTruckUnhooksAndLeavesByBayZerosWayOutFromAnyBay) {
+TEST_F(TowAndTuningCars, TowTruckUnhooksAndLeavesByBayZerosWayOutFromAnyBay) {
     TowCar* wreck = ArriveAt<TowCar>("cars/TowWreck", PortableType::mallet, 1);
     ww::Ref<Car> truck(wreck->TowTruck());
     ASSERT_TRUE(truck);
@@ -172,7 +172,7 @@ const char* kDiskCar = R"({
                {"name": "Trail", "active": false}, {"name": "SpoilerTrail", "active": false}]
 })";
 
-TEST_F(SpecialCars, DiskCarShowsOneNewDiskForEachOldOneAndSpoilerCarItsSpoiler) {
+TEST_F(TowAndTuningCars, DiskCarShowsOneNewDiskForEachOldOneAndSpoilerCarItsSpoiler) {
     std::vector<std::string> problems;
     ww::Object* source = ww::SceneLoader::BuildTemplate(_world, ww::Json::parse(kDiskCar), "test", problems);
     ASSERT_NE(source, nullptr) << ::testing::PrintToString(problems);
@@ -208,7 +208,7 @@ void PrintTo(const DepartureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TunedDeparture : public SpecialCars, public ::testing::WithParamInterface<DepartureCase> {};
+class TunedDeparture : public TowAndTuningCars, public ::testing::WithParamInterface<DepartureCase> {};
 
 TEST_P(TunedDeparture, RepairedTuningCarLeavesAtFortyMetresASecond) {
     const DepartureCase& c = GetParam();
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepartureCase{"nitrous", "cars/MuscleCar", PortableType::azote, "Azote"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpecialCars, TuningCarDrivesAtTheNormalTopSpeedBeforeItsRepair) {
+TEST_F(TowAndTuningCars, TuningCarDrivesAtTheNormalTopSpeedBeforeItsRepair) {
     ww::Object* source = ww::Resources::LoadTemplate("cars/MuscleCar");
     ASSERT_NE(source, nullptr);
     Car* car = _world.Instantiate(*source)->GetComponent<Car>();
