@@ -3,7 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
-jobs="$(nproc)"
+# WRENCH_JOBS caps the compile jobs when several builds share one machine.
+jobs="${WRENCH_JOBS:-$(nproc)}"
 case "$kind" in
   release) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   sanitize) dir="$root/build-sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DWRENCH_SANITIZE=ON) ;;
