@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/core/fields.h"
@@ -19,6 +20,28 @@ struct WalkGuard {
     ~WalkGuard() { --depth; }
     WalkGuard(const WalkGuard&) = delete;
     WalkGuard& operator=(const WalkGuard&) = delete;
+};
+
+// Adds the wall-clock time from its making to its end into a profile's slot, when
+// there is one; without a profile it reads no clock.
+class ProfileScope {
+public:
+    explicit ProfileScope(double* slot) : _slot(slot) {
+        if (_slot) {
+            _start = std::chrono::steady_clock::now();
+        }
+    }
+    ~ProfileScope() {
+        if (_slot) {
+            *_slot += std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+        }
+    }
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+
+private:
+    double* _slot;
+    std::chrono::steady_clock::time_point _start{};
 };
 
 }  // namespace
@@ -604,31 +627,59 @@ void World::RunFrame(float frameTime) {
     _time.deltaTime = _time.pauseHolds > 0 ? 0.0f : std::min(capped * _time.timeScale, Time::kMaxFrameTime);
     _time.unscaledTime += capped;
     _time.time += _time.deltaTime;
-
-    for (std::size_t i = 0; i < _systems.size(); ++i) {
-        _systems[i]->BeginFrame();
+    if (_profile) {
+        _profile->frames++;
     }
-    OnInput.Raise();
 
-    RunPendingStarts();
+    EachSystem([](WorldSystem& system) { system.BeginFrame(); });
+    {
+        const ProfileScope cost(_profile ? &_profile->other : nullptr);
+        OnInput.Raise();
+        RunPendingStarts();
+    }
     RunPhysicsSteps();
 
-    RunPendingStarts();
-    TickComponents(false);
-    for (std::size_t i = 0; i < _systems.size(); ++i) {
-        _systems[i]->FrameTick(_time.deltaTime);
+    {
+        const ProfileScope cost(_profile ? &_profile->other : nullptr);
+        RunPendingStarts();
     }
-    ResumeRoutines(false);
+    {
+        const ProfileScope cost(_profile ? &_profile->ticks : nullptr);
+        TickComponents(false);
+    }
+    EachSystem([this](WorldSystem& system) { system.FrameTick(_time.deltaTime); });
+    {
+        const ProfileScope cost(_profile ? &_profile->routines : nullptr);
+        ResumeRoutines(false);
+    }
 
-    ProcessDestroyQueue();
-    CompactLists();
-    std::vector<std::function<void()>> actions;
-    actions.swap(_endOfFrame);
-    for (auto& action : actions) {
-        action();
+    {
+        const ProfileScope cost(_profile ? &_profile->other : nullptr);
+        ProcessDestroyQueue();
+        CompactLists();
+        std::vector<std::function<void()>> actions;
+        actions.swap(_endOfFrame);
+        for (auto& action : actions) {
+            action();
+        }
     }
+    EachSystem([](WorldSystem& system) { system.EndFrame(); });
+}
+
+template <class F>
+void World::EachSystem(F&& call) {
+    // Index loop: a system's call may make another system.
     for (std::size_t i = 0; i < _systems.size(); ++i) {
-        _systems[i]->EndFrame();
+        double* slot = nullptr;
+        if (_profile) {
+            if (_profile->systems.size() <= i) {
+                _profile->systems.resize(_systems.size(), {nullptr, 0.0});
+            }
+            _profile->systems[i].first = _systems[i].get();
+            slot = &_profile->systems[i].second;
+        }
+        const ProfileScope cost(slot);
+        call(*_systems[i]);
     }
 }
 
@@ -641,16 +692,16 @@ void World::RunPhysicsSteps() {
         _time.physicsStepCount++;
         _time.inPhysicsStep = true;
         _time.deltaTime = Time::kFixedStep;
-        TickComponents(true);
-        ResumeRoutines(true);
-        for (std::size_t i = 0; i < _systems.size(); ++i) {
-            _systems[i]->PhysicsStep(Time::kFixedStep);
+        {
+            const ProfileScope cost(_profile ? &_profile->physicsTicks : nullptr);
+            TickComponents(true);
+            ResumeRoutines(true);
         }
-        for (std::size_t i = 0; i < _systems.size(); ++i) {
-            _systems[i]->AfterPhysicsStep();
-        }
+        EachSystem([](WorldSystem& system) { system.PhysicsStep(Time::kFixedStep); });
+        EachSystem([](WorldSystem& system) { system.AfterPhysicsStep(); });
         _time.inPhysicsStep = false;
         _time.deltaTime = frameDelta;
+        const ProfileScope cost(_profile ? &_profile->other : nullptr);
         RunPendingStarts();
     }
 }

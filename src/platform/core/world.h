@@ -39,6 +39,38 @@ public:
     virtual void OnObjectActiveChanged(Object& /*object*/) {}
 };
 
+// Wall-clock seconds spent in each part of the frame, added up while a profile is
+// set on the world (benchmarks and --stats). Costs nothing when none is set.
+struct FrameProfile {
+    double physicsTicks = 0.0;  // components' PhysicsTick and routines waiting for a step
+    double ticks = 0.0;         // components' Tick
+    double routines = 0.0;      // routines waiting for a frame, for seconds or a condition
+    double other = 0.0;         // starts, destruction, end-of-frame work
+    // Each system's calls (begin, physics step, reports, frame work, end), in the
+    // order the world made its systems.
+    std::vector<std::pair<const WorldSystem*, double>> systems;
+    std::uint64_t frames = 0;
+
+    double SystemSeconds(const WorldSystem* system) const {
+        if (!system) {
+            return 0.0;
+        }
+        for (const auto& [which, seconds] : systems) {
+            if (which == system) {
+                return seconds;
+            }
+        }
+        return 0.0;
+    }
+    double TotalSeconds() const {
+        double total = physicsTicks + ticks + routines + other;
+        for (const auto& entry : systems) {
+            total += entry.second;
+        }
+        return total;
+    }
+};
+
 struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
@@ -133,6 +165,8 @@ public:
     TimeState& GetTime() { return _time; }
     const TimeState& GetTime() const { return _time; }
     Event<> OnInput;  // step 1 of a frame
+    // Adds the frame's costs into profile from now on; null stops it.
+    void SetProfile(FrameProfile* profile) { _profile = profile; }
 
     // --- systems
     template <class T>
@@ -187,6 +221,8 @@ private:
     void QueueStart(Component& component);
     void RunPendingStarts();
     void RunPhysicsSteps();
+    template <class F>
+    void EachSystem(F&& call);
     void TickComponents(bool physics);
     void ResumeRoutines(bool physicsPass);
     void ResumeSlot(RoutineSlot& slot);
@@ -223,6 +259,7 @@ private:
     std::vector<std::unique_ptr<WorldSystem>> _systems;
     std::unordered_map<std::type_index, WorldSystem*> _systemIndex;
     World* _previous = nullptr;
+    FrameProfile* _profile = nullptr;
     bool _needsCompact = false;
     int _walking = 0;  // walks over the tick or routine list in progress
 };

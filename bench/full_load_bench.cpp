@@ -1,0 +1,175 @@
+// A garage at full load, at the game's own 1/60 s frame and 0.02 s physics step:
+// "Building1" with everything bought (every bay of its three zones, both
+// cashiers, six workers, the passive boxes), cars queueing and being repaired,
+// drivers paying at the desks, workers carrying items, notes flying onto the
+// stacks and a player walking from desk to box collecting them through the
+// joystick. Smaller ones for "Building2" and the town map.
+//
+// Each iteration is one game second (60 frames). Printed per case:
+//   sim_x        simulated seconds per wall-clock second (timed without the profile)
+//   frame_us     wall-clock microseconds per frame, and its split by system, taken
+//                over a further profiled stretch: physics_us (the physics world:
+//                pose sync, Bullet's step, the reports), nav_us, anim_us,
+//                ticks_us (components' ticks, physics ticks and routines: the
+//                game's own code), rest_us (input, HUD layout, starts, destruction)
+//   rss_MB       resident memory at the end; peak_rss_MB the process's peak.
+// The soak case plays "Building1" for eight game hours and prints the resident
+// memory after each hour.
+//
+// Run one at a time on a quiet core for figures worth quoting:
+//   taskset -c 3 build/wrench_bench --benchmark_filter=FullLoad/Building1 --benchmark_repetitions=3
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/full_load.h"
+#include "platform/anim/animator.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/physics_world.h"
+#include "payments/passive_income.h"
+#include "roads/car_customizer.h"
+#include "state/save_manager.h"
+#include "world/loading_scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesPerSecond = 60;
+constexpr double kWarmUpSeconds = 120.0;   // cars in every bay, workers busy, stacks growing
+constexpr double kProfileSeconds = 60.0;
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// One launch of a scene from the full-load record, with its player walking the round.
+class FullLoadRun {
+public:
+    explicit FullLoadRun(std::uint64_t seed) {
+        ww::Log::SetQuiet(true);
+        ww::Random::Seed(seed);
+        SaveManager::Data() = app::FullLoadRecord();
+        PassiveIncome::ResetForLaunch();
+        LoadingScene::ResetForLaunch();
+        CarCustomizer::LoadOnLaunch(_world);
+    }
+    ~FullLoadRun() {
+        SaveManager::Data() = SaveData();
+        PassiveIncome::ResetForLaunch();
+        LoadingScene::ResetForLaunch();
+    }
+    FullLoadRun(const FullLoadRun&) = delete;
+    FullLoadRun& operator=(const FullLoadRun&) = delete;
+
+    bool Load(const std::string& scene) {
+        std::vector<std::string> problems;
+        if (!ww::SceneLoader::LoadScene(_world, scene, problems)) {
+            return false;
+        }
+        _world.System<app::RoundWalker>().Walk(app::RoundWalker::Building1Round(), 1.5f);
+        return true;
+    }
+
+    void PlaySeconds(double seconds) {
+        const auto frames = static_cast<long>(seconds * kFramesPerSecond + 0.5);
+        for (long i = 0; i < frames; ++i) {
+            _world.RunFrame(kFrame);
+        }
+    }
+
+    ww::World& World() { return _world; }
+
+private:
+    ww::World _world;
+};
+
+// The profiled stretch's costs per frame, in microseconds, by system.
+void ReportSplit(benchmark::State& state, ww::World& world, const ww::FrameProfile& profile) {
+    const double frames = static_cast<double>(profile.frames > 0 ? profile.frames : 1);
+    const auto perFrame = [frames](double seconds) { return seconds * 1e6 / frames; };
+    const double physics = profile.SystemSeconds(world.FindSystem<ww::PhysicsWorld>());
+    const double nav = profile.SystemSeconds(world.FindSystem<ww::NavWorld>());
+    const double anim = profile.SystemSeconds(world.FindSystem<ww::AnimationSystem>());
+    const double ticks = profile.ticks + profile.physicsTicks + profile.routines;
+    const double total = profile.TotalSeconds();
+    state.counters["frame_us"] = perFrame(total);
+    state.counters["physics_us"] = perFrame(physics);
+    state.counters["nav_us"] = perFrame(nav);
+    state.counters["anim_us"] = perFrame(anim);
+    state.counters["ticks_us"] = perFrame(ticks);
+    state.counters["rest_us"] = perFrame(total - physics - nav - anim - ticks);
+}
+
+void FullLoad(benchmark::State& state, const std::string& scene) {
+    FullLoadRun run(20261223);
+    if (!run.Load(scene)) {
+        state.SkipWithError(("cannot load " + scene + " (not in this build's content?)").c_str());
+        return;
+    }
+    run.PlaySeconds(kWarmUpSeconds);
+    for (auto _ : state) {
+        run.PlaySeconds(1.0);
+    }
+    state.counters["sim_x"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+
+    ww::FrameProfile profile;
+    run.World().SetProfile(&profile);
+    run.PlaySeconds(kProfileSeconds);
+    run.World().SetProfile(nullptr);
+    ReportSplit(state, run.World(), profile);
+    state.counters["objects"] = static_cast<double>(run.World().ObjectCount());
+    state.counters["rss_MB"] = ResidentMegabytes();
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"))->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"))->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(FullLoad, Map, std::string("Map"))->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Eight game hours of "Building1" at full load; each iteration is one hour. The
+// resident memory after each hour is printed, and its growth from the first hour
+// to the last is a counter.
+void FullLoadSoak(benchmark::State& state) {
+    FullLoadRun run(20261224);
+    if (!run.Load("Building1")) {
+        state.SkipWithError("cannot load Building1");
+        return;
+    }
+    std::vector<double> hourly;
+    for (auto _ : state) {
+        run.PlaySeconds(3600.0);
+        hourly.push_back(ResidentMegabytes());
+        std::printf("  after game hour %zu: resident %.1f MB, %zu objects\n", hourly.size(), hourly.back(),
+                    run.World().ObjectCount());
+        std::fflush(stdout);
+    }
+    state.counters["sim_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 3600.0, benchmark::Counter::kIsRate);
+    state.counters["rss_first_h_MB"] = hourly.empty() ? 0.0 : hourly.front();
+    state.counters["rss_last_h_MB"] = hourly.empty() ? 0.0 : hourly.back();
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_8h")->Unit(benchmark::kSecond)->Iterations(8);
+
+}  // namespace

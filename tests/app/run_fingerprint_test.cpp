@@ -1,0 +1,77 @@
+// The same save, seed and input give the same game, to the bit. "Building1" at
+// full load (everything bought, the lessons done) is played from a fixed seed
+// for five game minutes by a player walking between the desks and the passive
+// boxes through the joystick; the state at the end is reduced to a fingerprint
+// and compared with the one recorded before the frame loop, physics, navigation
+// and animation were made faster. Work that makes the game faster must leave it
+// unchanged; content that changes the garage legitimately changes it too: then
+// check the new value with the code from before the change and record it again.
+//
+// The run must be the first launch of its process, as the program's own is: a
+// second world in one process starts from what the first left in the game's
+// static state and does not repeat it (ctest runs each test in a process of its own).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/full_load.h"
+#include "app/run_fingerprint.h"
+#include "payments/passive_income.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/random.h"
+#include "roads/car_customizer.h"
+#include "state/save_manager.h"
+#include "state/state_test_support.h"
+#include "world/loading_scene.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 20261223;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RunFingerprintTest : public ww::test::StateTest {
+protected:
+    RunFingerprintTest() {
+        ww::Random::Seed(kSeed);
+        SaveManager::Data() = app::FullLoadRecord();
+        PassiveIncome::ResetForLaunch();
+        LoadingScene::ResetForLaunch();
+    }
+    ~RunFingerprintTest() override {
+        SaveManager::Data() = SaveData();
+        PassiveIncome::ResetForLaunch();
+        LoadingScene::ResetForLaunch();
+    }
+};
+
+// Plays Building1 at full load in a world of its own for the given game seconds.
+app::RunFingerprint PlayBuilding1(double seconds, int& rounds, int& moneyAtStart) {
+    ww::World world;
+    CarCustomizer::LoadOnLaunch(world);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(ww::SceneLoader::LoadScene(world, "Building1", problems)) << ::testing::PrintToString(problems);
+    moneyAtStart = SaveManager::Data().Money;
+    auto& walker = world.System<app::RoundWalker>();
+    walker.Walk(app::RoundWalker::Building1Round(), 1.5f);
+    const auto frames = static_cast<long>(seconds * 60.0 + 0.5);
+    for (long i = 0; i < frames; ++i) {
+        world.RunFrame(kFrame);
+    }
+    rounds = walker.RoundsWalked();
+    return app::TakeFingerprint(world);
+}
+
+TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
+    int rounds = 0;
+    int moneyAtStart = 0;
+    const app::RunFingerprint print = PlayBuilding1(300.0, rounds, moneyAtStart);
+    // The run is the load it claims to be: the player went round and collected.
+    EXPECT_GE(rounds, 3);
+    EXPECT_GT(print.money, moneyAtStart);
+    EXPECT_EQ(print.frames, 18000u);
+    EXPECT_EQ(print.hash, 0x395fe364eda32b17ull) << print.Describe();
+}
+
+}  // namespace
