@@ -128,7 +128,13 @@ bool ZonePath::SpawnPointTaken() const {
     ww::Vec3 forward;
     bool finish = false;
     const ww::Vec3 start = road->GetPosition(0.0f, forward, finish);
-    return SpawnPoint::IsTaken(GetWorld(), start, forward, SpawnPoint::FootprintOf(CarTemplates()));
+    std::vector<const ww::Object*> templates = CarTemplates();
+    if (!_footprintKnown || templates != _footprintTemplates) {
+        _footprint = SpawnPoint::FootprintOf(templates);
+        _footprintTemplates = std::move(templates);
+        _footprintKnown = true;
+    }
+    return SpawnPoint::IsTaken(GetWorld(), start, forward, _footprint);
 }
 
 std::vector<const ww::Object*> ZonePath::CarTemplates() const {

@@ -12,6 +12,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
+#include "roads/spawn_point.h"
 #include "service/portable_type.h"
 
 class Car;
@@ -139,4 +140,9 @@ private:
     ww::Ref<Car> _waitingBoxingCar;
     float _curResetTime = 1.0f;
     ww::SubscriptionId _tutorialEndSubscription = 0;
+    // The ground the zone's car templates cover, worked out once for the templates
+    // it was worked out for: a zone whose spawn spot is taken asks every frame.
+    mutable std::vector<const ww::Object*> _footprintTemplates;
+    mutable SpawnPoint::Footprint _footprint;
+    mutable bool _footprintKnown = false;
 };

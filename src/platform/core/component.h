@@ -93,7 +93,10 @@ private:
     bool _startQueued = false;
     bool _destroyed = false;
     bool _destroyQueued = false;
-    std::size_t _tickIndex = 0;
+    // Places in the world's tick lists; kNotListed when the type does not tick.
+    static constexpr std::size_t kNotListed = ~std::size_t{0};
+    std::size_t _tickIndex = kNotListed;
+    std::size_t _physicsTickIndex = kNotListed;
 };
 
 }  // namespace ww

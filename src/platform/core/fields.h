@@ -96,6 +96,10 @@ struct TypeInfo {
     std::function<void*(Component*)> self;               // the component as this level's class
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Whether the type (or a base between it and Component) has its own Tick or
+    // PhysicsTick: only those are put in the world's tick lists.
+    bool ticks = true;
+    bool physicsTicks = true;
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -508,6 +512,9 @@ const TypeInfo& MakeComponentType(const char* name) {
         info->create = [] { return std::unique_ptr<Component>(new C()); };
     }
     info->self = [](Component* c) -> void* { return static_cast<C*>(c); };
+    // &C::Tick names Component's own until some class on the way down declares one.
+    info->ticks = !std::is_same_v<decltype(&C::Tick), void (Component::*)()>;
+    info->physicsTicks = !std::is_same_v<decltype(&C::PhysicsTick), void (Component::*)()>;
     if constexpr (DescribedComponent<C>) {
         TypeBuilder<C> builder(*info);
         C::Describe(builder);

@@ -398,8 +398,15 @@ void World::RunPendingStarts() {
 }
 
 void World::OnComponentAttached(Component& c) {
-    c._tickIndex = _tickList.size();
-    _tickList.push_back(&c);
+    const TypeInfo& type = c.Type();
+    if (type.ticks) {
+        c._tickIndex = _tickList.size();
+        _tickList.push_back(&c);
+    }
+    if (type.physicsTicks) {
+        c._physicsTickIndex = _physicsTickList.size();
+        _physicsTickList.push_back(&c);
+    }
     Object& object = *c._object;
     if (object._inPlay && object._activeInHierarchy && !object._template) {
         c._setUp = true;
@@ -480,8 +487,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     c._destroyed = true;
     c.Expire();
-    if (c._tickIndex < _tickList.size() && _tickList[c._tickIndex] == &c) {
-        _tickList[c._tickIndex] = nullptr;
+    if (Unlist(c)) {
         _needsCompact = true;
     }
     Object& object = *c._object;
@@ -537,9 +543,7 @@ void World::FreeTree(Object& root) {
     for (Object* o : objects) {
         for (auto& c : o->_components) {
             c->Expire();
-            if (c->_tickIndex < _tickList.size() && _tickList[c->_tickIndex] == c.get()) {
-                _tickList[c->_tickIndex] = nullptr;
-            }
+            Unlist(*c);
         }
         o->Expire();
     }
@@ -554,6 +558,21 @@ void World::FreeTree(Object& root) {
         }
         _objects.pop_back();
     }
+}
+
+bool World::Unlist(Component& c) {
+    bool listed = false;
+    if (c._tickIndex < _tickList.size() && _tickList[c._tickIndex] == &c) {
+        _tickList[c._tickIndex] = nullptr;
+        listed = true;
+    }
+    if (c._physicsTickIndex < _physicsTickList.size() && _physicsTickList[c._physicsTickIndex] == &c) {
+        _physicsTickList[c._physicsTickIndex] = nullptr;
+        listed = true;
+    }
+    c._tickIndex = Component::kNotListed;
+    c._physicsTickIndex = Component::kNotListed;
+    return listed;
 }
 
 void World::AddRoot(Object* object) {
@@ -594,6 +613,10 @@ void World::CompactLists() {
     std::erase(_tickList, nullptr);
     for (std::size_t i = 0; i < _tickList.size(); ++i) {
         _tickList[i]->_tickIndex = i;
+    }
+    std::erase(_physicsTickList, nullptr);
+    for (std::size_t i = 0; i < _physicsTickList.size(); ++i) {
+        _physicsTickList[i]->_physicsTickIndex = i;
     }
     std::erase_if(_routines, [](const auto& slot) { return !slot->top; });
 }
@@ -708,9 +731,10 @@ void World::RunPhysicsSteps() {
 
 void World::TickComponents(bool physics) {
     const WalkGuard walking(_walking);
-    const std::size_t count = _tickList.size();
+    const std::vector<Component*>& list = physics ? _physicsTickList : _tickList;
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _tickList[i];
+        Component* c = list[i];
         if (!c || !c->_started || !c->IsActiveAndEnabled()) {
             continue;
         }

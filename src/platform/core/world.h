@@ -224,6 +224,8 @@ private:
     template <class F>
     void EachSystem(F&& call);
     void TickComponents(bool physics);
+    // Takes the component out of the tick lists; true if it was in one.
+    bool Unlist(Component& component);
     void ResumeRoutines(bool physicsPass);
     void ResumeSlot(RoutineSlot& slot);
     void FinishSlot(RoutineSlot& slot);
@@ -245,7 +247,11 @@ private:
     std::unordered_map<const Object*, std::size_t> _rootSlots;
     std::size_t _rootHoles = 0;
     std::vector<Object*> _keptAcrossScenes;
-    std::vector<Component*> _tickList;  // creation order; null where destroyed
+    // Only components whose type has its own Tick (or PhysicsTick) are listed, so a
+    // frame's walk costs what ticks, not what is in the scene. Creation order; null
+    // where destroyed.
+    std::vector<Component*> _tickList;
+    std::vector<Component*> _physicsTickList;
     std::vector<Ref<Component>> _startQueue;
     std::vector<PendingDestroy> _destroyQueue;
     std::vector<std::function<void()>> _endOfFrame;

@@ -81,6 +81,14 @@ Vec3 PushOutOfRect(const Rect& rect, const Vec3& p, float r) {
     return rect.v * ((lv >= 0.0f ? 1.0f : -1.0f) * (dv + r));
 }
 
+// Whether a circle at p of radius r is plainly clear of the rectangle (further from
+// its centre, along either of the world's flat axes, than the rectangle reaches plus
+// r, with room to spare for rounding), so that pushing it out would move it by zero.
+bool ClearOfRect(const Rect& rect, const Vec3& p, float r) {
+    const float reach = rect.halfU + rect.halfV + r + 1e-3f;
+    return std::fabs(p.x - rect.center.x) > reach || std::fabs(p.z - rect.center.z) > reach;
+}
+
 // Height of the floor quad under (x, z), if it is under it.
 bool HeightOnQuad(const FloorQuad& quad, float x, float z, float& y) {
     const Vec3* c = quad.corners;
@@ -683,10 +691,17 @@ void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
                 const int pa = a->agent->_avoidancePriority;
                 const int pb = b->agent->_avoidancePriority;
                 const float share = pa < pb ? 0.0f : (pa > pb ? 1.0f : 0.5f);
+                if (share == 0.0f) {
+                    continue;
+                }
                 const Vec3 diff = Flat(a->position - b->position);
                 const float reach = a->agent->_radius + b->agent->_radius;
+                // Apart along one axis is apart: the length is never below either side.
+                if (std::fabs(diff.x) >= reach || std::fabs(diff.z) >= reach) {
+                    continue;
+                }
                 const float distance = math::Magnitude(diff);
-                if (distance >= reach || share == 0.0f) {
+                if (distance >= reach) {
                     continue;
                 }
                 // Exactly on top of each other: split sideways in a fixed way.
@@ -696,6 +711,9 @@ void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
                 weight += 1.0f;
             }
             for (const Rect& rect : rects) {
+                if (ClearOfRect(rect, a->position, a->agent->_radius)) {
+                    continue;
+                }
                 const Vec3 out = PushOutOfRect(rect, a->position, a->agent->_radius);
                 if (out != Vec3(0.0f)) {
                     a->push += out;
