@@ -70,11 +70,21 @@ bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point, const ww::Vec3
     ww::Vec3 ahead(forward.x, 0.0f, forward.z);
     ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : ww::Vec3(0.0f, 0.0f, 1.0f);
     const ww::Vec3 right(ahead.z, 0.0f, -ahead.x);
+    // The answer is whether any ray hits, whatever the order: the middle first, where
+    // a car still standing on the spot is found at once (a zone asks every frame).
+    std::vector<ww::Vec2> grid;
     for (const float along : Steps(footprint.minZ, footprint.maxZ)) {
         for (const float across : Steps(footprint.minX, footprint.maxX)) {
-            if (RayHits(physics, point + ahead * along + right * across)) {
-                return true;
-            }
+            grid.emplace_back(across, along);
+        }
+    }
+    const ww::Vec2 middle((footprint.minX + footprint.maxX) * 0.5f, (footprint.minZ + footprint.maxZ) * 0.5f);
+    std::stable_sort(grid.begin(), grid.end(), [&middle](const ww::Vec2& a, const ww::Vec2& b) {
+        return glm::dot(a - middle, a - middle) < glm::dot(b - middle, b - middle);
+    });
+    for (const ww::Vec2& at : grid) {
+        if (RayHits(physics, point + ahead * at.y + right * at.x)) {
+            return true;
         }
     }
     return false;

@@ -1,4 +1,5 @@
 #include "platform/core/object.h"
+#include "platform/core/pose_stamp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,12 +12,17 @@
 namespace ww {
 namespace {
 
+std::uint64_t gPoseStamp = 0;
+
 std::uint64_t NextPoseStamp() {
-    static std::uint64_t stamp = 0;
-    return ++stamp;
+    return ++gPoseStamp;
 }
 
 }  // namespace
+
+std::uint64_t LatestPoseStamp() {
+    return gPoseStamp;
+}
 
 Object::Object(World& world, std::string name) : _world(&world), _name(std::move(name)) {
     TouchPose();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/core/pose_stamp.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
@@ -386,6 +387,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> overlaps;
     std::vector<const btCollisionObject*> candidates;
     std::uint64_t nextSerial = 1;
+    std::uint64_t syncedStamp = ~std::uint64_t{0};  // the pose stamp of the last scan
     int nextAttachId = 1;
     bool flushing = false;
 };
@@ -707,6 +709,13 @@ void PhysicsWorld::Impl::Wake(ColliderEntry& entry) {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+    // Nothing has moved since the last scan (queries between steps come in runs: a
+    // spawn spot is a grid of rays): every collider and body is where it was put.
+    const std::uint64_t stamp = LatestPoseStamp();
+    if (stamp == syncedStamp) {
+        return;
+    }
+    syncedStamp = stamp;
     for (auto& entry : colliders) {
         SyncCollider(*entry);
     }
