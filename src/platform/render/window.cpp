@@ -95,9 +95,10 @@ bool Window::Open(int width, int height, const std::string& title, bool vsync, b
         return false;
     }
     _sdlStarted = true;
-    // Multisampled if the display offers it; the renderer also smooths edges itself.
-    if (!CreateWithSamples(width, height, title, hidden, 4) &&
-        !CreateWithSamples(width, height, title, hidden, 0)) {
+    // The renderer smooths edges in its own multisampled target and copies the
+    // resolved picture here: samples in the window's buffer would only cost a
+    // second resolve on every swap (a large share of a frame on a software renderer).
+    if (!CreateWithSamples(width, height, title, hidden, 0)) {
         Close();
         return false;
     }
