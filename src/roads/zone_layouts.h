@@ -90,6 +90,7 @@ public:
     void SetSeparateCarDiagnoses(std::vector<SeparateCarDiagnosis> sets) {
         _separateCarDiagnoses = std::move(sets);
     }
+    const std::vector<SeparateCarDiagnosis>& SeparateCarDiagnoses() const { return _separateCarDiagnoses; }
 
 protected:
     Waypath* GetBoxingPath(int id) const override;

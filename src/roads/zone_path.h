@@ -86,6 +86,7 @@ public:
     void SetCars(std::vector<ww::Template> cars) { _cars = std::move(cars); }
     void SetSuperCar(ww::Template superCar) { _superCar = std::move(superCar); }
     void SetDiagnoses(std::vector<PortableType> diagnoses) { diagnosises = std::move(diagnoses); }
+    const std::vector<PortableType>& Diagnoses() const { return diagnosises; }
     void SetRoads(Waypath* mainPath, Waypath* mainExitPath, std::vector<Waypath*> enterPaths,
                   std::vector<Waypath*> exitPaths);
     void SetCarBoxings(const std::vector<CarBoxing*>& carBoxings);

@@ -132,6 +132,29 @@ TEST_F(ProgramTest, FirstLaunchSavesANewRecordAndLogsIt) {
     }
 }
 
+// Started with no scene named, the game goes from the loading screen into the
+// building the record was left in: the first garage for a new game, the tuning
+// shop when the player last walked into it.
+TEST_F(ProgramTest, ALaunchGoesIntoTheBuildingOfTheRecord) {
+    struct Case {
+        int building;
+        const char* scene;
+    };
+    for (const Case& c : {Case{0, "Building1"}, Case{1, "Building2"}}) {
+        SCOPED_TRACE(c.scene);
+        fs::remove_all(_data);
+        SaveData record;
+        record.FirstGame = false;
+        record.CurrentBuildingId = c.building;
+        Put("saveData", record.ToJson());
+        const fs::path dump = _root / "dump.json";
+        const Result run = RunIn("--headless --seconds 1 --dump-scene " + Quoted(dump));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["scene"], c.scene);
+        EXPECT_THAT(run.err, Not(HasSubstr("[error]")));
+    }
+}
+
 TEST_F(ProgramTest, DamagedSaveStartsANewRecordAndKeepsTheDamagedText) {
     const std::string damaged = R"({"Money": 120, "Level": )";
     Put("saveData", damaged);

@@ -131,5 +131,31 @@ def player_camera_hud(position, camera_position, rotation_y=0):
         {"type": "Joystick"},
         {"type": "JoystickView", "_ring": "Ring", "_knob": "Knob", "_radius": 95},
     ], children=[ring, knob])
-    hud = obj("HUD", components=[{"type": "Canvas"}], children=[joystick])
+    hud = obj("HUD", components=[{"type": "Canvas"}], children=[joystick, balance_hud()])
     return camera, player, hud
+
+
+def balance_hud():
+    """The balance at the top of the screen (big, outlined, as in the garages), driven by
+    a UIController; it sits above the joystick's drag area and takes no taps."""
+    dark = "#1B2238"
+    balance = obj("Balance", components=[
+        {"type": "Widget", "_anchorMin": [0.5, 1], "_anchorMax": [0.5, 1], "_anchoredPosition": [0, -36],
+         "_size": [460, 130], "_pivot": [0.5, 1]},
+        {"type": "Panel", "_color": "#1B2238B3", "_cornerRadius": 65, "_outlineWidth": 5, "_outlineColor": "#FFC93C",
+         "_raycastTarget": False},
+    ], children=[
+        obj("Icon", components=[
+            {"type": "Widget", "_anchorMin": [0, 0.5], "_anchorMax": [0, 0.5], "_anchoredPosition": [80, 0],
+             "_size": [96, 96]},
+            {"type": "Image", "_sprite": "money", "_raycastTarget": False}]),
+        obj("MoneyText", components=[
+            {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [-150, 0],
+             "_anchoredPosition": [60, 0]},
+            {"type": "Label", "_text": "0", "_fontSize": 92, "_color": "#FFE066", "_outlineWidth": 8,
+             "_outlineColor": dark}]),
+    ])
+    return obj("Money", components=[
+        {"type": "Widget", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_size": [0, 0]},
+        {"type": "UIController", "_joystick": "../Joystick", "_moneyText": "Balance/MoneyText"},
+    ], children=[balance])

@@ -1,0 +1,129 @@
+// Shows the tuning shop at work, for screenshots: zone 1's four bays bought (its
+// tuning and fast cars in them, waiting for disks, spoilers, turbines and nitrous),
+// cashier 1 at the desk, the lesson done; with --zone2 the second hall bought too,
+// its bays, cashier and workers, and the whole shop seen from high above.
+//
+//   wrench_building2_shot [--zone2] [--seconds N] [--frame-time S] [--screenshot FILE] [--stats]
+//
+// The save record is made in memory; nothing is written to disk.
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/windowed_runner.h"
+#include "people/main_camera.h"
+#include "platform/app/app_notices.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "state/save_manager.h"
+
+namespace {
+
+struct Options {
+    app::WindowedOptions window;
+    bool zone2 = false;
+};
+
+bool ParseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return *end == '\0' && out >= 0.0 && out <= 3600.0;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue) {
+            if (!ParseSeconds(argv[++i], options.window.seconds)) {
+                std::cerr << "wrench_building2_shot: --seconds needs a number of seconds from 0 to 3600\n";
+                return false;
+            }
+        } else if (arg == "--frame-time" && hasValue) {
+            if (!ParseSeconds(argv[++i], options.window.frameTime) || options.window.frameTime <= 0.0 ||
+                options.window.frameTime > 1.0 / 3.0) {
+                std::cerr << "wrench_building2_shot: --frame-time needs seconds above 0, at most 1/3\n";
+                return false;
+            }
+        } else if (arg == "--screenshot" && hasValue) {
+            options.window.screenshotPath = argv[++i];
+        } else if (arg == "--stats") {
+            options.window.stats = true;
+        } else if (arg == "--zone2") {
+            options.zone2 = true;
+        } else {
+            std::cerr << "wrench_building2_shot: unknown argument " << arg
+                      << "\nusage: wrench_building2_shot [--zone2] [--seconds N] [--frame-time S] [--screenshot FILE]"
+                         " [--stats]\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+SaveData ShopRecord(bool zone2) {
+    SaveData data;
+    data.CompleteTutorial = true;
+    data.TutorialStage = 1000000;
+    data.CurrentBuildingId = 1;
+    data.Money = 23456;
+    data.Building2LeftPrice = 0;
+    std::fill(data.Building2Boxing1LeftPrice.begin(), data.Building2Boxing1LeftPrice.end(), 0);
+    data.LeftPriceToUnlockBuilding2Cashier1 = 0;
+    if (zone2) {
+        data.Building2Zone2LeftPrice = 0;
+        std::fill(data.Building2Boxing2LeftPrice.begin(), data.Building2Boxing2LeftPrice.end(), 0);
+        data.LeftPriceToUnlockBuilding2Cashier2 = 0;
+        data.PassiveBox3LeftPriceToUnlock = 0;
+        std::fill(data.Building2Zone1UnlockWorkers.begin(), data.Building2Zone1UnlockWorkers.end(), true);
+        std::fill(data.Building2Zone2UnlockWorkers.begin(), data.Building2Zone2UnlockWorkers.end(), true);
+    }
+    return data;
+}
+
+// From high behind the tool boxes, looking north over `centre`; the follow camera stays put.
+void Frame(ww::World& world, const ww::Vec3& centre, float pitch, float distance) {
+    ww::Camera* camera = ww::Camera::Main(world);
+    if (!camera) {
+        return;
+    }
+    ww::Object& object = camera->GetObject();
+    if (MainCamera* follow = object.GetComponent<MainCamera>()) {
+        follow->SetEnabled(false);
+    }
+    object.SetEulerAngles(ww::Vec3(pitch, 0.0f, 0.0f));
+    object.SetPosition(centre - object.Forward() * distance);
+    camera->SetFieldOfView(60.0f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        return 2;
+    }
+    ww::Random::Seed(20261223);
+    SaveManager::Data() = ShopRecord(options.zone2);
+    ww::World world;
+    std::vector<std::string> problems;
+    if (!ww::SceneLoader::LoadScene(world, "Building2", problems)) {
+        std::cerr << "wrench_building2_shot: Building2 cannot be loaded:\n";
+        for (const std::string& problem : problems) {
+            std::cerr << "  " << problem << "\n";
+        }
+        return 1;
+    }
+    if (options.zone2) {
+        Frame(world, ww::Vec3(3.0f, 0.0f, 0.0f), 56.0f, 70.0f);
+    } else {
+        Frame(world, ww::Vec3(-18.5f, 0.0f, 10.0f), 48.0f, 21.0f);
+    }
+    ww::AppNotices::InstallSignalHandlers();
+    return app::RunWindowed(world, options.window);
+}
