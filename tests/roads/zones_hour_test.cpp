@@ -1,5 +1,5 @@
-// Every zone of the first garage played for an hour of game time with every bay
-// open and every car served as soon as its bay asks: each bay keeps taking cars
+// Every zone of the first garage and of the tuning shop played for an hour of game
+// time with every bay open and every car served as soon as its bay asks: each bay keeps taking cars
 // in, none of them stands still for long, and no two cars end up locked against
 // each other. (A run of this kind jammed the tow zone within seconds when a new car
 // could appear half on top of the one before it.)
@@ -118,7 +118,15 @@ struct Stillness {
     }
 };
 
-TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
+// A garage with the zones it opens by purchase, how many zones it runs and how many bays they have.
+struct Garage {
+    const char* scene;
+    std::vector<const char*> boughtZones;
+    std::size_t zones;
+    std::size_t bays;
+};
+
+void PlayEveryZoneForAnHour(const Garage& garage) {
     ww::Random::Seed(20261223);
     SaveManager::Data() = SaveData();
     SaveManager::Data().CompleteTutorial = true;
@@ -126,16 +134,16 @@ TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
     ww::LogCapture log;
     ww::World world;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(world, garage.scene, problems)) << ::testing::PrintToString(problems);
     CarCustomizer::LoadShared();
-    for (const char* zonePath : {"/Zone2", "/TowZone"}) {
+    for (const char* zonePath : garage.boughtZones) {
         ww::Object* zone = world.FindByPath(zonePath);
         ASSERT_NE(zone, nullptr) << zonePath;
         zone->SetActive(true);
         zone->GetComponent<ZonePath>()->Unlock();
     }
     std::vector<ZonePath*> zones = world.FindAll<ZonePath>();
-    ASSERT_EQ(zones.size(), 3u);
+    ASSERT_EQ(zones.size(), garage.zones);
     std::vector<CarBoxing*> bays;
     for (ZonePath* zone : zones) {
         for (const auto& bay : zone->CarBoxings()) {
@@ -143,7 +151,7 @@ TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
             bays.push_back(bay.Get());
         }
     }
-    ASSERT_EQ(bays.size(), 11u);
+    ASSERT_EQ(bays.size(), garage.bays);
     std::map<const CarBoxing*, std::vector<double>> exits;
     for (CarBoxing* bay : bays) {
         bay->OnCarExit.Subscribe(&exits, [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); });
@@ -166,7 +174,7 @@ TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
     for (const CarBoxing* bay : bays) {
         const std::string name = bay->GetObject().Path();
         const std::vector<double>& times = exits[bay];
-        std::printf("[ served   ] %s: %zu cars\n", name.c_str(), times.size());
+        std::printf("[ served   ] %s %s: %zu cars\n", garage.scene, name.c_str(), times.size());
         for (double from = 0.0; from + kWindow <= kPlaySeconds; from += kWindow) {
             const auto served = std::count_if(times.begin(), times.end(),
                                               [from](double t) { return t >= from && t < from + kWindow; });
@@ -176,6 +184,16 @@ TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
     EXPECT_LT(stillness.longest, 150.0) << "longest standing car: " << stillness.longestCar;
     EXPECT_FALSE(log.HasErrors()) << log.Text();
     SaveManager::Data() = SaveData();
+}
+
+TEST(ZonesForAnHour, EveryZoneOfTheFirstGarageKeepsServingCars) {
+    PlayEveryZoneForAnHour({"Building1", {"/Zone2", "/TowZone"}, 3, 11});
+}
+
+// The tuning shop's first zone sends its cars off at ten times the usual speed;
+// its second zone is the first garage's kind.
+TEST(ZonesForAnHour, EveryZoneOfTheTuningShopKeepsServingCars) {
+    PlayEveryZoneForAnHour({"Building2", {"/Zone2"}, 2, 8});
 }
 
 }  // namespace
