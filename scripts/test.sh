@@ -14,9 +14,12 @@ for kind in release sanitize; do
 done
 # The fuzz harnesses under libFuzzer for a few seconds each: the crashers found
 # so far, then fuzzing from the seed corpus (both builds above already replayed
-# the corpus through each harness).
-if command -v clang++ >/dev/null; then
+# the corpus through each harness). The clang build is a third full compile, so
+# a machine with fewer than four cores skips it unless WRENCH_FUZZ_SECONDS asks.
+if command -v clang++ >/dev/null && { [ "$jobs" -ge 4 ] || [ -n "${WRENCH_FUZZ_SECONDS:-}" ]; }; then
   echo "== fuzz =="
   "$root/scripts/fuzz.sh" build
   "$root/scripts/fuzz.sh" run all "${WRENCH_FUZZ_SECONDS:-5}"
+else
+  echo "== fuzz skipped: $jobs cores (set WRENCH_FUZZ_SECONDS to run it) =="
 fi
