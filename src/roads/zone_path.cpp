@@ -423,7 +423,10 @@ int ZonePath::BoxingId(const CarBoxing* carBoxing) const {
 
 void ZonePath::OnUnlockBoxing(CarBoxing* carBoxing, bool spawnOnBoxing) {
     ++_totalUnlockBoxings;
-    if (spawnOnBoxing && _spawnType != SpawnType::afterFix) {
+    // In the first two tutorial stages no car comes but the lesson's own, so a
+    // restored bay starts empty then: the scripted car is to take it.
+    const bool lessonCarsOnly = SaveManager::Data().TutorialStage <= 1;
+    if (spawnOnBoxing && _spawnType != SpawnType::afterFix && !lessonCarsOnly) {
         const int id = BoxingId(carBoxing);
         if (id >= 0) {
             SpawnOnRestoredBoxing(id);
@@ -443,7 +446,9 @@ void ZonePath::SpawnOnRestoredBoxing(int id) {
                        std::to_string(id));
         return;
     }
-    const int pick = ww::Random::Range(0, static_cast<int>(diagnosises.size()));
+    // The tutorial's diagnoses hold here too: a car the lesson has no tool box
+    // out for yet would hold the bay for good.
+    const int pick = ChooseDiagnosisIndex();
     Car* car = SpawnCar(diagnosises[static_cast<std::size_t>(pick)], 1.0f);
     if (!car) {
         return;

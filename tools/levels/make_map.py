@@ -238,8 +238,10 @@ def main():
             {"type": "UpgradingMap", "_unlockZones": ["/PurchaseSpots/Building2Spot", "/PurchaseSpots/Building3Spot"]},
         ]),
         obj("PurchaseSpots", children=[
+            # The map lesson's pointer hangs over the tuning shop's spot until it is bought.
             {"template": "UnlockZone", "name": "Building2Spot", "position": [8.6, 0, -7.5],
-             "overrides": {"": {"components": {"UnlockZone": {"_unlockId": 0}}}}},
+             "overrides": {"": {"components": {"UnlockZone": {"_unlockId": 0}}}},
+             "children": [obj("TutorialMap", components=[{"type": "TutorialMap"}])]},
             {"template": "UnlockZone", "name": "Building3Spot", "position": [-8.6, 0, 33.5],
              "overrides": {"": {"components": {"UnlockZone": {"_unlockId": 1}}}}},
         ]),
@@ -251,6 +253,22 @@ def main():
             obj("Building3Opens", components=[
                 {"type": "UnlockEvent", "_unlockTrigger": "onUnlockZone", "_unlockZone": "/PurchaseSpots/Building3Spot",
                  "_onUnlockEvent": [{"target": "/Entrances/Enter3", "call": "BuildingEnter.Open"}]},
+            ]),
+            # Bought or restored, the map lesson is over; bought by the player, the
+            # camera shows the entrance that has just opened, with the pointer on it.
+            obj("MapLessonDone", components=[
+                {"type": "UnlockEvent", "_unlockTrigger": "onUnlockZone", "_unlockZone": "/PurchaseSpots/Building2Spot",
+                 "_onUnlockEvent": [{"target": "/PurchaseSpots/Building2Spot/TutorialMap", "call": "TutorialMap.Deactivate"}]},
+            ]),
+            obj("ShowEnter2", components=[
+                {"type": "TutorialMapEnter", "_arrowTransform": "/Entrances/Enter2"},
+                {"type": "UnlockEvent", "_unlockTrigger": "onPlayerUnlockZone", "_unlockZone": "/PurchaseSpots/Building2Spot",
+                 "_onUnlockEvent": [{"target": "/UnlockEvents/ShowEnter2", "call": "TutorialMapEnter.ActivateTutorial"}]},
+            ]),
+            obj("ShowEnter3", components=[
+                {"type": "TutorialMapEnter", "_arrowTransform": "/Entrances/Enter3"},
+                {"type": "UnlockEvent", "_unlockTrigger": "onPlayerUnlockZone", "_unlockZone": "/PurchaseSpots/Building3Spot",
+                 "_onUnlockEvent": [{"target": "/UnlockEvents/ShowEnter3", "call": "TutorialMapEnter.ActivateTutorial"}]},
             ]),
         ]),
         obj("Player Map Position", components=[

@@ -39,9 +39,19 @@ public:
         const glm::vec2 size = command.max - command.min;
         _scale = std::min(size.x, size.y);
         _origin = command.min + (size - glm::vec2(_scale)) * 0.5f;
+        // Counter-clockwise on the screen is clockwise in these top-down pixels.
+        const float turn = -command.rotation * 3.14159265f / 180.0f;
+        _cos = std::cos(turn);
+        _sin = std::sin(turn);
     }
 
-    ImVec2 P(float x, float y) const { return {_origin.x + x * _scale, _origin.y + y * _scale}; }
+    // A point of the unit icon square, turned with the element about its centre.
+    ImVec2 P(float x, float y) const {
+        const float dx = (x - 0.5f) * _scale;
+        const float dy = (y - 0.5f) * _scale;
+        const float half = _scale * 0.5f;
+        return {_origin.x + half + dx * _cos - dy * _sin, _origin.y + half + dx * _sin + dy * _cos};
+    }
     float S(float v) const { return v * _scale; }
     ImU32 C(std::uint32_t rgb) const { return Hex(rgb, _alpha); }
 
@@ -93,6 +103,8 @@ private:
     ImFont* _font;
     glm::vec2 _origin{0.0f};
     float _scale = 1.0f;
+    float _cos = 1.0f;
+    float _sin = 0.0f;
 };
 
 void DrawWheel(IconCanvas& c) {
@@ -201,6 +213,14 @@ void DrawMoney(IconCanvas& c) {
     c.Text(0.5f, 0.5f, 0.3f, "$", 0xffffff);
 }
 
+// Points along +x at no turn: the screen-edge arrow of the tutorials.
+void DrawArrow(IconCanvas& c) {
+    c.Triangle({0.98f, 0.5f, 0.5f, 0.08f, 0.5f, 0.92f}, 0x7a3b00);
+    c.Triangle({0.9f, 0.5f, 0.55f, 0.18f, 0.55f, 0.82f}, 0xffa020);
+    c.Box(0.08f, 0.36f, 0.56f, 0.64f, 0x7a3b00, 0.06f);
+    c.Box(0.13f, 0.41f, 0.58f, 0.59f, 0xffa020, 0.04f);
+}
+
 void DrawUnknown(IconCanvas& c) {
     c.Box(0.1f, 0.1f, 0.9f, 0.9f, 0xd04adf, 0.12f);
     c.Text(0.5f, 0.5f, 0.6f, "?", 0xffffff);
@@ -211,7 +231,7 @@ void DrawUnknown(IconCanvas& c) {
 const std::vector<std::string>& HudIconNames() {
     static const std::vector<std::string> names = {
         "wheel",  "oil",     "paintRed", "paintBlue", "paintGreen", "paintPink", "wash",
-        "mallet", "turbine", "azote",    "disk",      "spoiler",    "money"};
+        "mallet", "turbine", "azote",    "disk",      "spoiler",    "money",     "arrow"};
     return names;
 }
 
@@ -443,6 +463,8 @@ void HudPainter::PaintIcon(ImDrawList& target, const ui::DrawCommand& command) {
         DrawSpoiler(canvas);
     } else if (name == "money") {
         DrawMoney(canvas);
+    } else if (name == "arrow") {
+        DrawArrow(canvas);
     } else {
         if (std::find(_reportedIcons.begin(), _reportedIcons.end(), name) == _reportedIcons.end()) {
             _reportedIcons.push_back(name);
