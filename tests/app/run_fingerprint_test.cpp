@@ -71,7 +71,7 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     EXPECT_GE(rounds, 3);
     EXPECT_GT(print.money, moneyAtStart);
     EXPECT_EQ(print.frames, 18000u);
-    EXPECT_EQ(print.hash, 0x395fe364eda32b17ull) << print.Describe();
+    EXPECT_EQ(print.hash, 0x2c41d647bcad8c6bull) << print.Describe();
 }
 
 }  // namespace

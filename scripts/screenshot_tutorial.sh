@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Screenshots of the first garage's tutorial under Xvfb with Mesa's software
+# OpenGL: the drag hint of a fresh game, the pointer over the goal of stages 1 and
+# 2, and the screen-edge arrow for a goal off screen.
+# Usage: scripts/screenshot_tutorial.sh OUT_DIR
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${1:?output folder}"
+mkdir -p "$out"
+run() {
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" "$root/build/wrench_tutorial_shot" "$@"
+}
+# Stage 0: no pointer yet, the finger over the joystick and the two first spots.
+run --stage 0 --seconds 1 --screenshot "$out/tutorial_stage0_finger.png"
+# Stage 1: the camera on the wrench box with the pointer over it.
+run --stage 1 --seconds 8.0 --screenshot "$out/tutorial_stage1_wrench_box.png"
+# Stage 2: the second bay's spot in view with the pointer over it.
+run --stage 2 --mechanic -21 3 --seconds 1.5 --screenshot "$out/tutorial_stage2_second_bay.png"
+# Stage 2 again from the office corner: the spot is off screen, the edge arrow points to it.
+run --stage 2 --mechanic -30 -14 --seconds 1.5 --screenshot "$out/tutorial_edge_arrow.png"
