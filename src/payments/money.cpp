@@ -132,6 +132,11 @@ void Money::LeavePhysics() {
     }
 }
 
+ww::Event<Money&>& Money::OnAnyCollected() {
+    static ww::Event<Money&> event;
+    return event;
+}
+
 void Money::Take(ww::Object& target) {
     if (!CanBeCollected()) {
         return;
@@ -157,6 +162,7 @@ ww::Routine Money::FlyToCollector(ww::Ref<ww::Object> target) {
     }
     if (target) {
         const int value = GlobalValues::TripleMoneyBonus() ? AddMoney * 3 : AddMoney;
+        OnAnyCollected().Raise(*this);
         Monies::SetMoney(Monies::Money() + value);
     }
     _flying = false;
@@ -188,6 +194,16 @@ ww::Routine Money::FlyTo(ww::Vec3 target) {
 
 // ================================================================== MoneyCash
 
+ww::Event<MoneyCash&>& MoneyCash::OnAnyLanded() {
+    static ww::Event<MoneyCash&> event;
+    return event;
+}
+
+ww::Event<MoneyCash&>& MoneyCash::OnAnyCollected() {
+    static ww::Event<MoneyCash&> event;
+    return event;
+}
+
 void MoneyCash::MoveToCash(Cash& desk) {
     _flying = true;
     StartRoutine(FlyToCash(ww::Ref<Cash>(&desk)));
@@ -209,6 +225,7 @@ ww::Routine MoneyCash::FlyToCash(ww::Ref<Cash> desk) {
     _flying = false;
     if (Cash* target = desk.Get()) {
         target->AddMoneyToCash(this);
+        OnAnyLanded().Raise(*this);
     } else {
         SendBack(GetObject());  // the desk went with its scene
     }
@@ -236,6 +253,7 @@ ww::Routine MoneyCash::FlyToPlayer() {
         GetObject().SetPosition(NoteArc(start, player->PlayerPosition() + ww::math::kUp, t));
     }
     _flying = false;
+    OnAnyCollected().Raise(*this);
     Monies::SetMoney(Monies::Money() + GlobalValues::MoneyInBundle());
     SendBack(GetObject());
 }

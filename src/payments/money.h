@@ -2,6 +2,7 @@
 // The money objects that the pools hand out: collectable bundles, cash-desk
 // notes and suitcases.
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 
@@ -34,6 +35,10 @@ public:
     void Take(ww::Object& target);
     // Flies straight to target in 0.5 s and goes back to its pool; carries no money.
     void Miss(const ww::Vec3& target);
+
+    // Any bundle reaching its collector, just before its money goes into the
+    // wallet (the sound of a bundle caught, not of a note).
+    static ww::Event<Money&>& OnAnyCollected();
 
     bool CanBeCollected() const { return _state == State::take && _canTake && !_flying; }
     bool IsFlying() const { return _flying; }
@@ -80,6 +85,11 @@ public:
     void MoveToCash(Cash& desk);
     // An arc to the player's chest, followed as the player moves; pays one note's worth.
     void MoveToPlayer();
+
+    // Any note landing on its desk's stack, and any note reaching the player just
+    // before its money goes into the wallet.
+    static ww::Event<MoneyCash&>& OnAnyLanded();
+    static ww::Event<MoneyCash&>& OnAnyCollected();
 
     bool IsFlying() const { return _flying; }
 

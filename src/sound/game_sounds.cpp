@@ -1,5 +1,6 @@
 #include "sound/game_sounds.h"
 
+#include "payments/money.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -35,6 +36,7 @@ void GameSounds::SetUp() {
     PutTheEarsOnThePlayer();
     ListenToTheGarage();
     ListenToTheWallet();
+    ListenToTheMoney();
     ListenToPurchases();
     GetWorld().OnActiveSceneChanged.Subscribe(this, [this](const std::string&) { ListenToTheGarage(); });
 }
@@ -43,6 +45,9 @@ void GameSounds::OnDestroy() {
     ww::ui::Button::OnAnyClick().UnsubscribeAll(this);
     GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
     Monies::OnChangeMoney().UnsubscribeAll(this);
+    MoneyCash::OnAnyLanded().UnsubscribeAll(this);
+    MoneyCash::OnAnyCollected().UnsubscribeAll(this);
+    Money::OnAnyCollected().UnsubscribeAll(this);
     PurchaseReports::OnUnlock().UnsubscribeAll(this);
     PurchaseReports::OnAdOffer().UnsubscribeAll(this);
     if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
@@ -92,8 +97,9 @@ void GameSounds::ListenToTheGarage() {
 
 // ---------------------------------------------------------------- money and purchases
 
-// Money coming in is heard as a ripple of clinks, money paid into a purchase
-// spot as a ripple of ticks: the sound system keeps both streams pleasant.
+// Money paid into a purchase spot is heard as a ripple of ticks; money that
+// comes in without flying there (a suitcase, a passive box's income) as a clink.
+// The sound system keeps every stream pleasant.
 void GameSounds::ListenToTheWallet() {
     _lastBalance = Monies::Money();
     Monies::OnChangeMoney().Subscribe(this, [this](int balance) { OnChangeMoney(balance); });
@@ -102,11 +108,32 @@ void GameSounds::ListenToTheWallet() {
 void GameSounds::OnChangeMoney(int balance) {
     const int change = balance - _lastBalance;
     _lastBalance = balance;
-    if (change > 0) {
+    if (change > 0 && !_arrivalHeard) {
         Sound::PlayOnHud(Effect::noteCollected);
     } else if (change < 0) {
         Sound::PlayOnHud(Effect::purchaseDraining);
     }
+    _arrivalHeard = false;
+}
+
+// Notes and bundles are heard where they are: a soft flap as a payment lands on
+// the desk, a clink for each note that reaches the mechanic, a fuller chink for
+// each bundle a magnet pulls in (a worker's too, quieter with the distance).
+void GameSounds::ListenToTheMoney() {
+    MoneyCash::OnAnyLanded().Subscribe(this, [](MoneyCash& note) {
+        Sound::PlayAt(Effect::noteOnDesk, note.GetObject().Position());
+    });
+    MoneyCash::OnAnyCollected().Subscribe(this, [this](MoneyCash& note) {
+        OnMoneyCollected(Effect::noteCollected, note.GetObject().Position());
+    });
+    Money::OnAnyCollected().Subscribe(this, [this](Money& bundle) {
+        OnMoneyCollected(Effect::bundleCollected, bundle.GetObject().Position());
+    });
+}
+
+void GameSounds::OnMoneyCollected(Effect effect, const ww::Vec3& where) {
+    Sound::PlayAt(effect, where);
+    _arrivalHeard = true;
 }
 
 void GameSounds::ListenToPurchases() {

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
+#include "platform/audio/synth.h"
 
 namespace ww {
 class World;
@@ -28,12 +29,16 @@ private:
     // Subscribes to the garage's events of the scene now loaded.
     void ListenToTheGarage();
     void ListenToTheWallet();
+    void ListenToTheMoney();
     void ListenToPurchases();
 
     void OnChangeMoney(int balance);
+    void OnMoneyCollected(ww::audio::Effect effect, const ww::Vec3& where);
     void OnUnlock(const std::string& contentId);
     ww::Routine FanfareAfterTheRing();
 
     int _lastBalance = 0;
+    // A note or bundle was just heard arriving: the wallet's rise that follows is its.
+    bool _arrivalHeard = false;
     void PutTheEarsOnThePlayer();
 };

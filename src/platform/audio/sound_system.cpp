@@ -12,9 +12,12 @@ WW_REGISTER_COMPONENT(EngineHum)
 
 // Notes come fast in a stream: a clink at most every 70 ms, rising until a
 // quarter-second lull. Bundles are fuller and a little sparser; a draining
-// purchase spot ticks at most ten times a second.
+// purchase spot ticks at most ten times a second. A payment's notes land on the
+// desk together: one flap for them, and desks served one after another flap at
+// most every 80 ms.
 SoundSystem::SoundSystem(World& world)
     : _world(world),
+      _landings(0.08, 0.3, 1),
       _notes(0.07, 0.25, kRippleSteps),
       _bundles(0.09, 0.3, kRippleSteps),
       _draining(0.1, 0.35, kRippleSteps) {}
@@ -44,6 +47,9 @@ int SoundSystem::RippleStep(Effect effect) {
     const double now = _world.GetTime().unscaledTime;
     std::optional<int> step = 0;
     switch (effect) {
+        case Effect::noteOnDesk:
+            step = _landings.Next(now);
+            break;
         case Effect::noteCollected:
             step = _notes.Next(now);
             break;

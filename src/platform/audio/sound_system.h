@@ -68,6 +68,7 @@ private:
     bool _paused = false;
     std::vector<HumVoice> _hums;
     int _humsAdded = 0;
+    RippleLimiter _landings;
     RippleLimiter _notes;
     RippleLimiter _bundles;
     RippleLimiter _draining;
