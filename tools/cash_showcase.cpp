@@ -2,9 +2,9 @@
 // first lesson done and zone 1's bays bought, hands every bay its item a second
 // after it asks (quick mechanics), and lets the mechanic serve the desk. Once a
 // few payments lie stacked on the desk, the mechanic steps to where the service
-// spot meets the money spot just as the next driver pays; a moment later one
-// frame is drawn: that driver's notes arcing onto the stack, the stack, and the
-// top notes flying to the mechanic.
+// spot meets the money spot just as the next driver pays; a fifth of a second
+// later one frame is drawn: that driver's notes coming down onto the stack, the
+// stack, and a dozen of its top notes (one leaves a frame) arcing to the mechanic.
 //
 //   wrench_cash_showcase --screenshot FILE [--stacked N]
 //
@@ -35,7 +35,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 const ww::Vec3 kServiceSpot(1.45f, 0.0f, -8.9f);  // behind the counter, only serving
-const ww::Vec3 kSeam(1.3f, 0.0f, -10.05f);        // serving and taking the notes
+// The far corner of the money spot, two metres from the stack: the notes' arcs
+// there are long enough to read. (The payment is made; the desk need not be served.)
+const ww::Vec3 kMoneyCorner(1.7f, 0.0f, -10.9f);
+// A note's flight takes 0.3 s: after 0.27 s the payment's notes are coming down
+// onto the stack and the notes taken since (one a frame) fill their arc to the
+// mechanic, the first about to arrive.
+constexpr double kShotAfterStep = 0.27;
+constexpr float kShotFieldOfView = 34.0f;  // the follow camera's is 60
 
 // A carrier far below the floor that gives each bay what it asks for.
 class QuickMechanics {
@@ -89,7 +96,7 @@ void FrameTheDesk(ww::World& world, const ww::Vec3& desk) {
 
 int main(int argc, char** argv) {
     app::WindowedOptions options;
-    int stacked = 10;
+    int stacked = 36;  // enough to outlast the dozen notes already taken
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc) {
@@ -138,13 +145,13 @@ int main(int argc, char** argv) {
     double steppedAt = 0.0;
     desk->OnDriverPay.Subscribe(&world, [&](Cash*) {
         if (!stepped && static_cast<int>(desk->Stack().size()) >= stacked && mechanic) {
-            mechanic->SetPosition(kSeam);
+            mechanic->SetPosition(kMoneyCorner);
             stepped = true;
             steppedAt = ww::Time::TimeSinceStart();
         }
     });
     const double giveUp = 240.0;
-    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt > 0.05)) {
+    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt >= kShotAfterStep)) {
         if (mechanic && !stepped) {
             mechanic->SetPosition(kServiceSpot);
         }
@@ -155,10 +162,15 @@ int main(int argc, char** argv) {
         }
     }
     desk->OnDriverPay.UnsubscribeAll(&world);
-    // The mechanic's follow camera frames the desk; without one, a view of our own.
+    // The mechanic's follow camera frames the desk, looking closer than in play so
+    // that the notes in the air read; without one, a view of our own.
     if (!world.FindFirst<MainCamera>()) {
         FrameTheDesk(world, deskObject->Position());
+    } else if (ww::Camera* camera = ww::Camera::Main(world)) {
+        camera->SetFieldOfView(kShotFieldOfView);
     }
+    // One frame of a 60th more, whatever the software drawing's pace.
+    options.frameTime = kFrame;
     options.seconds = ww::Time::TimeSinceStart() + kFrame * 0.5;
     return app::RunWindowed(world, options);
 }

@@ -64,6 +64,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     int status = 0;
     const auto start = Clock::now();
     auto previous = start;
+    bool firstFrame = true;
     while (true) {
         const auto frameStart = Clock::now();
         if (!window.PumpEvents(world) || QuitAsked()) {
@@ -73,10 +74,11 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         // The first frame runs as one 60th; afterwards the real time that passed
         // (the world caps a stalled frame).
         // A fixed frame time plays a scripted run the same on any machine.
-        const double elapsed = options.frameTime > 0.0   ? options.frameTime
-                               : frameStart == start ? 1.0 / 60.0
-                                                     : SecondsBetween(previous, frameStart);
+        const double elapsed = options.frameTime > 0.0 ? options.frameTime
+                               : firstFrame             ? 1.0 / 60.0
+                                                        : SecondsBetween(previous, frameStart);
         previous = frameStart;
+        firstFrame = false;
         world.RunFrame(static_cast<float>(elapsed));
         renderer.Render(world);
         const bool timeUp = TimeIsUp(options.seconds);
