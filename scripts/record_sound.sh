@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Records what a repair sounds like in the first garage (the mechanic fetches oil
-# and repairs the car in bay 0 by scripted input), headless, into a WAV file, and
-# prints sox's levels of it when sox is installed. Usage: scripts/record_sound.sh OUT.wav
+# Records what a repair and its payment sound like in the first garage (the
+# mechanic fetches oil and repairs the car in bay 0 by scripted input, serves the
+# cash desk, and collects the driver's notes from the money spot), headless, into
+# a WAV file, and prints sox's levels of it when sox is installed.
+# Usage: scripts/record_sound.sh OUT.wav
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:?output WAV}"
