@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the first garage's tutorial under Xvfb with Mesa's software
 # OpenGL: the drag hint of a fresh game, the pointer over the goal of stages 1 and
-# 2, and the screen-edge arrow for a goal off screen.
+# 2 (and 4: stage 3 shows none), and the screen-edge arrow for a goal off screen.
 # Usage: scripts/screenshot_tutorial.sh OUT_DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +15,8 @@ run --stage 0 --seconds 1 --screenshot "$out/tutorial_stage0_finger.png"
 # Stage 1: the camera on the wrench box with the pointer over it.
 run --stage 1 --seconds 8.0 --screenshot "$out/tutorial_stage1_wrench_box.png"
 # Stage 2: the second bay's spot in view with the pointer over it.
-run --stage 2 --mechanic -21 3 --seconds 1.5 --screenshot "$out/tutorial_stage2_second_bay.png"
+run --stage 2 --mechanic -21 9 --seconds 1.5 --screenshot "$out/tutorial_stage2_second_bay.png"
 # Stage 2 again from the office corner: the spot is off screen, the edge arrow points to it.
 run --stage 2 --mechanic -30 -14 --seconds 1.5 --screenshot "$out/tutorial_edge_arrow.png"
+# Stage 4 (stage 3 only waits for a repair, without a pointer): the passive box's spot.
+run --stage 4 --mechanic -6 -13 --seconds 1.5 --screenshot "$out/tutorial_stage4_passive_box.png"

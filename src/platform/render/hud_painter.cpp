@@ -39,19 +39,9 @@ public:
         const glm::vec2 size = command.max - command.min;
         _scale = std::min(size.x, size.y);
         _origin = command.min + (size - glm::vec2(_scale)) * 0.5f;
-        // Counter-clockwise on the screen is clockwise in these top-down pixels.
-        const float turn = -command.rotation * 3.14159265f / 180.0f;
-        _cos = std::cos(turn);
-        _sin = std::sin(turn);
     }
 
-    // A point of the unit icon square, turned with the element about its centre.
-    ImVec2 P(float x, float y) const {
-        const float dx = (x - 0.5f) * _scale;
-        const float dy = (y - 0.5f) * _scale;
-        const float half = _scale * 0.5f;
-        return {_origin.x + half + dx * _cos - dy * _sin, _origin.y + half + dx * _sin + dy * _cos};
-    }
+    ImVec2 P(float x, float y) const { return {_origin.x + x * _scale, _origin.y + y * _scale}; }
     float S(float v) const { return v * _scale; }
     ImU32 C(std::uint32_t rgb) const { return Hex(rgb, _alpha); }
 
@@ -103,8 +93,6 @@ private:
     ImFont* _font;
     glm::vec2 _origin{0.0f};
     float _scale = 1.0f;
-    float _cos = 1.0f;
-    float _sin = 0.0f;
 };
 
 void DrawWheel(IconCanvas& c) {
