@@ -3,7 +3,7 @@
 // cashier 1 at the desk, the lesson done; with --zone2 the second hall bought too,
 // its bays, cashier and workers, and the whole shop seen from high above.
 //
-//   wrench_building2_shot [--zone2] [--seconds N] [--frame-time S] [--screenshot FILE] [--stats]
+//   wrench_building2_shot [--zone2] [--seed N] [--seconds N] [--frame-time S] [--screenshot FILE] [--stats]
 //
 // The save record is made in memory; nothing is written to disk.
 
@@ -27,6 +27,7 @@ namespace {
 struct Options {
     app::WindowedOptions window;
     bool zone2 = false;
+    unsigned long seed = 20261223;
 };
 
 bool ParseSeconds(const char* text, double& out) {
@@ -54,12 +55,19 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.window.screenshotPath = argv[++i];
         } else if (arg == "--stats") {
             options.window.stats = true;
+        } else if (arg == "--seed" && hasValue) {
+            char* end = nullptr;
+            options.seed = std::strtoul(argv[++i], &end, 10);
+            if (*end != '\0') {
+                std::cerr << "wrench_building2_shot: --seed needs a whole number\n";
+                return false;
+            }
         } else if (arg == "--zone2") {
             options.zone2 = true;
         } else {
             std::cerr << "wrench_building2_shot: unknown argument " << arg
-                      << "\nusage: wrench_building2_shot [--zone2] [--seconds N] [--frame-time S] [--screenshot FILE]"
-                         " [--stats]\n";
+                      << "\nusage: wrench_building2_shot [--zone2] [--seed N] [--seconds N] [--frame-time S]"
+                         " [--screenshot FILE] [--stats]\n";
             return false;
         }
     }
@@ -108,7 +116,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
         return 2;
     }
-    ww::Random::Seed(20261223);
+    ww::Random::Seed(options.seed);
     SaveManager::Data() = ShopRecord(options.zone2);
     ww::World world;
     std::vector<std::string> problems;
@@ -120,9 +128,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.zone2) {
-        Frame(world, ww::Vec3(3.0f, 0.0f, 0.0f), 56.0f, 70.0f);
+        Frame(world, ww::Vec3(4.0f, 0.0f, 7.0f), 52.0f, 36.0f);
     } else {
-        Frame(world, ww::Vec3(-18.5f, 0.0f, 10.0f), 48.0f, 21.0f);
+        Frame(world, ww::Vec3(-18.5f, 0.0f, 7.0f), 50.0f, 21.0f);
     }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options.window);
