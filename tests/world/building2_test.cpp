@@ -135,6 +135,24 @@ TEST_F(Building2Layout, ABoughtOutRecordOpensEverythingButZone3) {
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 
+// Passive box 3 keeps the record's third box: it fills to that box's capacity
+// (100, 200, 500, 1000, 2000 by level) within 45 s and stops there.
+TEST_F(Building2Layout, PassiveBox3FillsToTheThirdBoxsCapacity) {
+    struct Case {
+        int level;
+        const char* full;
+    };
+    for (const Case& c : {Case{0, "100 / 100"}, Case{2, "500 / 500"}, Case{4, "2000 / 2000"}}) {
+        SCOPED_TRACE(c.level);
+        BuyOut(SaveManager::Data());
+        SaveManager::Data().PassiveBox3Level = c.level;
+        LoadDirectly("Building2");
+        RunFrames(60 * 46);
+        const ww::Object& box = At("/PassiveBoxes/PassiveBox3");
+        EXPECT_EQ(box.Find("Sign/Amount")->GetComponent<ww::ui::Label>()->Text(), c.full);
+    }
+}
+
 // What each zone's cars may come in for, by the level brief: the tuning set's
 // coupes want disks or a spoiler, the fast set's cars a turbine or nitrous; zone 2
 // takes the first garage's jobs.
