@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/audio/wav.h"
 
@@ -35,6 +36,39 @@ double Crossings(const Samples& samples) {
     }
     return count * static_cast<double>(kSampleRate) / samples.size();
 }
+
+// How many strikes an effect has: peaks of its loudness (over 5 ms windows)
+// above a third of the loudest, each after a dip below two thirds of itself.
+int Strikes(const Samples& samples) {
+    constexpr std::size_t kWindow = kSampleRate / 200;
+    std::vector<double> loudness;
+    for (std::size_t start = 0; start + kWindow <= samples.size(); start += kWindow) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + kWindow; ++i) {
+            sum += static_cast<double>(samples[i]) * samples[i];
+        }
+        loudness.push_back(std::sqrt(sum / kWindow));
+    }
+    const double loudest = *std::max_element(loudness.begin(), loudness.end());
+    int strikes = 0;
+    double dip = 0.0;  // the quietest since the last strike
+    bool rising = true;
+    for (std::size_t i = 0; i < loudness.size(); ++i) {
+        const bool peak = (i + 1 == loudness.size() || loudness[i] >= loudness[i + 1]) &&
+                          (i == 0 || loudness[i] > loudness[i - 1]);
+        if (peak && rising && loudness[i] > loudest / 3.0) {
+            ++strikes;
+            rising = false;
+            dip = loudness[i];
+        }
+        dip = std::min(dip, loudness[i]);
+        if (!rising && i + 1 < loudness.size() && loudness[i + 1] > dip * 1.5) {
+            rising = true;
+        }
+    }
+    return strikes;
+}
+
 
 std::string Describe(Effect effect, int variant) {
     return std::string(EffectName(effect)) + " #" + std::to_string(variant);
@@ -73,6 +107,17 @@ TEST(SynthTest, EffectsSoundDifferentAndStreamStepsRiseInPitch) {
         for (int variant = 1; variant < 4; ++variant) {
             EXPECT_GT(Crossings(SynthesizeEffect(effect, variant)), Crossings(SynthesizeEffect(effect, variant - 1)));
         }
+    }
+}
+
+TEST(SynthTest, ABundleCaughtIsAFullerDoubleChinkANoteASingleClink) {
+    for (int variant = 0; variant < kRippleSteps; ++variant) {
+        SCOPED_TRACE(variant);
+        const Samples note = SynthesizeEffect(Effect::noteCollected, variant);
+        const Samples bundle = SynthesizeEffect(Effect::bundleCollected, variant);
+        EXPECT_EQ(Strikes(note), 1);
+        EXPECT_EQ(Strikes(bundle), 2);
+        EXPECT_GT(bundle.size(), note.size()) << "a bundle rings on longer";
     }
 }
 
