@@ -12,6 +12,12 @@ for kind in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+# The browser build, when one has been made (scripts/web.sh build; CI does not
+# make it): played in headless Chromium at a phone's viewport.
+if [ -f "$root/build-web/index.html" ] && command -v chromium >/dev/null; then
+  echo "== browser test =="
+  "$root/scripts/web.sh" test
+fi
 # The fuzz harnesses under libFuzzer for a few seconds each: the crashers found
 # so far, then fuzzing from the seed corpus (both builds above already replayed
 # the corpus through each harness). The clang build is a third full compile, so

@@ -140,7 +140,10 @@ int RunGame(const Options& options) {
     }
     // From here on a quit signal ends the run as a quit does; the runners look at it.
     ww::AppNotices::InstallSignalHandlers();
-    Session session;
+    // The session and the world are on the heap: in the browser the frame loop
+    // goes on after this function's frame has been let go.
+    const auto sessionOwner = std::make_unique<Session>();
+    Session& session = *sessionOwner;
     std::string error;
     if (!session.Open(options, true, error)) {
         std::cerr << "wrenchworks: " << error << "\n";
@@ -161,10 +164,11 @@ int RunGame(const Options& options) {
         std::cerr << "wrenchworks: cannot record the sound: there is no sound to record (see the log)\n";
         return 1;
     }
-    ww::World world;
+    const auto worldOwner = std::make_unique<ww::World>();
+    ww::World& world = *worldOwner;
     if (sound) {
         ApplyVolumes(*sound);
-        Settings::OnChanged().Subscribe(sound.get(), [&sound] { ApplyVolumes(*sound); });
+        Settings::OnChanged().Subscribe(sound.get(), [output = sound.get()] { ApplyVolumes(*output); });
         world.System<ww::audio::SoundSystem>().SetSink(sound.get());
     }
     SaveManager::LoadOnLaunch(world);

@@ -2,7 +2,8 @@
 #include "app/session.h"
 
 int main(int argc, char** argv) {
-    const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+    // Kept for the program's life: in the browser the game's frames run after main's.
+    static const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (parsed.exitCode >= 0) {
         return parsed.exitCode;
     }

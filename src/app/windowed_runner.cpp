@@ -9,7 +9,15 @@
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "menu/pause_menu.h"
+#include "platform/store/key_value_store.h"
+#include "state/game_links.h"
+#include "state/save_manager.h"
 #include "state/settings.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace app {
 namespace {
@@ -20,6 +28,7 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+#ifndef __EMSCRIPTEN__
 // Game time is a sum of float frame lengths; allow for their rounding.
 bool TimeIsUp(double seconds) {
     return seconds >= 0.0 && ww::Time::TimeSinceStart() >= seconds - (1e-9 + seconds * 1e-6);
@@ -43,8 +52,84 @@ void RememberTheWindow(const ww::render::Window& window) {
         window.GetWindowSize(Settings::Current().windowWidth, Settings::Current().windowHeight);
     }
 }
+#endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In the browser the page calls each frame (requestAnimationFrame). What the loop
+// needs lives on the heap for the page's life: this function's frame is let go
+// when the loop starts, and quitting is closing the tab (the pause notice on
+// hiding it has saved the game by then).
+struct BrowserLoop {
+    explicit BrowserLoop(ww::World& w) : world(w) {}
+    ww::World& world;
+    ww::render::Window window;
+    ww::render::Renderer renderer;
+    Clock::time_point previous;
+    bool first = true;
+    double frames = 0.0;
+};
+
+EM_JS(void, TellThePageJs,
+      (double frames, int hasPlayer, float x, float y, float z, const char* scene, int money, int stage,
+       int menuOpen), {
+          Module.wrenchFrames = frames;
+          Module.wrenchPlayer = hasPlayer ? [ x, y, z ] : null;
+          Module.wrenchScene = UTF8ToString(scene);
+          Module.wrenchMoney = money;
+          Module.wrenchTutorialStage = stage;
+          Module.wrenchMenuOpen = menuOpen != 0;
+      });
+
+// What the page (and its browser test) can read of the game after each frame.
+void TellThePage(const BrowserLoop& loop) {
+    const IPlayerLocator* player = GameLinks::Player();
+    const ww::Vec3 at = player ? player->PlayerPosition() : ww::Vec3(0.0f);
+    const SaveData& game = SaveManager::Data();
+    TellThePageJs(loop.frames, player != nullptr, at.x, at.y, at.z, loop.world.ActiveSceneName().c_str(),
+                  game.Money, game.TutorialStage, PauseMenu::Instance() && PauseMenu::Instance()->IsOpen());
+}
+
+void BrowserFrame(void* state) {
+    BrowserLoop& loop = *static_cast<BrowserLoop*>(state);
+    const auto frameStart = Clock::now();
+    loop.window.PumpEvents(loop.world);
+    const double elapsed = loop.first ? 1.0 / 60.0 : SecondsBetween(loop.previous, frameStart);
+    loop.first = false;
+    loop.previous = frameStart;
+    loop.world.RunFrame(static_cast<float>(elapsed));
+    loop.renderer.Render(loop.world);
+    loop.window.SwapBuffers();
+    loop.frames += 1.0;
+    TellThePage(loop);
+}
+
+}  // namespace
+
+// Whether the store holds a saved game (for the page's test of reloads).
+extern "C" EMSCRIPTEN_KEEPALIVE int wrench_has_saved_game() {
+    const ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
+    return store && store->Read("saveData").Found() ? 1 : 0;
+}
+
+int RunWindowed(ww::World& world, const WindowedOptions& options) {
+    auto* loop = new BrowserLoop(world);
+    if (!loop->window.Open(options.width, options.height, "Wrenchworks", true)) {
+        std::cerr << "wrenchworks: cannot open the game window: " << loop->window.Error() << "\n";
+        return 1;
+    }
+    if (!loop->renderer.Init(loop->window)) {
+        std::cerr << "wrenchworks: cannot start drawing: " << loop->renderer.Error() << "\n";
+        return 1;
+    }
+    emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
+    return 0;  // not reached: the page runs the loop from here on
+}
+
+#else
 
 int RunWindowed(ww::World& world, const WindowedOptions& options) {
     ww::render::Window window;
@@ -105,5 +190,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     }
     return status;
 }
+
+#endif
 
 }  // namespace app

@@ -147,7 +147,13 @@ public:
         job.scenePath = "scenes/" + std::string(sceneName) + ".json";
         job.loadedTemplates = _world.System<TemplateStore>().LoadedNames();
         if (SafeSceneName(sceneName)) {
+#ifdef __EMSCRIPTEN__
+            // The browser page has no threads (they need a cross-origin isolated
+            // page): the files are read at once; the build still waits for its frame.
+            job.Run();
+#else
             pending->worker = std::thread([&job] { job.Run(); });
+#endif
         } else {
             job.finished.store(true);  // nothing to read; the build reports the name
         }

@@ -1,5 +1,9 @@
 #include "platform/input/input_script.h"
 
+#include <cerrno>
+#include <cctype>
+#include <cstdlib>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -34,8 +38,21 @@ std::vector<std::string> Words(std::string_view line) {
 bool ReadNumber(const std::string& text, double& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library reads no floating-point from_chars: strtod,
+    // refusing what from_chars would (leading blanks or plus, hex, empty).
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+' ||
+        text.find_first_of("xX") != std::string::npos) {
+        return false;
+    }
+    char* stop = nullptr;
+    errno = 0;
+    out = std::strtod(begin, &stop);
+    return errno == 0 && stop == end && std::isfinite(out);
+#else
     const auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+#endif
 }
 
 bool ReadCoordinate(const std::string& text, ScriptCoordinate& out) {

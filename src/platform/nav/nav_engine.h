@@ -2,6 +2,11 @@
 // Inside the navigation service; included only by the navigation sources. Game
 // code uses nav.h.
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no Recast/Detour sources to build from.
+#include "platform/nav/nav_engine_browser.h"
+#else
+
 #include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -168,3 +173,5 @@ private:
 };
 
 }  // namespace ww::nav
+
+#endif  // __EMSCRIPTEN__

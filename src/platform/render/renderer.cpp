@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -242,7 +242,7 @@ void Renderer::Impl::CreateShadowMap() {
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 GL_DEPTH_COMPONENT, gl::kDepthTextureType, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -252,7 +252,8 @@ void Renderer::Impl::CreateShadowMap() {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -562,9 +563,7 @@ bool Renderer::Init(Window& window) {
         return false;
     }
     impl.window = &window;
-    if (epoxy_gl_version() < 33) {
-        _error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                 std::to_string(epoxy_gl_version() % 10);
+    if (!gl::ContextIsEnough(_error)) {
         return false;
     }
     if (!impl.CreatePrograms(_error)) {
@@ -609,7 +608,7 @@ bool Renderer::Init(Window& window) {
     impl.hud.LoadFonts();
     if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()),
                                       window.NativeContext()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        !ImGui_ImplOpenGL3_Init(gl::kHudShaderVersion)) {
         _error = "cannot start the HUD drawing backend";
         ImGui::DestroyContext();
         return false;

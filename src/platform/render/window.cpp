@@ -60,9 +60,18 @@ Window::~Window() {
 
 bool Window::CreateWithSamples(int width, int height, const std::string& title, bool hidden, int samples) {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL2. The page's canvas is never multisampled: the renderer resolves its
+    // own multisampled frame and copies it there, which a multisampled canvas refuses.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    samples = 0;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -206,6 +215,17 @@ void Window::HandleEvent(const void* sdlEvent) {
                     _minimised = true;
                     SetFocused(_focused);
                     break;
+#ifdef __EMSCRIPTEN__
+                // The browser's tab hidden and shown again: as minimised and restored.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    _minimised = true;
+                    SetFocused(_focused);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    _minimised = false;
+                    SetFocused(_focused);
+                    break;
+#endif
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     _minimised = false;

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -15,6 +19,28 @@ namespace {
 namespace fs = std::filesystem;
 
 KeyValueStore* prefsStore = nullptr;
+
+// In the browser the store's file lives in memory over the page's IndexedDB:
+// each committed write is copied there (one copy at a time; a write during a copy
+// asks for another), so a reload finds it. On the desktop the commit is on disk.
+void PersistWrite() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        const sync = () => {
+            Module.wrenchSyncing = true;
+            Module.wrenchSyncAgain = false;
+            FS.syncfs(false, (error) => {
+                Module.wrenchSyncing = false;
+                if (error) console.error('Saving to the browser storage failed: ' + error);
+                if (Module.wrenchSyncAgain) sync();
+                else if (Module.onWrenchSynced) Module.onWrenchSynced();
+            });
+        };
+        if (Module.wrenchSyncing) Module.wrenchSyncAgain = true;
+        else sync();
+    });
+#endif
+}
 
 constexpr std::string_view expectedColumns = "(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
 
@@ -339,6 +365,7 @@ bool KeyValueStore::Set(std::string_view key, std::string_view value) {
         LogFailure("cannot write the key \"" + std::string(key) + "\"");
         return false;
     }
+    PersistWrite();
     return true;
 }
 
@@ -349,6 +376,7 @@ bool KeyValueStore::Remove(std::string_view key) {
         LogFailure("cannot remove the key \"" + std::string(key) + "\"");
         return false;
     }
+    PersistWrite();
     return true;
 }
 
