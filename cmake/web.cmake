@@ -4,7 +4,8 @@
 set(WEB_CACHE "${WRENCH_WEB_CACHE}")
 set(WEB_ROOT "${CMAKE_SOURCE_DIR}/web")
 
-add_compile_options(-fexceptions -mtail-call -Wno-unused-private-field)
+add_compile_options(-fexceptions -mtail-call -Wno-unused-private-field
+  "SHELL:-include ${WEB_ROOT}/include/web_compat.h")
 add_compile_definitions(GLM_FORCE_XYZW_ONLY FMT_HEADER_ONLY)
 include_directories(SYSTEM
   "${WEB_ROOT}/include"                 # <coroutine>
