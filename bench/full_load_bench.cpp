@@ -13,8 +13,8 @@
 //                ticks_us (components' ticks, physics ticks and routines: the
 //                game's own code), rest_us (input, HUD layout, starts, destruction)
 //   rss_MB       resident memory at the end; peak_rss_MB the process's peak.
-// The soak case plays "Building1" for eight game hours and prints the resident
-// memory after each hour.
+// The soak cases play "Building1" for eight game hours (or half an hour) and print the resident
+// memory and the commonest objects after each stretch.
 //
 // Run one at a time on a quiet core for figures worth quoting:
 //   taskset -c 3 build/wrench_bench --benchmark_filter=FullLoad/Building1 --benchmark_repetitions=3
@@ -24,7 +24,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "platform/anim/animator.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
+#include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav.h"
@@ -61,6 +64,36 @@ double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The three names most objects in the scene carry, with their counts: what grows
+// when the object count does.
+std::string MostCommonNames(const ww::World& world) {
+    std::map<std::string, int> counts;
+    std::vector<const ww::Object*> stack;
+    for (const ww::Object* root : world.Roots()) {
+        stack.push_back(root);
+    }
+    while (!stack.empty()) {
+        const ww::Object* o = stack.back();
+        stack.pop_back();
+        if (o->ActiveInHierarchy()) {
+            ++counts[o->Name()];
+        }
+        for (const ww::Object* child : o->Children()) {
+            stack.push_back(child);
+        }
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (const auto& [name, count] : counts) {
+        sorted.emplace_back(-count, name);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
+        text += (i ? ", " : "") + sorted[i].second + " " + std::to_string(-sorted[i].first);
+    }
+    return text;
 }
 
 // One launch of a scene from the full-load record, with its player walking the round.
@@ -147,29 +180,32 @@ BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"))->Unit(benchmark
 BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"))->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(FullLoad, Map, std::string("Map"))->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// Eight game hours of "Building1" at full load; each iteration is one hour. The
-// resident memory after each hour is printed, and its growth from the first hour
-// to the last is a counter.
+// Eight game hours of "Building1" at full load, each iteration one hour (or half an
+// hour in five-minute stretches, for a quick look). The resident memory and the
+// objects after each stretch are printed; the first and last are counters.
 void FullLoadSoak(benchmark::State& state) {
     FullLoadRun run(20261224);
     if (!run.Load("Building1")) {
         state.SkipWithError("cannot load Building1");
         return;
     }
+    const auto stretch = static_cast<double>(state.range(0));
     std::vector<double> hourly;
     for (auto _ : state) {
-        run.PlaySeconds(3600.0);
+        run.PlaySeconds(stretch);
         hourly.push_back(ResidentMegabytes());
-        std::printf("  after game hour %zu: resident %.1f MB, %zu objects\n", hourly.size(), hourly.back(),
-                    run.World().ObjectCount());
+        std::printf("  after %.0f game minutes: resident %.1f MB, %zu objects (active the most: %s)\n",
+                    stretch * static_cast<double>(hourly.size()) / 60.0,
+                    hourly.back(), run.World().ObjectCount(), MostCommonNames(run.World()).c_str());
         std::fflush(stdout);
     }
     state.counters["sim_x"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 3600.0, benchmark::Counter::kIsRate);
-    state.counters["rss_first_h_MB"] = hourly.empty() ? 0.0 : hourly.front();
-    state.counters["rss_last_h_MB"] = hourly.empty() ? 0.0 : hourly.back();
+        benchmark::Counter(static_cast<double>(state.iterations()) * stretch, benchmark::Counter::kIsRate);
+    state.counters["rss_first_MB"] = hourly.empty() ? 0.0 : hourly.front();
+    state.counters["rss_last_MB"] = hourly.empty() ? 0.0 : hourly.back();
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
-BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_8h")->Unit(benchmark::kSecond)->Iterations(8);
+BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
+BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_30min")->Arg(300)->Unit(benchmark::kSecond)->Iterations(6);
 
 }  // namespace
