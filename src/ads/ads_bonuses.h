@@ -99,6 +99,9 @@ public:
     void SetCurBonus(AdsBonusButton* button) { _curBonus.Reset(button); }
     AdsBonusButton* CurBonus() const { return _curBonus.Get(); }
     const std::vector<ww::Ref<AdsBonusButton>>& Buttons() const { return _buttons; }
+    ww::Object* Panel() const { return _panel.Get(); }
+    ww::ui::Button* AdsButton() const { return _adsButton.Get(); }
+    ww::ui::Button* CloseButton() const { return _closeButton.Get(); }
 
 private:
     void OffersStart();

@@ -9,6 +9,8 @@
 
 #include "app/frame_stats.h"
 #include "app/session.h"
+#include "autoplay/autoplayer.h"
+#include "autoplay/run_report.h"
 #include "menu/pause_menu.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/sound_system.h"
@@ -111,10 +113,32 @@ void StartPublishing(ww::World& world, const Options& options, const Session& se
     ww::publishing::OfflineSettings settings;
     settings.readiness = options.ads;
     // Nobody taps the cards of a headless or a timed run: they close themselves.
-    settings.closeByItself = options.headless || options.seconds >= 0.0;
+    settings.closeByItself = options.headless || options.seconds >= 0.0 || options.autoplay;
     settings.analyticsFile = session.DataDir() / "analytics.jsonl";
     ww::publishing::OfflinePublisher::Install(world, settings);
     AdsManager::StartUpOnLaunch(world);
+}
+
+// The run's figures: the speed on the terminal, the whole report in its file.
+bool FinishReport(ww::World& world, const Options& options, double wallSeconds) {
+    autoplay::RunReport& report = world.System<autoplay::RunReport>();
+    report.SetWallSeconds(wallSeconds);
+    const double gameSeconds = ww::Time::TimeSinceStart();
+    std::cout << "Run: " << gameSeconds << " game seconds in " << wallSeconds << " s of wall-clock time ("
+              << (wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0) << " simulated seconds per second)";
+    if (options.autoplay) {
+        std::cout << ", " << world.System<autoplay::Autoplayer>().StuckEpisodes().size() << " stuck episodes";
+    }
+    std::cout << "\n";
+    if (options.report.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!report.Write(options.report, error)) {
+        std::cerr << "wrenchworks: " << error << "\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -192,6 +216,17 @@ int RunGame(const Options& options) {
     if (!options.inputScript.empty()) {
         world.System<ww::input::InputScriptPlayer>().Play(std::move(script));
     }
+    if (options.autoplay || !options.report.empty()) {
+        world.System<autoplay::RunReport>().SetSeed(seed);
+    }
+    if (options.autoplay) {
+        autoplay::Autoplayer& bot = world.System<autoplay::Autoplayer>();
+        bot.Start(seed);
+        if (!options.headless) {
+            bot.AllowTakeover();
+        }
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
 
     FrameStats stats;
     int status = 0;
@@ -211,6 +246,11 @@ int RunGame(const Options& options) {
     status = RunHeadless(world, options, stats, sound.get());
 #endif
     ww::AppNotices::RaiseQuit();
+    if (options.autoplay || !options.report.empty()) {
+        if (!FinishReport(world, options, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {
+            status = 1;
+        }
+    }
     if (sound) {
         Settings::OnChanged().UnsubscribeAll(sound.get());
         std::string soundError;

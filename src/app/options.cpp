@@ -144,6 +144,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Play the game from a file of timed input steps (see the README), as a player would")
         ->check(CLI::ExistingFile);
 
+    cli.add_flag("--autoplay", o.autoplay,
+                 "The game plays itself through the joystick and the HUD's buttons, as a player would "
+                 "(in the window, touch the joystick to take over; it waits until you have been idle "
+                 "a few seconds)");
+    cli.add_option("--report", o.report,
+                   "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
+                   "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
+
     cli.footer(kSaveCommandsHelp);
 
     // Fallthrough: "save show --data-dir D" works as well as "--data-dir D save show".
@@ -210,6 +218,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
     } else if (!o.recordSound.empty() && o.headless && o.seconds < 0) {
         std::cerr << "wrenchworks: --record-sound with --headless needs --seconds N (how long to record)\n";
+        result.exitCode = 2;
+    } else if (o.autoplay && !o.inputScript.empty()) {
+        std::cerr << "wrenchworks: --autoplay and --input-script both want the controls; give one of them\n";
+        result.exitCode = 2;
+    } else if (cli.count("--report") > 0 && o.report.empty()) {
+        std::cerr << "wrenchworks: --report needs a file name; it was given as empty\n";
         result.exitCode = 2;
     } else if (!o.screenshot.empty() && o.seconds < 0) {
         std::cerr << "wrenchworks: --screenshot needs --seconds N (when to take it)\n";

@@ -27,6 +27,8 @@ struct Options {
     bool mute = false;        // no sound this run (the saved volumes stay as they are)
     std::string recordSound;  // write what the game plays to this WAV file
     std::string inputScript;  // a file of timed input steps played into the game
+    bool autoplay = false;    // the bot plays (through the input path)
+    std::string report;       // write the run's JSON report to this file at the end
     SaveCommand save = SaveCommand::none;
     std::string saveFile;
 };

@@ -163,7 +163,7 @@ ww::Routine Money::FlyToCollector(ww::Ref<ww::Object> target) {
     if (target) {
         const int value = GlobalValues::TripleMoneyBonus() ? AddMoney * 3 : AddMoney;
         OnAnyCollected().Raise(*this);
-        Monies::SetMoney(Monies::Money() + value);
+        Monies::Earn(MoneySource::bundle, value);
     }
     _flying = false;
     SendBack(GetObject());
@@ -254,7 +254,7 @@ ww::Routine MoneyCash::FlyToPlayer() {
     }
     _flying = false;
     OnAnyCollected().Raise(*this);
-    Monies::SetMoney(Monies::Money() + GlobalValues::MoneyInBundle());
+    Monies::Earn(MoneySource::deskNote, GlobalValues::MoneyInBundle());
     SendBack(GetObject());
 }
 

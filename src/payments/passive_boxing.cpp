@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "progression/purchase_reports.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
@@ -154,5 +155,6 @@ void PassiveBoxing::Upgrade(int price) {
     if (*level + 1 < static_cast<int>(prices.size())) {
         ++*level;
     }
+    PurchaseReports::Bought("passive_box" + std::to_string(_curZoneId + 1) + "_" + std::to_string(*level), price);
     Redraw();
 }

@@ -109,7 +109,7 @@ void PassiveIncome::Claim(int multiple) {
     if (panel && !panel->ActiveSelf()) {
         return;
     }
-    Monies::SetMoney(Monies::Money() + _addMoney * multiple);
+    Monies::Earn(MoneySource::timeAway, _addMoney * multiple);
     if (panel) {
         panel->SetActive(false);
     }

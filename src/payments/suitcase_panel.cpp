@@ -67,12 +67,12 @@ void SuitcasePanel::OnAds_BtnClick() {
 
 void SuitcasePanel::AddRewardMoney() {
     Hide();
-    Monies::SetMoney(Monies::Money() + _addMoney * kRewardFactor);
+    Monies::Earn(MoneySource::suitcase, _addMoney * kRewardFactor);
 }
 
 void SuitcasePanel::OnCancel_BtnClick() {
     Hide();
-    Monies::SetMoney(Monies::Money() + _addMoney);
+    Monies::Earn(MoneySource::suitcase, _addMoney);
 }
 
 void SuitcasePanel::Hide() {

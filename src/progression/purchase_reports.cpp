@@ -23,6 +23,24 @@ void Unlock(const std::string& contentId) {
     OnUnlock().Raise(contentId);
 }
 
+ww::Event<int>& OnPaid() {
+    static ww::Event<int> event;
+    return event;
+}
+
+void Paid(int amount) {
+    OnPaid().Raise(amount);
+}
+
+ww::Event<const std::string&, int>& OnBought() {
+    static ww::Event<const std::string&, int> event;
+    return event;
+}
+
+void Bought(const std::string& what, int price) {
+    OnBought().Raise(what, price);
+}
+
 ww::Event<AdRewardType>& OnAdOffer() {
     static ww::Event<AdRewardType> event;
     return event;

@@ -17,6 +17,16 @@ namespace PurchaseReports {
 void Unlock(const std::string& contentId);
 ww::Event<const std::string&>& OnUnlock();
 
+// Money went into the purchase spot being paid (a spot's price is what went in
+// before its Unlock).
+void Paid(int amount);
+ww::Event<int>& OnPaid();
+
+// Something was bought outside the purchase spots (the office, a passive box's
+// upgrade): a name of ours, not an analytics content id, and the price paid (0 by video).
+void Bought(const std::string& what, int price);
+ww::Event<const std::string&, int>& OnBought();
+
 // A video offer of this placement was just put on screen.
 void AdOffer(AdRewardType placement);
 ww::Event<AdRewardType>& OnAdOffer();

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 #include "progression/office_panels.h"
+#include "progression/purchase_reports.h"
 #include "progression/upgrading.h"
 #include "state/global_values.h"
 #include "state/monies.h"
@@ -304,6 +305,9 @@ void Secretaring::HireWorker(int id, int price) {
         return;
     }
     (*table.hired)[static_cast<std::size_t>(id)] = true;
+    PurchaseReports::Bought("worker_building" + std::to_string(curBuildingId + 1) + "_zone" +
+                                std::to_string(curZoneId + 1) + "_" + std::to_string(id + 1),
+                            price);
     Upgrading::ActivateWorker(curZoneId, id);
     Refresh(false);
 }
@@ -334,6 +338,7 @@ void Secretaring::BuyUnlock(UnlockType type, int price) {
         return;
     }
     SaveManager::Data().UpgradeWorkersPickUpMoney = true;
+    PurchaseReports::Bought(ww::EnumName(type), price);
     Refresh(false);
 }
 
@@ -366,6 +371,7 @@ void Secretaring::BuyUpgrade(UpgradeType type, int price) {
         return;
     }
     *level = ClampedLevel(*level) + 1;
+    PurchaseReports::Bought(std::string(ww::EnumName(type)) + "_" + std::to_string(*level), price);
     Refresh(true);
 }
 

@@ -64,6 +64,7 @@ void Upgrading::MissMoney(::UnlockZone* unlockZone, int count) {
         return;
     }
     Monies::SetMoney(Monies::Money() - count);
+    PurchaseReports::Paid(count);
     Monies::MissMoney(unlockZone->GetObject().Position());
     if (unlock) {
         UnlockZone(*unlockZone, contentId);

@@ -53,6 +53,16 @@ ww::Event<int>& Monies::OnChangeMoney() {
     return event;
 }
 
+ww::Event<MoneySource, int>& Monies::OnEarn() {
+    static ww::Event<MoneySource, int> event;
+    return event;
+}
+
+void Monies::Earn(MoneySource source, int amount) {
+    SetMoney(Money() + amount);
+    OnEarn().Raise(source, amount);
+}
+
 int Monies::Money() {
     return SaveManager::Data().Money;
 }

@@ -6,6 +6,9 @@
 
 class MoneyCash;
 
+// Where money that reaches the wallet came from (for the run report and balance).
+enum class MoneySource { deskNote, bundle, suitcase, timeAway };
+
 class Monies {
 public:
     Monies() = delete;
@@ -20,6 +23,10 @@ public:
     // Stores the balance, asks the HUD to redraw it and announces it. Neither
     // clamps nor checks: spenders compare the balance with the price first.
     static void SetMoney(int value);
+    // Adds money earned from source to the balance (through SetMoney) and announces
+    // the earning after the new balance.
+    static void Earn(MoneySource source, int amount);
+    static ww::Event<MoneySource, int>& OnEarn();
 
     // Scatters count bundles of value 1 on a ring around position; above 100, 100
     // bundles share count between them.

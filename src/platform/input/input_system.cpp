@@ -88,6 +88,7 @@ InputSystem::~InputSystem() {
 }
 
 void InputSystem::Inject(const InputEvent& event) {
+    OnInjected.Raise(event);
     _queue.push_back(event);
 }
 

@@ -107,6 +107,9 @@ public:
     // The last position seen of a pointer (the mouse hovers without pressing).
     Vec2 LastPointerPosition() const { return _lastPointer; }
 
+    // Raised as each event is handed in, before it is queued (a bot hears the window's
+    // events here and can let go of the joystick before a person's finger lands).
+    Event<const InputEvent&> OnInjected;
     // Raised in the input step, after the HUD has had the key (not for repeats).
     Event<Key> OnKeyDown;
     Event<Key> OnKeyUp;

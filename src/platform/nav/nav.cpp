@@ -223,6 +223,10 @@ bool NavWorld::PathLength(const Vec3& from, const Vec3& to, float& length) {
     return _engine->PathLength(from, to, length);
 }
 
+bool NavWorld::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* reachesEnd) {
+    return _engine->FindPath(from, to, corners, reachesEnd);
+}
+
 void NavWorld::FrameTick(float deltaTime) {
     _engine->Step(deltaTime);
 }

@@ -166,6 +166,9 @@ public:
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3& onMesh);
     // Length of the shortest walk between two points; false when there is none.
     bool PathLength(const Vec3& from, const Vec3& to, float& length);
+    // The corners of the shortest walk, from first; the last is to, or the nearest
+    // point that can be reached (reachesEnd tells which). False when from is off the mesh.
+    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* reachesEnd = nullptr);
 
     void FrameTick(float deltaTime) override;
 

@@ -414,6 +414,23 @@ bool Engine::SamplePosition(const Vec3& position, const Vec3& halfExtents, Vec3&
 }
 
 bool Engine::PathLength(const Vec3& from, const Vec3& to, float& length) {
+    std::vector<Vec3> corners;
+    bool reachesEnd = false;
+    if (!FindPath(from, to, corners, &reachesEnd) || !reachesEnd) {
+        return false;
+    }
+    length = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        length += glm::distance(corners[i - 1], corners[i]);
+    }
+    return true;
+}
+
+bool Engine::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* reachesEnd) {
+    corners.clear();
+    if (reachesEnd) {
+        *reachesEnd = false;
+    }
     dtPolyRef startRef = 0;
     dtPolyRef endRef = 0;
     Vec3 start;
@@ -425,18 +442,20 @@ bool Engine::PathLength(const Vec3& from, const Vec3& to, float& length) {
     dtPolyRef path[kMaxPathPolys];
     int count = 0;
     _query->findPath(startRef, endRef, &start.x, &end.x, &_filter, path, &count, kMaxPathPolys);
-    if (count == 0 || path[count - 1] != endRef) {
+    if (count == 0) {
         return false;
     }
-    float straight[kMaxPathPolys * 3];
-    int corners = 0;
-    _query->findStraightPath(&start.x, &end.x, path, count, straight, nullptr, nullptr, &corners,
-                             kMaxPathPolys);
-    length = 0.0f;
-    for (int i = 1; i < corners; ++i) {
-        length += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
+    if (reachesEnd) {
+        *reachesEnd = path[count - 1] == endRef;
     }
-    return true;
+    float straight[kMaxPathPolys * 3];
+    int cornerCount = 0;
+    _query->findStraightPath(&start.x, &end.x, path, count, straight, nullptr, nullptr, &cornerCount,
+                             kMaxPathPolys);
+    for (int i = 0; i < cornerCount; ++i) {
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    }
+    return !corners.empty();
 }
 
 // ---------------------------------------------------------------- agent requests

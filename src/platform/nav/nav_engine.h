@@ -118,6 +118,8 @@ public:
     bool SamplePosition(const Vec3& position, const Vec3& halfExtents, Vec3& onMesh,
                         dtPolyRef* ref = nullptr);
     bool PathLength(const Vec3& from, const Vec3& to, float& length);
+    // The corners of the shortest walk (from first, to or the nearest reachable point last).
+    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* reachesEnd = nullptr);
 
     // --- agents
     bool Plan(NavAgent& agent);

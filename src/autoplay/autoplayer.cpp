@@ -1,0 +1,815 @@
+#include "autoplay/autoplayer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include <glm/geometric.hpp>
+
+#include "ads/ads_bonuses.h"
+#include "payments/car_driver.h"
+#include "payments/cash.h"
+#include "payments/money.h"
+#include "payments/passive_box.h"
+#include "payments/passive_boxing.h"
+#include "payments/passive_income.h"
+#include "payments/suitcase_panel.h"
+#include "payments/ui_controller.h"
+#include "people/character.h"
+#include "people/joystick.h"
+#include "people/player_controller.h"
+#include "platform/core/log.h"
+#include "platform/nav/nav.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_system.h"
+#include "progression/office_panels.h"
+#include "progression/secretaring.h"
+#include "progression/secretary.h"
+#include "progression/unlock_zone.h"
+#include "service/car_boxing.h"
+#include "service/porter.h"
+#include "service/portable.h"
+#include "service/tool_box.h"
+#include "state/monies.h"
+#include "world/building_enter.h"
+
+namespace autoplay {
+namespace {
+
+constexpr int kThinkEveryFrames = 5;
+constexpr double kTapPause = 0.4;          // game seconds between two taps: the HUD answers first
+constexpr double kReplanSeconds = 1.0;     // the walk is planned again this often
+constexpr double kMovedCheckSeconds = 1.5; // a walker that moved less than this far is blocked
+constexpr float kMovedAtLeast = 0.4f;
+constexpr double kSidestepSeconds = 0.7;
+constexpr double kAvoidSeconds = 45.0;     // a goal the bot got stuck on is left alone this long
+constexpr int kManyNotes = 8;              // this many notes on a desk come before fetching items
+constexpr int kPassiveBoxWorthAVisit = 15;
+
+ww::Vec2 Flat(const ww::Vec3& v) {
+    return ww::Vec2(v.x, v.z);
+}
+
+float FlatDistance(const ww::Vec3& a, const ww::Vec3& b) {
+    return glm::length(Flat(a) - Flat(b));
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto [ptr, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && ptr == end;
+}
+
+// Where a person stands to touch an object's trigger: its child "Trigger" (or
+// "Pad"), else the object itself.
+ww::Vec3 StandPoint(const ww::Object& object) {
+    for (const char* child : {"Trigger", "Pad"}) {
+        if (const ww::Object* trigger = object.Find(child)) {
+            ww::Vec3 p = trigger->Position();
+            p.y = object.Position().y;
+            return p;
+        }
+    }
+    return object.Position();
+}
+
+bool Shown(const ww::Object* object) {
+    return object && object->ActiveInHierarchy();
+}
+
+// The first active object with this tag (the doors out of a garage).
+const ww::Object* FindActiveWithTag(const ww::World& world, std::string_view tag) {
+    std::vector<const ww::Object*> open;
+    for (const ww::Object* root : world.Roots()) {
+        open.push_back(root);
+    }
+    while (!open.empty()) {
+        const ww::Object* o = open.back();
+        open.pop_back();
+        if (!o->ActiveSelf()) {
+            continue;
+        }
+        if (o->CompareTag(tag)) {
+            return o;
+        }
+        for (const ww::Object* child : o->Children()) {
+            open.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(ww::World& world) : _world(world), _finger(world) {
+    _world.System<ww::input::InputSystem>().OnInjected.Subscribe(
+        this, [this](const ww::input::InputEvent& event) { OnInjected(event); });
+    Monies::OnChangeMoney().Subscribe(this, [this](int) { _lastProgress = _world.GetTime().time; });
+}
+
+Autoplayer::~Autoplayer() {
+    Monies::OnChangeMoney().UnsubscribeAll(this);
+}
+
+void Autoplayer::Start(std::uint64_t seed) {
+    _random.seed(seed ^ 0x5eed0fb07ULL);
+    _playing = true;
+    _lastProgress = _world.GetTime().time;
+    _world.System<RunReport>().SetStuckEpisodes(&_stuck);
+}
+
+// ------------------------------------------------------------------ taking over
+
+void Autoplayer::AllowTakeover(double idleSeconds) {
+    _takeover = true;
+    _idleSeconds = idleSeconds;
+}
+
+bool Autoplayer::PlayerHasControl() const {
+    return _takeover && (_playerPointersDown > 0 || _mouseDown ||
+                         _world.GetTime().unscaledTime - _lastPlayerInput < _idleSeconds);
+}
+
+// Every event that is not the bot's own is the person's. A finger, a click or a
+// key lets the bot's thumb up at once, before the person's event is queued, so
+// the joystick is theirs from their first touch. A mouse that only hovers is no touch.
+void Autoplayer::OnInjected(const ww::input::InputEvent& event) {
+    if (!_takeover) {
+        return;
+    }
+    bool touch = false;
+    std::visit(
+        [&](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, ww::input::PointerDown> || std::is_same_v<E, ww::input::PointerUp> ||
+                          std::is_same_v<E, ww::input::PointerMove>) {
+                if (e.pointerId == BotFinger::kSteeringPointer || e.pointerId == BotFinger::kTappingPointer) {
+                    return;
+                }
+                if constexpr (std::is_same_v<E, ww::input::PointerDown>) {
+                    touch = true;
+                    if (e.pointerId == 0) {
+                        _mouseDown = true;
+                    } else {
+                        ++_playerPointersDown;
+                    }
+                } else if constexpr (std::is_same_v<E, ww::input::PointerUp>) {
+                    touch = true;
+                    if (e.pointerId == 0) {
+                        _mouseDown = false;
+                    } else {
+                        _playerPointersDown = std::max(0, _playerPointersDown - 1);
+                    }
+                } else {
+                    touch = e.pointerId != 0 || _mouseDown;
+                }
+            } else if constexpr (std::is_same_v<E, ww::input::KeyDown> || std::is_same_v<E, ww::input::KeyUp>) {
+                touch = true;
+            }
+        },
+        event);
+    if (touch) {
+        _lastPlayerInput = _world.GetTime().unscaledTime;
+        _finger.Lift();
+    }
+}
+
+// ------------------------------------------------------------------ each frame
+
+void Autoplayer::BeginFrame() {
+    if (!_playing) {
+        return;
+    }
+    WatchProgress();
+    if (_world.ActiveSceneName() != _scene) {
+        // What was learnt of the last scene's objects does not carry over.
+        _scene = _world.ActiveSceneName();
+        _officeCheapest.clear();
+        _avoidUntil.clear();
+        _officeDesk = nullptr;
+        _goal = Goal();
+    }
+    if (PlayerHasControl()) {
+        _doing = "waiting: the player has the controls";
+        _finger.Lift();
+        return;
+    }
+    if (!Player()) {
+        _finger.Lift();
+        _doing = "waiting for the scene";
+        return;
+    }
+    if (--_thinkCountdown <= 0) {
+        _thinkCountdown = kThinkEveryFrames;
+        Think();
+    }
+    Walk();
+}
+
+// No money in or out, no purchase and no repair for a game-minute is a stuck
+// episode; it lasts until progress comes back.
+void Autoplayer::WatchProgress() {
+    const double now = _world.GetTime().time;
+    const double last = std::max(_lastProgress, _world.System<RunReport>().LastProgressTime());
+    const bool open = !_stuck.empty() && _stuck.back().end < 0.0;
+    if (open && last > _stuck.back().start) {
+        _stuck.back().end = last;
+        ww::Log::Info("Autoplay: going again at " + std::to_string(static_cast<int>(last)) + " s");
+        return;
+    }
+    if (!open && now - last >= kStuckSeconds) {
+        _stuck.push_back({last, -1.0, _doing});
+        ww::Log::Info("Autoplay: stuck since " + std::to_string(static_cast<int>(last)) + " s while " + _doing);
+        // Leave what did not work alone for a while and look around.
+        if (_goal.object) {
+            _avoidUntil[_goal.object] = now + kAvoidSeconds;
+        }
+        const float angle = std::uniform_real_distribution<float>(0.0f, 6.2831853f)(_random);
+        _sidestep = ww::Vec2(std::cos(angle), std::sin(angle));
+        _sidestepUntil = now + 3.0;
+    }
+}
+
+void Autoplayer::Think() {
+    if (HandlePanels()) {
+        _goal = Goal();
+        _finger.Lift();
+        return;
+    }
+    if (TapBonusButtons()) {
+        return;
+    }
+    if (DropUselessItems()) {
+        return;
+    }
+    _goal = ChooseGoal();
+    const std::string doing = _goal.valid ? _goal.doing : "nothing to do";
+    if (doing != _doing && std::getenv("WRENCH_AUTOPLAY_TRACE")) {
+        const ww::Vec3 me = PlayerPosition();
+        ww::Log::Info("Autoplay " + std::to_string(_world.GetTime().time) + " at (" + std::to_string(me.x) + ", " +
+                      std::to_string(me.z) + ") money " + std::to_string(Money()) + ": " + doing);
+    }
+    _doing = doing;
+}
+
+// ------------------------------------------------------------------ reading the scene
+
+ww::Object* Autoplayer::Player() const {
+    PlayerController* player = PlayerController::Instance();
+    return player && player->GetObject().ActiveInHierarchy() ? &player->GetObject() : nullptr;
+}
+
+ww::Vec3 Autoplayer::PlayerPosition() const {
+    const ww::Object* player = Player();
+    return player ? player->Position() : ww::Vec3(0.0f);
+}
+
+std::vector<int> Autoplayer::CarriedTypes() const {
+    std::vector<int> types;
+    const ww::Object* player = Player();
+    const Character* character = player ? player->GetComponent<Character>() : nullptr;
+    if (const Porter* porter = character ? character->Porter() : nullptr) {
+        for (const Portable* item : porter->Items()) {
+            types.push_back(static_cast<int>(item->ItemType()));
+        }
+    }
+    return types;
+}
+
+int Autoplayer::Money() const {
+    return Monies::Money();
+}
+
+bool Autoplayer::Avoided(const ww::Object* object) const {
+    const auto found = _avoidUntil.find(object);
+    return found != _avoidUntil.end() && found->second > _world.GetTime().time;
+}
+
+// The price written on the pad; INT_MAX when it shows none that can be read.
+int Autoplayer::SpotPrice(const ww::Object& spot) const {
+    const ww::ui::Label* label = spot.GetComponentInChildren<ww::ui::Label>();
+    int price = INT_MAX;
+    if (!label || !ParseInt(label->Text(), price)) {
+        return INT_MAX;
+    }
+    return price;
+}
+
+// ------------------------------------------------------------------ panels and buttons
+
+bool Autoplayer::TapOnce(const ww::ui::Button* button) {
+    if (!button || _world.GetTime().time < _tapReadyAt || !_finger.CanTap(*button)) {
+        return false;
+    }
+    _finger.Tap(*button);
+    _tapReadyAt = _world.GetTime().time + kTapPause;
+    return true;
+}
+
+// A panel on the screen is answered before anything else: the joystick is off
+// while one is up. True while one is up.
+bool Autoplayer::HandlePanels() {
+    const auto button = [](const ww::Object* root, const char* path) -> ww::ui::Button* {
+        const ww::Object* o = root ? root->Find(path) : nullptr;
+        return o ? o->GetComponent<ww::ui::Button>() : nullptr;
+    };
+    // Money for the time away: doubled by a video when one is offered.
+    for (PassiveIncome* income : _world.FindAll<PassiveIncome>()) {
+        const ww::Object* panel = income->GetObject().Find("Panel");
+        if (Shown(panel)) {
+            _doing = "claiming the money earned while away";
+            if (!TapOnce(button(panel, "Card/AdClaim"))) {
+                TapOnce(button(panel, "Card/Claim"));
+            }
+            return true;
+        }
+    }
+    // A suitcase: ten times its money by a video, else what it holds.
+    if (UIController* hud = UIController::Instance()) {
+        if (SuitcasePanel* suitcase = hud->GetSuitcasePanel(); suitcase && Shown(&suitcase->GetObject())) {
+            _doing = "opening a suitcase";
+            const ww::Object* panel = &suitcase->GetObject();
+            if (!TapOnce(button(panel, "Window/Video"))) {
+                TapOnce(button(panel, "Window/Take"));
+            }
+            return true;
+        }
+    }
+    // A bonus offer: watch the video.
+    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+        if (Shown(bonuses->Panel())) {
+            _doing = "taking a bonus";
+            if (!TapOnce(bonuses->AdsButton())) {
+                TapOnce(bonuses->CloseButton());
+            }
+            return true;
+        }
+    }
+    // A passive box's upgrade: bought when the money is there, else closed.
+    if (PassiveBoxing* boxing = PassiveBoxing::Instance(); boxing && Shown(boxing->Panel())) {
+        _doing = "upgrading a passive box";
+        if (!TapOnce(button(boxing->Panel(), "Card/Buy"))) {
+            TapOnce(button(boxing->Panel(), "Card/Close"));
+        }
+        return true;
+    }
+    // The office: every affordable worker, then the upgrades, then close.
+    if (Secretaring* office = Secretaring::Instance(); office && office->IsOpen()) {
+        _doing = "shopping in the office";
+        const ww::Object& root = office->GetObject();
+        std::vector<ww::ui::Button*> buys;
+        int cheapest = INT_MAX;
+        for (WorkerPanel* row : root.GetComponentsInChildren<WorkerPanel>()) {
+            buys.push_back(row->BuyButton());
+        }
+        for (UnlockPanel* row : root.GetComponentsInChildren<UnlockPanel>()) {
+            buys.push_back(row->BuyButton());
+        }
+        for (UpgradePanel* row : root.GetComponentsInChildren<UpgradePanel>()) {
+            buys.push_back(row->BuyButton());
+        }
+        for (ww::ui::Button* buy : buys) {
+            if (!buy || !Shown(&buy->GetObject())) {
+                continue;
+            }
+            if (const ww::ui::Label* price = buy->GetObject().GetComponentInChildren<ww::ui::Label>()) {
+                int value = INT_MAX;
+                if (ParseInt(price->Text(), value)) {
+                    cheapest = std::min(cheapest, value);
+                }
+            }
+            if (TapOnce(buy)) {
+                return true;
+            }
+        }
+        if (_world.GetTime().time < _tapReadyAt) {
+            return true;
+        }
+        if (_officeStep == 0) {
+            _officeStep = 1;
+            if (TapOnce(button(&root, "Panel/Window/UpgradesTab"))) {
+                return true;
+            }
+        }
+        _officeCheapest[_officeDesk] = cheapest == INT_MAX ? INT_MAX : std::max(cheapest, Money() + 1);
+        if (TapOnce(button(&root, "Panel/Window/Close"))) {
+            _officeStep = 0;
+            for (Secretary* desk : _world.FindAll<Secretary>()) {
+                _avoidUntil[&desk->GetObject()] = _world.GetTime().time + 20.0;
+            }
+        }
+        return true;
+    }
+    _officeStep = 0;
+    return false;
+}
+
+bool Autoplayer::TapBonusButtons() {
+    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+        for (const ww::Ref<AdsBonusButton>& bonus : bonuses->Buttons()) {
+            if (bonus && bonus->CanClick() && !bonus->Running() &&
+                TapOnce(bonus->GetObject().GetComponent<ww::ui::Button>())) {
+                _doing = std::string("asking for the bonus ") + ww::EnumName(bonus->GetBonusType());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Items no bay asks for are dropped (the HUD's button) when another bay waits for
+// something else, so the hands are free to fetch it.
+bool Autoplayer::DropUselessItems() {
+    const std::vector<int> carried = CarriedTypes();
+    if (carried.empty()) {
+        return false;
+    }
+    bool wanted = false;
+    bool otherWaits = false;
+    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+        if (!bay->NeedTool() || bay->Worker()) {
+            continue;
+        }
+        const int need = static_cast<int>(bay->NeedObjectType());
+        if (std::find(carried.begin(), carried.end(), need) != carried.end()) {
+            wanted = true;
+        } else {
+            otherWaits = true;
+        }
+    }
+    if (wanted || !otherWaits) {
+        return false;
+    }
+    UIController* hud = UIController::Instance();
+    const ww::Object* drop = hud ? hud->GetObject().Find("DropItems") : nullptr;
+    if (drop && TapOnce(drop->GetComponent<ww::ui::Button>())) {
+        _doing = "dropping items nobody needs";
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ choosing what to do
+
+Autoplayer::Goal Autoplayer::ChooseGoal() {
+    Goal goal;
+    if (_world.ActiveSceneName() == "Map") {
+        PlayTheMap(goal);
+        return goal;
+    }
+    const bool found = TutorialGoal(goal) || KeepFilling(goal) || CarryToBay(goal) || ServeDesk(goal) ||
+                       CollectNotes(goal, kManyNotes) || FetchForBay(goal) || BuySpot(goal) ||
+                       CollectNotes(goal, 1) || PickUpMoney(goal) || EmptyPassiveBox(goal) ||
+                       VisitOffice(goal) || GoToMap(goal);
+    (void)found;
+    return goal;
+}
+
+// The tutorial's pointer comes first while it shows; its goal is read where the
+// arrow hangs. A purchase it points at that cannot be paid yet waits for money.
+bool Autoplayer::TutorialGoal(Goal& /*goal*/) {
+    return false;
+}
+
+// Standing at a tool box while the hands fill: stay until the bays that wait
+// for its item have enough, or the hands are full.
+bool Autoplayer::KeepFilling(Goal& goal) {
+    const ww::Vec3 me = PlayerPosition();
+    const std::vector<int> carried = CarriedTypes();
+    for (const ToolBox* box : _world.FindAll<ToolBox>()) {
+        if (!box->Active() || box->Locked()) {
+            continue;
+        }
+        const int type = static_cast<int>(box->PortableObjectType());
+        int waiting = 0;
+        for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+            waiting += bay->NeedTool() && !bay->Worker() && static_cast<int>(bay->NeedObjectType()) == type ? 1 : 0;
+        }
+        const int have = static_cast<int>(std::count(carried.begin(), carried.end(), type));
+        if (waiting > 0 && have < std::min(waiting, Porter::PlayerCapacity()) &&
+            static_cast<int>(carried.size()) < Porter::PlayerCapacity()) {
+            goal = {"filling up at " + box->GetObject().Name(), StandPoint(box->GetObject()), 0.4f,
+                    &box->GetObject(), true};
+            (void)me;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Items in hand go to the nearest bay whose bubble asks for one of them.
+bool Autoplayer::CarryToBay(Goal& goal) {
+    const std::vector<int> carried = CarriedTypes();
+    if (carried.empty()) {
+        return false;
+    }
+    const ww::Vec3 me = PlayerPosition();
+    const CarBoxing* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+        if (!bay->NeedTool() || Avoided(&bay->GetObject())) {
+            continue;
+        }
+        const int need = static_cast<int>(bay->NeedObjectType());
+        if (std::find(carried.begin(), carried.end(), need) == carried.end()) {
+            continue;
+        }
+        const float d = FlatDistance(me, bay->BotFixPoint());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = bay;
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    goal = {"repairing at " + best->GetObject().Path(), best->BotFixPoint(), 0.4f, &best->GetObject(), true};
+    return true;
+}
+
+// Drivers queue at a desk with no cashier: the mechanic serves them.
+bool Autoplayer::ServeDesk(Goal& goal) {
+    for (const Cash* desk : _world.FindAll<Cash>()) {
+        if (desk->ExistCashier() || !desk->WaiterForPayCash() || !Shown(desk->Trigger()) ||
+            Avoided(&desk->GetObject())) {
+            continue;
+        }
+        ww::Vec3 at = desk->Trigger()->Position();
+        at.y = PlayerPosition().y;
+        goal = {"serving the desk " + desk->GetObject().Name(), at, 0.4f, &desk->GetObject(), true};
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::CollectNotes(Goal& goal, int atLeast) {
+    const ww::Vec3 me = PlayerPosition();
+    for (const Cash* desk : _world.FindAll<Cash>()) {
+        int notes = 0;
+        for (const ww::Ref<MoneyCash>& note : desk->Stack()) {
+            notes += note ? 1 : 0;
+        }
+        if (notes < atLeast || !desk->GetObject().ActiveInHierarchy()) {
+            continue;
+        }
+        ww::Vec3 at = desk->MoneyPoint();
+        at.y = me.y;
+        goal = {"collecting notes at " + desk->GetObject().Name(), at, 0.4f, nullptr, true};
+        return true;
+    }
+    return false;
+}
+
+// The nearest bay that waits for an item nobody brings, whose tool box is open.
+bool Autoplayer::FetchForBay(Goal& goal) {
+    const ww::Vec3 me = PlayerPosition();
+    const ToolBox* bestBox = nullptr;
+    float bestDistance = 1e9f;
+    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+        if (!bay->NeedTool() || bay->Worker() || Avoided(&bay->GetObject())) {
+            continue;
+        }
+        for (const ToolBox* box : _world.FindAll<ToolBox>()) {
+            if (box->Locked() || box->PortableObjectType() != bay->NeedObjectType() || Avoided(&box->GetObject())) {
+                continue;
+            }
+            const float d = FlatDistance(me, StandPoint(box->GetObject())) +
+                            FlatDistance(StandPoint(box->GetObject()), bay->BotFixPoint());
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestBox = box;
+            }
+        }
+    }
+    if (!bestBox) {
+        return false;
+    }
+    goal = {"fetching from " + bestBox->GetObject().Name(), StandPoint(bestBox->GetObject()), 0.4f,
+            &bestBox->GetObject(), true};
+    return true;
+}
+
+// The cheapest pad on the floor whose price the wallet holds.
+bool Autoplayer::BuySpot(Goal& goal) {
+    const ww::Object* best = nullptr;
+    int bestPrice = INT_MAX;
+    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+        const ww::Object& object = spot->GetObject();
+        if (spot->Unlocked() || Avoided(&object)) {
+            continue;
+        }
+        const int price = SpotPrice(object);
+        if (price <= Money() && price < bestPrice) {
+            bestPrice = price;
+            best = &object;
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    goal = {"buying " + best->Name() + " for " + std::to_string(bestPrice), best->Position(), 0.5f, best, true};
+    return true;
+}
+
+// Bundles and suitcases on the floor: the magnet takes bundles from a few metres.
+bool Autoplayer::PickUpMoney(Goal& goal) {
+    const ww::Vec3 me = PlayerPosition();
+    const ww::Object* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const Suitcase* suitcase : _world.FindAll<Suitcase>()) {
+        const float d = FlatDistance(me, suitcase->GetObject().Position());
+        if (!Avoided(&suitcase->GetObject()) && d < bestDistance) {
+            bestDistance = d;
+            best = &suitcase->GetObject();
+        }
+    }
+    if (best) {
+        goal = {"picking up a suitcase", best->Position(), 0.3f, best, true};
+        return true;
+    }
+    for (const ::Money* bundle : _world.FindAll<::Money>()) {
+        if (!bundle->CanBeCollected()) {
+            continue;
+        }
+        const float d = FlatDistance(me, bundle->GetObject().Position());
+        if (!Avoided(&bundle->GetObject()) && d < bestDistance) {
+            bestDistance = d;
+            best = &bundle->GetObject();
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    goal = {"collecting money bundles", best->Position(), 1.5f, best, true};
+    return true;
+}
+
+bool Autoplayer::EmptyPassiveBox(Goal& goal) {
+    for (const PassiveBox* box : _world.FindAll<PassiveBox>()) {
+        if (box->TotalBonusFill() < std::min(kPassiveBoxWorthAVisit, std::max(box->MaxCapacity(), 1)) ||
+            Avoided(&box->GetObject())) {
+            continue;
+        }
+        goal = {"emptying " + box->GetObject().Name(), StandPoint(box->GetObject()), 0.5f, &box->GetObject(), true};
+        return true;
+    }
+    return false;
+}
+
+// The office is worth a walk when the wallet holds its cheapest offer (at first:
+// always, to see what it sells; a newly opened desk may sell new workers).
+bool Autoplayer::VisitOffice(Goal& goal) {
+    // Each desk sells its own zone's workers: the first one whose cheapest offer
+    // (unknown until seen) the wallet holds.
+    const Secretary* desk = nullptr;
+    for (const Secretary* candidate : _world.FindAll<Secretary>()) {
+        const ww::Object* object = &candidate->GetObject();
+        if (Shown(object->Find("Trigger")) && !Avoided(object) && Money() >= _officeCheapest[object]) {
+            desk = candidate;
+            break;
+        }
+    }
+    if (!desk) {
+        return false;
+    }
+    _officeDesk = &desk->GetObject();
+    goal = {"going to the office " + desk->GetObject().Path(), StandPoint(desk->GetObject()), 0.4f,
+            &desk->GetObject(), true};
+    return true;
+}
+
+// When the building has nothing left the wallet can pay and the town's cheapest
+// price is in hand, out through the door to the map.
+bool Autoplayer::GoToMap(Goal& goal) {
+    if (Money() < _mapCheapest || _world.GetTime().time - _leftMapAt < 60.0) {
+        return false;
+    }
+    const ww::Object* door = FindActiveWithTag(_world, "Map");
+    if (!door) {
+        return false;
+    }
+    goal = {"walking to the town map", door->Position(), 0.3f, door, true};
+    return true;
+}
+
+// On the map: buy the next building when the money is there, then walk into the
+// newest open entrance of a garage (the third building is still being fitted out).
+bool Autoplayer::PlayTheMap(Goal& goal) {
+    int cheapest = INT_MAX;
+    const UnlockZone* affordable = nullptr;
+    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+        if (spot->Unlocked()) {
+            continue;
+        }
+        const int price = SpotPrice(spot->GetObject());
+        cheapest = std::min(cheapest, price);
+        if (price <= Money() && (!affordable || price < SpotPrice(affordable->GetObject()))) {
+            affordable = spot;
+        }
+    }
+    if (cheapest != INT_MAX) {
+        _mapCheapest = cheapest;
+    } else {
+        _mapCheapest = INT_MAX;
+    }
+    if (affordable) {
+        goal = {"buying the building on " + affordable->GetObject().Name(), affordable->GetObject().Position(),
+                0.5f, &affordable->GetObject(), true};
+        return true;
+    }
+    const BuildingEnter* best = nullptr;
+    for (const BuildingEnter* enter : _world.FindAll<BuildingEnter>()) {
+        if (enter->IsOpen() && enter->BuildingId() <= 1 && (!best || enter->BuildingId() > best->BuildingId())) {
+            best = enter;
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    _leftMapAt = _world.GetTime().time;
+    goal = {"entering building " + std::to_string(best->BuildingId() + 1), best->GetObject().Position(), 0.2f,
+            &best->GetObject(), true};
+    return true;
+}
+
+// ------------------------------------------------------------------ walking
+
+// Along the walkable floor where there is one (the garages), straight on the map.
+// A walker that does not get on steps aside for a moment.
+void Autoplayer::Walk() {
+    const double now = _world.GetTime().time;
+    if (!_goal.valid) {
+        _finger.Lift();
+        return;
+    }
+    const ww::Object* player = Player();
+    PlayerController* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+    _finger.CheckDrag();
+    if (controller && _finger.Steering() && !controller->LockMove() &&
+        glm::length(controller->MoveDirection()) < 1e-4f) {
+        _finger.MoveAgain();
+    }
+    const ww::Vec3 me = PlayerPosition();
+    if (now < _sidestepUntil) {
+        _finger.Steer(_sidestep);
+        return;
+    }
+    if (FlatDistance(me, _goal.point) <= _goal.radius) {
+        _finger.Lift();
+        _lastCheckTime = now;
+        _lastCheckPosition = me;
+        return;
+    }
+    if (now - _lastCheckTime >= kMovedCheckSeconds) {
+        const bool blocked = FlatDistance(me, _lastCheckPosition) < kMovedAtLeast && _finger.Steering();
+        _lastCheckTime = now;
+        _lastCheckPosition = me;
+        if (blocked) {
+            const ww::Vec2 ahead = glm::normalize(Flat(_goal.point - me) + ww::Vec2(1e-4f, 0.0f));
+            const bool left = std::uniform_int_distribution<int>(0, 1)(_random) == 0;
+            _sidestep = left ? ww::Vec2(-ahead.y, ahead.x) : ww::Vec2(ahead.y, -ahead.x);
+            _sidestep = glm::normalize(_sidestep - ahead * 0.3f);
+            _sidestepUntil = now + kSidestepSeconds;
+            _pathPlannedAt = -1e9;
+            _finger.Steer(_sidestep);
+            return;
+        }
+    }
+    SteerTowards(_goal.point);
+}
+
+void Autoplayer::SteerTowards(const ww::Vec3& point) {
+    const double now = _world.GetTime().time;
+    const ww::Vec3 me = PlayerPosition();
+    if (FlatDistance(point, _pathGoal) > 0.3f || now - _pathPlannedAt > kReplanSeconds) {
+        _pathGoal = point;
+        _pathPlannedAt = now;
+        _path.clear();
+        bool reaches = false;
+        if (!_world.System<ww::NavWorld>().FindPath(me, point, _path, &reaches)) {
+            _path.clear();
+        }
+        if (_path.empty() || !reaches) {
+            _path.push_back(point);  // the last stretch, or all of it, straight
+        }
+        _pathIndex = _path.size() > 1 ? 1 : 0;
+    }
+    // The path's first corner is where the walk began: the next one not yet reached.
+    while (_pathIndex + 1 < _path.size() && FlatDistance(me, _path[_pathIndex]) < 0.35f) {
+        ++_pathIndex;
+    }
+    const ww::Vec3 next = _pathIndex < _path.size() ? _path[_pathIndex] : point;
+    const ww::Vec2 delta = Flat(next - me);
+    if (glm::length(delta) < 1e-3f) {
+        return;
+    }
+    // Screen right is world +x and screen up world +z.
+    _finger.Steer(delta);
+}
+
+}  // namespace autoplay

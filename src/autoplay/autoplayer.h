@@ -1,0 +1,139 @@
+#pragma once
+// The autoplayer (--autoplay): a player that plays the whole progression by
+// itself through the input path alone. Each frame it looks at the scene as a
+// player looks at the screen — the bubbles over the bays, the tool boxes, the
+// queue and the notes on the desk, the prices on the floor pads, the panels and
+// buttons of the HUD — picks what to do, and does it with the joystick (walking
+// along the floor's walkable area) and taps on buttons. Its own choices draw on
+// its own random numbers, so a seed gives the same run.
+//
+// It notices when it is stuck: a game-minute without money, a purchase or a
+// repair is a stuck episode, kept for the run report, and it tries something else.
+// In the window a person can take over at any moment: any touch, click or
+// steering key and the bot lets go, until the player has been idle a few seconds.
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "autoplay/bot_finger.h"
+#include "autoplay/run_report.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+
+namespace autoplay {
+
+class Autoplayer : public ww::WorldSystem {
+public:
+    static constexpr double kStuckSeconds = 60.0;
+    static constexpr double kDefaultIdleSeconds = 3.0;
+
+    explicit Autoplayer(ww::World& world);
+    ~Autoplayer() override;
+    Autoplayer(const Autoplayer&) = delete;
+    Autoplayer& operator=(const Autoplayer&) = delete;
+
+    // Starts playing; the seed draws the bot's own choices.
+    void Start(std::uint64_t seed);
+    bool Playing() const { return _playing; }
+    // In the window: a person's input takes over until they have been idle this long (real seconds).
+    void AllowTakeover(double idleSeconds = kDefaultIdleSeconds);
+    bool PlayerHasControl() const;
+
+    const std::vector<StuckEpisode>& StuckEpisodes() const { return _stuck; }
+    // What the bot is doing now, in a few words ("repair bay /Zone1/Bays/Bay0").
+    const std::string& Doing() const { return _doing; }
+
+    void BeginFrame() override;
+
+private:
+    struct Goal {
+        std::string doing;
+        ww::Vec3 point{0.0f};
+        float radius = 0.5f;
+        const ww::Object* object = nullptr;
+        bool valid = false;
+    };
+
+    // --- the player's hands back (window)
+    void OnInjected(const ww::input::InputEvent& event);
+
+    // --- deciding
+    void Think();
+    bool HandlePanels();
+    bool TapBonusButtons();
+    Goal ChooseGoal();
+    bool TutorialGoal(Goal& goal);
+    bool CarryToBay(Goal& goal);
+    bool KeepFilling(Goal& goal);
+    bool ServeDesk(Goal& goal);
+    bool CollectNotes(Goal& goal, int atLeast);
+    bool FetchForBay(Goal& goal);
+    bool BuySpot(Goal& goal);
+    bool PickUpMoney(Goal& goal);
+    bool EmptyPassiveBox(Goal& goal);
+    bool VisitOffice(Goal& goal);
+    bool GoToMap(Goal& goal);
+    bool PlayTheMap(Goal& goal);
+    bool DropUselessItems();
+
+    // --- reading the scene
+    ww::Object* Player() const;
+    ww::Vec3 PlayerPosition() const;
+    std::vector<int> CarriedTypes() const;
+    int Money() const;
+    bool Avoided(const ww::Object* object) const;
+    int SpotPrice(const ww::Object& spot) const;
+
+    // --- doing
+    void Walk();
+    void SteerTowards(const ww::Vec3& point);
+    bool TapOnce(const ww::ui::Button* button);
+    void WatchProgress();
+
+    ww::World& _world;
+    BotFinger _finger;
+    std::mt19937_64 _random;
+    bool _playing = false;
+
+    // takeover
+    bool _takeover = false;
+    double _idleSeconds = kDefaultIdleSeconds;
+    double _lastPlayerInput = -1e9;
+    int _playerPointersDown = 0;
+    bool _mouseDown = false;
+
+    // thinking
+    int _thinkCountdown = 0;
+    double _tapReadyAt = 0.0;
+    Goal _goal;
+    std::string _doing = "starting";
+    std::string _scene;
+    std::map<const ww::Object*, double> _avoidUntil;
+    int _officeStep = 0;
+    std::map<const ww::Object*, int> _officeCheapest;  // each desk's cheapest offer seen (0: go and look)
+    const ww::Object* _officeDesk = nullptr;           // the desk last walked to
+    int _mapCheapest = 3000;    // the town's prices, once seen; before that a guess
+    double _leftMapAt = -1e9;
+
+    // walking
+    std::vector<ww::Vec3> _path;
+    std::size_t _pathIndex = 0;
+    ww::Vec3 _pathGoal{1e9f};
+    double _pathPlannedAt = -1e9;
+    ww::Vec3 _lastCheckPosition{0.0f};
+    double _lastCheckTime = 0.0;
+    double _sidestepUntil = -1.0;
+    ww::Vec2 _sidestep{0.0f};
+
+    // stuck episodes
+    double _lastProgress = 0.0;
+    int _lastMoney = 0;
+    std::vector<StuckEpisode> _stuck;
+};
+
+}  // namespace autoplay
