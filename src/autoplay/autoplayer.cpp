@@ -37,6 +37,12 @@
 #include "state/monies.h"
 #include "world/building_enter.h"
 
+// The tutorials' pointer arrives with the tutorials; until then there is none to follow.
+#if __has_include("tutorials/tutorial_arrow.h")
+#include "tutorials/tutorial_arrow.h"
+#define WRENCH_HAS_TUTORIAL_ARROW 1
+#endif
+
 namespace autoplay {
 namespace {
 
@@ -472,7 +478,36 @@ Autoplayer::Goal Autoplayer::ChooseGoal() {
 
 // The tutorial's pointer comes first while it shows; its goal is read where the
 // arrow hangs. A purchase it points at that cannot be paid yet waits for money.
-bool Autoplayer::TutorialGoal(Goal& /*goal*/) {
+// Where it points at a tool box, a car or a desk, the usual rules do what it asks.
+bool Autoplayer::TutorialGoal(Goal& goal) {
+#ifdef WRENCH_HAS_TUTORIAL_ARROW
+    for (const TutorialArrow* arrow : _world.FindAll<TutorialArrow>()) {
+        const ww::Object* target = arrow->Target();
+        if (!target || !arrow->GetObject().ActiveInHierarchy()) {
+            continue;
+        }
+        if (const UnlockZone* spot = target->GetComponentInParent<UnlockZone>()) {
+            const int price = SpotPrice(spot->GetObject());
+            if (spot->Unlocked() || price > Money()) {
+                return false;
+            }
+            goal = {"following the tutorial to " + spot->GetObject().Name(), spot->GetObject().Position(), 0.5f,
+                    &spot->GetObject(), true};
+            return true;
+        }
+        const Secretary* desk = target->GetComponentInParent<Secretary>();
+        if (!desk) {
+            desk = target->GetComponentInChildren<Secretary>();
+        }
+        if (desk && !Avoided(&desk->GetObject())) {
+            goal = {"following the tutorial to the office", StandPoint(desk->GetObject()), 0.4f, &desk->GetObject(),
+                    true};
+            return true;
+        }
+    }
+#else
+    (void)goal;
+#endif
     return false;
 }
 

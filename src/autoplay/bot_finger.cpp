@@ -27,6 +27,16 @@ bool IsWithin(const ww::Object* hit, const ww::Object& root) {
     return false;
 }
 
+// The button a tap at the hit object would press: the hit's own or its parents' first.
+const ww::ui::Button* ButtonOf(const ww::Object* hit) {
+    for (const ww::Object* o = hit; o; o = o->Parent()) {
+        if (const ww::ui::Button* button = o->GetComponent<ww::ui::Button>()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // Low in the middle of the screen, where the thumb does not hide the mechanic.
@@ -101,7 +111,15 @@ bool BotFinger::CanTap(const ww::ui::Button& button) const {
     if (centre.x <= 0.0f || centre.y <= 0.0f || centre.x >= screen.x || centre.y >= screen.y) {
         return false;
     }
-    return IsWithin(ui.HitTest(centre), object);
+    const ww::Object* hit = ui.HitTest(centre);
+    if (IsWithin(hit, object)) {
+        return true;
+    }
+    // A working copy of the button laid over it (a lesson that covers the panel but
+    // the one button it teaches) is the same button to the finger.
+    const ww::ui::Button* over = ButtonOf(hit);
+    const ww::ui::Widget* overWidget = over ? over->GetObject().GetComponent<ww::ui::Widget>() : nullptr;
+    return overWidget && over->Interactable() && glm::length(overWidget->Rect().Center() - centre) < 2.0f;
 }
 
 bool BotFinger::Tap(const ww::ui::Button& button) {
