@@ -153,6 +153,11 @@ def main():
     purchase_rows = [[cid, f"{len(t)}/{seeds}", minutes(statistics.median(t)), minutes(min(t)), minutes(max(t))]
                      for cid, t in firsts]
     stuck = sum(len(r.get("stuckEpisodes", [])) for r in reports.values())
+    played = [r.get("gameSeconds", 0.0) for r in reports.values()]
+    short = [p for p in played if args.seconds and p < args.seconds - 1.0]
+    lengths = (f"{len(short)} runs were stopped early (a quit writes the report too): they played "
+               f"{min(played) / 60.0:.0f} to {max(played) / 60.0:.0f} game minutes; the plots use every "
+               f"seed that reached a minute." if short else "")
     page = f"""<!doctype html>
 <html><head><meta charset="utf-8"><title>Wrenchworks balance runs</title>
 <style>
@@ -163,8 +168,8 @@ th {{ background: #eee; }} td:first-child {{ text-align: left; }}
 img {{ max-width: 100%; }}
 </style></head><body>
 <h1>Balance runs</h1>
-<p>{seeds} seeds of {args.seconds / 3600.0:.1f} game-hours each, started from {html.escape(args.start)},
-played by <code>--autoplay</code>; {stuck} stuck episodes in all.</p>
+<p>{seeds} seeds of {args.seconds / 3600.0:.1f} game-hours asked, started from {html.escape(args.start)},
+played by <code>--autoplay</code>; {stuck} stuck episodes in all. {lengths}</p>
 <h2>Wallet</h2>
 <img src="wallet.png" alt="wallet over time">
 {table(["minute", "median", "25%", "75%", "lowest", "highest"], wallet_rows)}

@@ -242,6 +242,9 @@ void Autoplayer::WatchProgress() {
 }
 
 void Autoplayer::Think() {
+    // The bays and boxes are looked at by several rules: once a think.
+    _bays = _world.FindAll<CarBoxing>();
+    _boxes = _world.FindAll<ToolBox>();
     if (HandlePanels()) {
         _goal = Goal();
         _finger.Lift();
@@ -437,7 +440,7 @@ bool Autoplayer::DropUselessItems() {
     }
     bool wanted = false;
     bool otherWaits = false;
-    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+    for (const CarBoxing* bay : _bays) {
         if (!bay->NeedTool() || bay->Worker()) {
             continue;
         }
@@ -470,8 +473,8 @@ Autoplayer::Goal Autoplayer::ChooseGoal() {
     }
     const bool found = TutorialGoal(goal) || KeepFilling(goal) || CarryToBay(goal) || ServeDesk(goal) ||
                        CollectNotes(goal, kManyNotes) || FetchForBay(goal) || BuySpot(goal) ||
-                       CollectNotes(goal, 1) || PickUpMoney(goal) || EmptyPassiveBox(goal) ||
-                       VisitOffice(goal) || GoToMap(goal);
+                       VisitOffice(goal) || GoToMap(goal) || CollectNotes(goal, 1) || PickUpMoney(goal) ||
+                       EmptyPassiveBox(goal);
     (void)found;
     return goal;
 }
@@ -516,13 +519,13 @@ bool Autoplayer::TutorialGoal(Goal& goal) {
 bool Autoplayer::KeepFilling(Goal& goal) {
     const ww::Vec3 me = PlayerPosition();
     const std::vector<int> carried = CarriedTypes();
-    for (const ToolBox* box : _world.FindAll<ToolBox>()) {
+    for (const ToolBox* box : _boxes) {
         if (!box->Active() || box->Locked()) {
             continue;
         }
         const int type = static_cast<int>(box->PortableObjectType());
         int waiting = 0;
-        for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+        for (const CarBoxing* bay : _bays) {
             waiting += bay->NeedTool() && !bay->Worker() && static_cast<int>(bay->NeedObjectType()) == type ? 1 : 0;
         }
         const int have = static_cast<int>(std::count(carried.begin(), carried.end(), type));
@@ -546,7 +549,7 @@ bool Autoplayer::CarryToBay(Goal& goal) {
     const ww::Vec3 me = PlayerPosition();
     const CarBoxing* best = nullptr;
     float bestDistance = 1e9f;
-    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+    for (const CarBoxing* bay : _bays) {
         if (!bay->NeedTool() || Avoided(&bay->GetObject())) {
             continue;
         }
@@ -605,11 +608,11 @@ bool Autoplayer::FetchForBay(Goal& goal) {
     const ww::Vec3 me = PlayerPosition();
     const ToolBox* bestBox = nullptr;
     float bestDistance = 1e9f;
-    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+    for (const CarBoxing* bay : _bays) {
         if (!bay->NeedTool() || bay->Worker() || Avoided(&bay->GetObject())) {
             continue;
         }
-        for (const ToolBox* box : _world.FindAll<ToolBox>()) {
+        for (const ToolBox* box : _boxes) {
             if (box->Locked() || box->PortableObjectType() != bay->NeedObjectType() || Avoided(&box->GetObject())) {
                 continue;
             }

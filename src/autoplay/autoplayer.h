@@ -25,6 +25,9 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 
+class CarBoxing;
+class ToolBox;
+
 namespace autoplay {
 
 class Autoplayer : public ww::WorldSystem {
@@ -111,6 +114,8 @@ private:
     int _thinkCountdown = 0;
     double _tapReadyAt = 0.0;
     Goal _goal;
+    std::vector<CarBoxing*> _bays;
+    std::vector<ToolBox*> _boxes;
     std::string _doing = "starting";
     std::string _scene;
     std::map<const ww::Object*, double> _avoidUntil;

@@ -145,18 +145,19 @@ TEST_F(AutoplayProgram, WithTheSecondBuildingAffordableItGoesThereAndRepairs) {
     if (!fs::exists(ContentFile("scenes/Building2.json"))) {
         GTEST_SKIP() << "the second building is not in the game yet";
     }
-    // The first garage bought out and its office sold out: nothing left to buy but the next building.
+    // The first garage bought out and its office sold out: nothing left to buy but
+    // what the town sells, and the money for the tuning shop and its first bays.
     SaveData record = AfterTheTutorial();
-    record.Money = 6000;
+    record.Money = 20000;
     for (std::vector<int>* prices : {&record.LeftPriceToUnlockCarBoxing1, &record.LeftPriceToUnlockCarBoxing2,
-                                     &record.LeftPriceToUnlockCarBoxing3, &record.LeftPriceToUnlockCarBoxing4}) {
+                                     &record.LeftPriceToUnlockCarBoxing4}) {
         std::fill(prices->begin(), prices->end(), 0);
     }
     record.LeftPriceToUnlockCashier1 = record.LeftPriceToUnlockCashier2 = 0;
     record.LeftPriceToUnlockZone2 = record.LeftPriceToUnlockZone3 = record.LeftPriceToUnlockZone4 = 0;
     record.LeftPriceToUnlockToolWrench = 0;
     record.PassiveBox1LeftPriceToUnlock = record.PassiveBox2LeftPriceToUnlock = 0;
-    for (std::vector<bool>* hired : {&record.Zone1UnlockWorkers, &record.Zone2UnlockWorkers, &record.Zone3UnlockWorkers}) {
+    for (std::vector<bool>* hired : {&record.Zone1UnlockWorkers, &record.Zone2UnlockWorkers}) {
         std::fill(hired->begin(), hired->end(), true);
     }
     record.UpgradeWorkersPickUpMoney = true;
