@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/nav/nav.h"
 #include "platform/physics/collider.h"
 #include "roads/car_drift.h"
 #include "roads/waypath.h"
@@ -87,6 +88,9 @@ void Car::SetBoxing() {
     if (CarDrift* drift = GetComponentInChildren<CarDrift>()) {
         drift->DisableCollider();
     }
+    // Parked for the whole repair: the driver walking back from the desk plans
+    // round the car to the door on its far side instead of pressing into its flank.
+    SetParked(true);
 }
 
 void Car::FixCar() {
@@ -103,6 +107,14 @@ void Car::OnBoxingReady() {
         trigger->SetActive(true);
     }
     PlayAnimation("Idle");
+    SetParked(false);
+}
+
+// A car on the move is only steered round; a parked one is cut out of the walkers' floor.
+void Car::SetParked(bool parked) {
+    if (ww::NavObstacle* obstacle = GetComponent<ww::NavObstacle>()) {
+        obstacle->SetCarve(parked);
+    }
 }
 
 float Car::MaxSpeed() const {

@@ -134,6 +134,7 @@ private:
     void ShowDiagnosis();
     void PlaceAtTravelDistance();
     void FindAnimator();
+    void SetParked(bool parked);
 
     int _repairElements = 1;
     ww::Ref<ww::Object> _model;

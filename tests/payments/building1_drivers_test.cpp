@@ -16,6 +16,7 @@
 #include "payments/cash.h"
 #include "payments/cashier.h"
 #include "payments/money.h"
+#include "platform/content/resources.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -250,5 +251,77 @@ TEST_F(Building1Drivers, BalanceAndSuitcasePanelOnTheHud) {
     EXPECT_EQ(Monies::Money(), 85);
     EXPECT_EQ(balance->Text(), "85");
 }
+
+}  // namespace
+
+namespace {
+
+// The first hall with its first two bays, as in the wheel lesson, and cars of one
+// model only: every driver who has paid walks back round the parked car to its
+// door and gets in, so the bays free up and the next cars come in. A driver that
+// pressed into the flank of its own car instead held both bays for good.
+class Building1DriversComeBack : public Building1Drivers, public ::testing::WithParamInterface<const char*> {
+protected:
+    Building1DriversComeBack() {
+        SaveData& data = SaveManager::Data();
+        data.LeftPriceToUnlockCarBoxing1 = {0, 0, 40, 60, 80};
+        data.LeftPriceToUnlockCarBoxing2 = {100, 250, 450, 650, 1000};
+        data.LeftPriceToUnlockCarBoxing4 = {2000};
+        data.LeftPriceToUnlockZone2 = 500;
+        data.LeftPriceToUnlockZone4 = 2000;
+    }
+};
+
+TEST_P(Building1DriversComeBack, EveryPaidDriverGetsBackInItsCar) {
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ww::Object* model = ww::Resources::LoadTemplate(GetParam());
+    ASSERT_NE(model, nullptr);
+    ZonePath* zone = _world.FindByPath("/Zone1")->GetComponent<ZonePath>();
+    zone->SetCars({ww::Template(model, GetParam())});
+    Cash* desk = _world.FindByPath("/CashDesk1")->GetComponent<Cash>();
+    desk->PlayerActivate();
+
+    std::map<const CarDriver*, double> walkingBackSince;
+    double longestWalkBack = 0.0;
+    int backInTheirCars = 0;
+    const int frames = static_cast<int>(kPlaySeconds * 30.0f);
+    for (int frame = 0; frame < frames; ++frame) {
+        _world.RunFrame(1.0f / 30.0f);
+        const double now = ww::Time::TimeSinceStart();
+        for (CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+            auto& since = _askedAt[bay];
+            if (!bay->NeedTool()) {
+                since = -1.0;
+            } else if (since < 0.0) {
+                since = now;
+            } else if (now - since > 2.0) {
+                roads_test::HandOver(_world, *bay);
+            }
+        }
+        std::map<const CarDriver*, double> still;
+        for (const CarDriver* driver : _world.FindAll<CarDriver>()) {
+            if (driver->GetState() == CarDriver::State::moveToCar) {
+                const auto known = walkingBackSince.find(driver);
+                still[driver] = known == walkingBackSince.end() ? now : known->second;
+                longestWalkBack = std::max(longestWalkBack, now - still[driver]);
+            }
+        }
+        for (const auto& [driver, since] : walkingBackSince) {
+            backInTheirCars += still.count(driver) == 0 ? 1 : 0;
+        }
+        walkingBackSince = std::move(still);
+    }
+    std::printf("[ drivers  ] %s: %d back in their cars, the longest walk back %.1f s\n", GetParam(),
+                backInTheirCars, longestWalkBack);
+    EXPECT_LT(longestWalkBack, 15.0) << "from the desk to the bay is a few seconds' run";
+    EXPECT_GE(backInTheirCars, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCarOfTheFirstHall, Building1DriversComeBack,
+                         ::testing::Values("cars/Sedan", "cars/Hatchback", "cars/Pickup", "cars/Taxi"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(5);
+                         });
 
 }  // namespace

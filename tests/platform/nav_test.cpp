@@ -165,6 +165,36 @@ TEST_F(NavTest, SwitchingACarvingObstacleRebuildsOnlyItsTiles) {
     EXPECT_TRUE(RunUntil([&] { return agent->RemainingDistance() < 0.1f; }, 60 * 10));
 }
 
+// A box that only steers walkers round it is not in their plans; switched to
+// carving while it stands still (a parked car), paths go round it, and back.
+TEST_F(NavTest, ObstacleSwitchedToCarvingIsPlannedAround) {
+    const Vec3 carCenter(0.0f, 0.7f, 0.0f);
+    const Vec3 carSize(2.2f, 1.4f, 4.7f);
+    NavObstacle* car = AddObstacle(carCenter, carSize);
+    car->SetCarve(false);
+    NavWorld& nav = world.System<NavWorld>();
+    const Vec3 from(4.0f, 0.0f, 0.5f);
+    const Vec3 to(-4.0f, 0.0f, 0.5f);
+    float length = 0.0f;
+    ASSERT_TRUE(nav.PathLength(from, to, length));
+    EXPECT_NEAR(length, 8.0f, 0.1f) << "straight through: the box is not in the mesh";
+
+    car->SetCarve(true);
+    ASSERT_TRUE(nav.PathLength(from, to, length));
+    EXPECT_GT(length, 9.0f) << "round one end of the box";
+    NavAgent* agent = AddAgent(from);
+    ASSERT_TRUE(agent->SetDestination(to));
+    bool enteredCar = false;
+    EXPECT_TRUE(RunUntil(
+        [&] { return agent->RemainingDistance() < 0.1f; }, 60 * 10,
+        [&] { enteredCar = enteredCar || InsideBox(agent->GetObject().Position(), carCenter, carSize); }));
+    EXPECT_FALSE(enteredCar);
+
+    car->SetCarve(false);
+    ASSERT_TRUE(nav.PathLength(to, from, length));
+    EXPECT_NEAR(length, 8.0f, 0.1f);
+}
+
 TEST_F(NavTest, WallAcrossTheFloorCutsThePath) {
     AddObstacle(Vec3(0.0f, 1.0f, 0.0f), Vec3(20.0f, 2.0f, 1.0f));
     float length = 0.0f;

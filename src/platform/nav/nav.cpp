@@ -68,6 +68,17 @@ void NavObstacle::SetBox(const Vec3& size, const Vec3& center) {
     }
 }
 
+void NavObstacle::SetCarve(bool carve) {
+    if (carve == _carve) {
+        return;
+    }
+    _carve = carve;
+    if (IsActiveAndEnabled()) {
+        EngineOf(*this).RemoveObstacle(*this);
+        EngineOf(*this).AddObstacle(*this);
+    }
+}
+
 void NavObstacle::OnEnable() {
     EngineOf(*this).AddObstacle(*this);
 }

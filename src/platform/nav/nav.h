@@ -60,6 +60,9 @@ public:
     const Vec3& Center() const { return _center; }
     bool Carve() const { return _carve; }
     void SetBox(const Vec3& size, const Vec3& center);
+    // Something that stands still for a while (a car parked in a bay) is cut out
+    // of the mesh, so walkers plan their way round it instead of into it.
+    void SetCarve(bool carve);
 
     void OnEnable() override;
     void OnDisable() override;
