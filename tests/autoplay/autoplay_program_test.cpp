@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,30 @@ TEST_F(AutoplayProgram, FromANewGameItFinishesTheFirstGaragesTutorial) {
         EXPECT_TRUE(report["tutorial"]["completed"].get<bool>()) << report["tutorial"].dump();
     }
     EXPECT_EQ(report["stuckEpisodes"].size(), 0u) << report["stuckEpisodes"].dump();
+}
+
+// Seeds in which both bays of the wheel lesson were once held for good by drivers
+// who never got back to their cars: the lesson is passed (stage 4 comes at about
+// 190 game seconds) and the tutorial finished, without a stuck minute.
+TEST_F(AutoplayProgram, SeedsThatOnceStoppedInTheWheelLessonGetThrough) {
+    if (testsupport::ReadAll(ContentFile("scenes/Building1.json")).find("\"TutorialBuilding1\"") == std::string::npos) {
+        GTEST_SKIP() << "the first garage has no tutorial yet";
+    }
+    const std::vector<int> seeds = kSanitized ? std::vector<int>{2} : std::vector<int>{2, 4};
+    for (const int seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const nlohmann::json report = Autoplay("seed" + std::to_string(seed), kSanitized ? 260.0 : 750.0, seed);
+        ASSERT_TRUE(report.is_object());
+        bool passedTheWheelLesson = false;
+        for (const nlohmann::json& change : report["tutorial"]["stages"]) {
+            passedTheWheelLesson = passedTheWheelLesson || change["stage"].get<int>() >= 4;
+        }
+        EXPECT_TRUE(passedTheWheelLesson) << report["tutorial"].dump();
+        if (!kSanitized) {
+            EXPECT_TRUE(report["tutorial"]["completed"].get<bool>()) << report["tutorial"].dump();
+        }
+        EXPECT_EQ(report["stuckEpisodes"].size(), 0u) << report["stuckEpisodes"].dump();
+    }
 }
 
 TEST_F(AutoplayProgram, WithTheSecondBuildingAffordableItGoesThereAndRepairs) {
