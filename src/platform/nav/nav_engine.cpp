@@ -195,6 +195,7 @@ void Engine::AddAgent(NavAgent& agent) {
     }
     auto state = std::make_unique<AgentState>();
     state->agent = &agent;
+    state->serial = _nextAgentSerial++;
     state->corridor.init(kMaxPathPolys);
     agent._state = state.get();
     AgentState& added = *state;
@@ -723,9 +724,10 @@ void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
                 if (distance >= reach) {
                     continue;
                 }
-                // Exactly on top of each other: split sideways in a fixed way.
+                // Exactly on top of each other (workers warped to one spawn point):
+                // split sideways, the earlier registered to the right.
                 const Vec3 away =
-                    distance > 1e-4f ? diff / distance : (a.get() < b.get() ? math::kRight : -math::kRight);
+                    distance > 1e-4f ? diff / distance : (a->serial < b->serial ? math::kRight : -math::kRight);
                 a->push += away * ((reach - distance) * share);
                 weight += 1.0f;
             }

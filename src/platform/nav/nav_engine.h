@@ -66,6 +66,9 @@ unsigned char* BuildTileData(const MeshInputs& inputs, const NavBuildSettings& s
 
 struct AgentState {
     NavAgent* agent = nullptr;
+    // Registration order: what breaks ties between agents (never their addresses,
+    // which change with the heap's layout and would make runs differ).
+    std::uint64_t serial = 0;
     dtPathCorridor corridor;
     dtLocalBoundary boundary;
     bool onMesh = false;
@@ -159,6 +162,7 @@ private:
     std::vector<NavSurface*> _surfaces;
     std::vector<ObstacleEntry> _obstacles;
     std::vector<std::unique_ptr<AgentState>> _agents;
+    std::uint64_t _nextAgentSerial = 1;
     bool _dirty = false;
     std::set<TileCoord> _dirtyTiles;
 
