@@ -52,11 +52,10 @@ RunReport::RunReport(ww::World& world) : _world(world) {
         _earned[source] += amount;
         Progress();
     });
-    // A spot's price is what went into it before it opened (0 when a video gave it).
-    PurchaseReports::OnPaid().Subscribe(this, [this](int amount) { _paidIntoSpot += amount; });
-    PurchaseReports::OnUnlock().Subscribe(this, [this](const std::string& contentId) {
-        _purchases.push_back({contentId, _paidIntoSpot, Now(), _world.ActiveSceneName()});
-        _paidIntoSpot = 0;
+    // A spot is listed with the price it asks, however the payments into it came
+    // (in pieces, between other spots, partly in an earlier session; 0 by video).
+    PurchaseReports::OnSpotBought().Subscribe(this, [this](const std::string& contentId, int price) {
+        _purchases.push_back({contentId, price, Now(), _world.ActiveSceneName()});
         Progress();
     });
     PurchaseReports::OnBought().Subscribe(this, [this](const std::string& what, int price) {
@@ -67,8 +66,7 @@ RunReport::RunReport(ww::World& world) : _world(world) {
 
 RunReport::~RunReport() {
     Monies::OnEarn().UnsubscribeAll(this);
-    PurchaseReports::OnPaid().UnsubscribeAll(this);
-    PurchaseReports::OnUnlock().UnsubscribeAll(this);
+    PurchaseReports::OnSpotBought().UnsubscribeAll(this);
     PurchaseReports::OnBought().UnsubscribeAll(this);
 }
 

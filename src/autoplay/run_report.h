@@ -77,7 +77,6 @@ private:
     std::vector<std::pair<double, int>> _wallet;  // game time, balance
     double _nextWalletSample = 0.0;
     std::vector<Purchase> _purchases;
-    int _paidIntoSpot = 0;
     std::vector<std::pair<double, int>> _stages;
     bool _tutorialCompleted = false;
     double _tutorialCompletedAt = -1.0;

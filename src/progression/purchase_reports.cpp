@@ -18,18 +18,15 @@ ww::Event<const std::string&>& OnUnlock() {
     return event;
 }
 
-void Unlock(const std::string& contentId) {
-    Analytics::Unlock(contentId, ChangeCondition::buy);
-    OnUnlock().Raise(contentId);
-}
-
-ww::Event<int>& OnPaid() {
-    static ww::Event<int> event;
+ww::Event<const std::string&, int>& OnSpotBought() {
+    static ww::Event<const std::string&, int> event;
     return event;
 }
 
-void Paid(int amount) {
-    OnPaid().Raise(amount);
+void Unlock(const std::string& contentId, int price) {
+    Analytics::Unlock(contentId, ChangeCondition::buy);
+    OnUnlock().Raise(contentId);
+    OnSpotBought().Raise(contentId, price);
 }
 
 ww::Event<const std::string&, int>& OnBought() {

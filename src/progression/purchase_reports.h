@@ -13,14 +13,11 @@
 
 namespace PurchaseReports {
 
-// A purchase spot was bought (or given by a video).
-void Unlock(const std::string& contentId);
+// A purchase spot was bought (or given by a video) for its price (0 by video).
+void Unlock(const std::string& contentId, int price);
 ww::Event<const std::string&>& OnUnlock();
-
-// Money went into the purchase spot being paid (a spot's price is what went in
-// before its Unlock).
-void Paid(int amount);
-ww::Event<int>& OnPaid();
+// The same purchase with its price, for those who count money.
+ww::Event<const std::string&, int>& OnSpotBought();
 
 // Something was bought outside the purchase spots (the office, a passive box's
 // upgrade): a name of ours, not an analytics content id, and the price paid (0 by video).

@@ -59,15 +59,15 @@ void Upgrading::MissMoney(::UnlockZone* unlockZone, int count) {
     bool missMoney = false;
     bool unlock = false;
     std::string contentId;
-    controller->MissMoneyMethod(*unlockZone, count, missMoney, unlock, contentId);
+    int price = 0;
+    controller->MissMoneyMethod(*unlockZone, count, missMoney, unlock, contentId, price);
     if (!missMoney) {
         return;
     }
     Monies::SetMoney(Monies::Money() - count);
-    PurchaseReports::Paid(count);
     Monies::MissMoney(unlockZone->GetObject().Position());
     if (unlock) {
-        UnlockZone(*unlockZone, contentId);
+        UnlockZone(*unlockZone, contentId, price);
     }
 }
 
@@ -97,9 +97,13 @@ bool Upgrading::Pay(::UnlockZone& unlockZone, int* leftPrice, int& count, bool& 
     return unlock;
 }
 
-void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentId) {
+void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentId, int price) {
     unlockZone.UnlockByPlayer();
-    PurchaseReports::Unlock(contentId);
+    PurchaseReports::Unlock(contentId, price);
+}
+
+int Upgrading::PriceAt(const std::vector<int>& prices, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)] : 0;
 }
 
 // ------------------------------------------------------------------ lookups and workers

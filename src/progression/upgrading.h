@@ -38,15 +38,19 @@ public:
 
 protected:
     // The scene's table: which remaining price the spot drains, what it opens and
-    // under which content id the purchase is reported. Entered with missMoney and
-    // unlock false.
+    // under which content id and price the purchase is reported. The price is the
+    // spot's whole price as the level sets it, whatever was paid in earlier
+    // sessions or before the player stepped off. Entered with missMoney and unlock false.
     virtual void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                 std::string& contentId) = 0;
+                                 std::string& contentId, int& price) = 0;
     // The scene's worker table.
     virtual void ActivateWorkerMethod(int zoneId, int workerId) = 0;
 
-    // The spot is bought: it says so and hides itself, then the purchase is reported.
-    static void UnlockZone(::UnlockZone& unlockZone, const std::string& contentId);
+    // The spot is bought: it says so and hides itself, then the purchase is reported
+    // with the spot's price (0 when a video gave it).
+    static void UnlockZone(::UnlockZone& unlockZone, const std::string& contentId, int price);
+    // Element index of a price table, 0 when the table has none.
+    static int PriceAt(const std::vector<int>& prices, int index);
     // The standard payment step on a remaining price of the save record.
     static void MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, bool& missMoney, int& count,
                                bool& unlock);

@@ -99,7 +99,7 @@ void UpgradingBuilding1::RestoreWorkers() const {
 // ------------------------------------------------------------------ paying
 
 void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                         std::string& contentId) {
+                                         std::string& contentId, int& price) {
     SaveData& data = SaveManager::Data();
     const int id = unlockZone.Id();
     if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 4) {
@@ -108,6 +108,7 @@ void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
         if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
             Open(At(_carBoxing1, index));
             contentId = "carBoxing1_" + std::to_string(index + 1);
+            price = PriceAt(GlobalValues::Building1Boxing1Price(), index);
         }
     } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 4) {
         const int index = id - kFirstCarBoxing2;
@@ -115,12 +116,14 @@ void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
         if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
             Open(At(_carBoxing2, index));
             contentId = "carBoxing2_" + std::to_string(index + 1);
+            price = PriceAt(GlobalValues::Building1Boxing2Price(), index);
         }
     } else if (id == kCarBoxing4) {
         int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing4, 0, "LeftPriceToUnlockCarBoxing4");
         if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
             Open(At(_carBoxing4, 0));
             contentId = "carBoxing4_1";
+            price = PriceAt(GlobalValues::Building1Boxing4Price(), 0);
         }
     } else if (id == kZone2 || id == kZone4) {
         int& leftPrice = id == kZone2 ? data.LeftPriceToUnlockZone2 : data.LeftPriceToUnlockZone4;
@@ -130,6 +133,7 @@ void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
             }
             // The tow yard is the building's third zone to the players' eyes.
             contentId = id == kZone2 ? "building1_zone2" : "building1_zone3";
+            price = id == kZone2 ? GlobalValues::Building1Zone2Price() : GlobalValues::Building1Zone4Price();
         }
     } else if (id == kPassiveBox1) {
         if (Pay(unlockZone, &data.PassiveBox1LeftPriceToUnlock, count, missMoney, unlock)) {
@@ -137,17 +141,20 @@ void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
                 box->SetActive(true);
             }
             contentId = "passiveBox1";
+            price = PriceAt(GlobalValues::PassiveBox1UnlockPrice(), 0);
         }
     } else if (id == kPassiveBox2) {
         AskPassiveBox2Video(unlockZone);
     } else if (id == kToolWrench) {
         if (Pay(unlockZone, &data.LeftPriceToUnlockToolWrench, count, missMoney, unlock)) {
             contentId = "toolWrench";  // the wrench's box opens through the scene's reactions
+            price = GlobalValues::ToolWrenchPrice();
         }
     } else if (id == kCashier1 || id == kCashier2) {
         int& leftPrice = id == kCashier1 ? data.LeftPriceToUnlockCashier1 : data.LeftPriceToUnlockCashier2;
         if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
             contentId = id == kCashier1 ? "cashier1" : "cashier2";
+            price = id == kCashier1 ? GlobalValues::Cashier1Price() : GlobalValues::Cashier2Price();
         }
     } else {
         ww::Log::Error("Not set zone with id " + std::to_string(id));
@@ -179,7 +186,7 @@ void UpgradingBuilding1::UnlockByAds(::UnlockZone* unlockZone) {
         return;
     }
     SaveManager::Data().PassiveBox2LeftPriceToUnlock = 0;
-    UnlockZone(*unlockZone, "passiveBox2");
+    UnlockZone(*unlockZone, "passiveBox2", 0);
     if (ww::Object* box = PassiveBox(1)) {
         box->SetActive(true);
     }

@@ -7,6 +7,7 @@
 #include "progression/unlock_zone.h"
 #include "progression/zone.h"
 #include "service/car_boxing.h"
+#include "state/global_values.h"
 #include "state/save_manager.h"
 
 WW_REGISTER_COMPONENT(UpgradingBuilding2)
@@ -83,7 +84,7 @@ void UpgradingBuilding2::RestoreWorkers(WorkersController* workers, const std::v
 // ------------------------------------------------------------------ paying
 
 void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                         std::string& contentId) {
+                                         std::string& contentId, int& price) {
     SaveData& data = SaveManager::Data();
     const int id = unlockZone.Id();
     if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 3) {
@@ -92,6 +93,7 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
         if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
             Open(At(_carBoxing1, index));
             contentId = "building2_zone1_boxing" + std::to_string(index + 1);
+            price = PriceAt(GlobalValues::Building2Boxing1Price(), index);
         }
     } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 3) {
         const int index = id - kFirstCarBoxing2;
@@ -100,6 +102,7 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
             Open(At(_carBoxing2, index));
             // Zone 2's bays are reported as the eleventh to fourteenth.
             contentId = "building2_zone2_boxing" + std::to_string(id + 5);
+            price = PriceAt(GlobalValues::Building2Boxing2Price(), index);
         }
     } else if (id == kZone2) {
         if (Pay(unlockZone, &data.Building2Zone2LeftPrice, count, missMoney, unlock)) {
@@ -107,12 +110,14 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
                 zone->Unlock(true);
             }
             contentId = "building2_zone2";
+            price = GlobalValues::Building2Zone2Price();
         }
     } else if (id == kCashier1 || id == kCashier2) {
         int& leftPrice =
             id == kCashier1 ? data.LeftPriceToUnlockBuilding2Cashier1 : data.LeftPriceToUnlockBuilding2Cashier2;
         if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
             contentId = id == kCashier1 ? "building2_cashier1" : "building2_cashier2";
+            price = id == kCashier1 ? GlobalValues::Building2Cashier1Price() : GlobalValues::Building2Cashier2Price();
         }
     } else if (id == kPassiveBox) {
         AskPassiveBoxVideo(unlockZone);
@@ -142,7 +147,7 @@ void UpgradingBuilding2::UnlockByAds(::UnlockZone* unlockZone) {
         return;
     }
     SaveManager::Data().PassiveBox3LeftPriceToUnlock = 0;
-    UnlockZone(*unlockZone, "passiveBox3");
+    UnlockZone(*unlockZone, "passiveBox3", 0);
     if (ww::Object* box = _passiveBox2.Get()) {
         box->SetActive(true);
     }

@@ -24,7 +24,7 @@ public:
 
 protected:
     void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                         std::string& contentId) override;
+                         std::string& contentId, int& price) override;
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "progression/unlock_zone.h"
+#include "state/global_values.h"
 #include "state/save_manager.h"
 
 WW_REGISTER_COMPONENT(UpgradingMap)
@@ -20,16 +21,18 @@ void UpgradingMap::Start() {
 }
 
 void UpgradingMap::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                   std::string& contentId) {
+                                   std::string& contentId, int& price) {
     SaveData& data = SaveManager::Data();
     const int id = unlockZone.Id();
     if (id == kBuilding2) {
         if (Pay(unlockZone, &data.Building2LeftPrice, count, missMoney, unlock)) {
             contentId = "building2";
+            price = GlobalValues::Building2Price();
         }
     } else if (id == kBuilding3) {
         if (Pay(unlockZone, &data.Building3LeftPrice, count, missMoney, unlock)) {
             contentId = "building3";
+            price = GlobalValues::Building3Price();
         }
     } else {
         ww::Log::Error("Not set zone with id " + std::to_string(id));

@@ -15,7 +15,7 @@ public:
 
 protected:
     void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                         std::string& contentId) override;
+                         std::string& contentId, int& price) override;
     // The map has no workers.
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 };

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(PurchaseAdsTest, UnlocksAndOffersBecomeAnalyticsLines) {
-    PurchaseReports::Unlock("passiveBox2");
+    PurchaseReports::Unlock("passiveBox2", 0);
     PurchaseReports::AdOffer(AdRewardType::upgrade_workersSpeed);
     const auto unlocks = Events("unlock");
     ASSERT_EQ(unlocks.size(), 1u);

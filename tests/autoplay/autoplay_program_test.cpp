@@ -112,6 +112,33 @@ TEST_F(AutoplayProgram, AfterTheTutorialItRepairsBuysBaysAndTheSecondZoneAndHire
     EXPECT_GT(report["simulatedSpeed"].get<double>(), 0.0);
 }
 
+// Without the bot: the first purchases' script, from a game that paid part of
+// the wrench box's pad before its last quit. Each pad is listed with its price.
+TEST_F(AutoplayProgram, AScriptedRunsReportListsThePadsWithThePricesTheyAsk) {
+    SaveData record = AfterTheTutorial();
+    record.Money = 100;
+    record.LeftPriceToUnlockToolWrench = 2;
+    SaveIn("data", record);
+    const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "progression" / "data" /
+                            "building1_first_purchases.script";
+    const fs::path reportFile = _root / "report.json";
+    ASSERT_EQ(Run("--headless --scene Building1 --seconds 12 --input-script '" + script.string() + "' --data-dir '" +
+                  (_root / "data").string() + "' --report '" + reportFile.string() + "'"),
+              0)
+        << testsupport::ReadAll(_root / "out.txt");
+    const nlohmann::json report = nlohmann::json::parse(testsupport::ReadAll(reportFile), nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"contentId": "toolWrench", "price": 5, "scene": "Building1"},
+        {"contentId": "carBoxing1_1", "price": 5, "scene": "Building1"}])");
+    nlohmann::json purchases = report["purchases"];
+    for (nlohmann::json& purchase : purchases) {
+        EXPECT_GT(purchase["time"].get<double>(), 0.0);
+        purchase.erase("time");
+    }
+    EXPECT_EQ(purchases, expected) << report["purchases"].dump();
+}
+
 TEST_F(AutoplayProgram, TheSameSeedGivesTheSameReport) {
     SaveIn("first", AfterTheTutorial());
     SaveIn("second", AfterTheTutorial());

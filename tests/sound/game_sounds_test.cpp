@@ -111,9 +111,9 @@ TEST_F(GameSoundsTest, MoneyInAndOutRipplesBoughtSpotsRingZonesGetAFanfareAndAdO
     spot->OnPlayerUnlockZone.Raise(spot);
     EXPECT_EQ(Played(Effect::purchaseCompleted), 1);
 
-    PurchaseReports::Unlock("carBoxing1_2");
-    PurchaseReports::Unlock("building2_zone1_boxing1");
-    PurchaseReports::Unlock("building1_zone2");
+    PurchaseReports::Unlock("carBoxing1_2", 20);
+    PurchaseReports::Unlock("building2_zone1_boxing1", 2000);
+    PurchaseReports::Unlock("building1_zone2", 500);
     EXPECT_EQ(Played(Effect::zoneOpened), 0) << "after the register's ring";
     for (int frame = 0; frame < 40; ++frame) {
         _world.RunFrame(1.0f / 60.0f);
