@@ -55,6 +55,7 @@ constexpr double kSidestepSeconds = 0.7;
 constexpr double kAvoidSeconds = 45.0;     // a goal the bot got stuck on is left alone this long
 constexpr int kManyNotes = 8;              // this many notes on a desk come before fetching items
 constexpr int kPassiveBoxWorthAVisit = 15;
+constexpr int kMostScrollsPerVisit = 8;    // drags of an office list before the bot gives up on a row
 
 ww::Vec2 Flat(const ww::Vec3& v) {
     return ww::Vec2(v.x, v.z);
@@ -386,13 +387,19 @@ bool Autoplayer::HandlePanels() {
             if (!buy || !Shown(&buy->GetObject())) {
                 continue;
             }
-            if (const ww::ui::Label* price = buy->GetObject().GetComponentInChildren<ww::ui::Label>()) {
-                int value = INT_MAX;
-                if (ParseInt(price->Text(), value)) {
-                    cheapest = std::min(cheapest, value);
-                }
+            int value = INT_MAX;
+            if (const ww::ui::Label* price = buy->GetObject().GetComponentInChildren<ww::ui::Label>();
+                price && ParseInt(price->Text(), value)) {
+                cheapest = std::min(cheapest, value);
             }
             if (TapOnce(buy)) {
+                return true;
+            }
+            // A row the wallet can pay that is scrolled out of view: drag the list to it.
+            if (value <= Money() && buy->Interactable() && _officeScrolls < kMostScrollsPerVisit &&
+                _world.GetTime().time >= _tapReadyAt && _finger.ScrollToShow(*buy)) {
+                ++_officeScrolls;
+                _tapReadyAt = _world.GetTime().time + kTapPause;
                 return true;
             }
         }
@@ -408,6 +415,7 @@ bool Autoplayer::HandlePanels() {
         _officeCheapest[_officeDesk] = cheapest == INT_MAX ? INT_MAX : std::max(cheapest, Money() + 1);
         if (TapOnce(button(&root, "Panel/Window/Close"))) {
             _officeStep = 0;
+            _officeScrolls = 0;
             for (Secretary* desk : _world.FindAll<Secretary>()) {
                 _avoidUntil[&desk->GetObject()] = _world.GetTime().time + 20.0;
             }
@@ -415,6 +423,7 @@ bool Autoplayer::HandlePanels() {
         return true;
     }
     _officeStep = 0;
+    _officeScrolls = 0;
     return false;
 }
 
@@ -471,12 +480,23 @@ Autoplayer::Goal Autoplayer::ChooseGoal() {
         PlayTheMap(goal);
         return goal;
     }
-    const bool found = TutorialGoal(goal) || KeepFilling(goal) || CarryToBay(goal) || ServeDesk(goal) ||
-                       CollectNotes(goal, kManyNotes) || FetchForBay(goal) || BuySpot(goal) ||
-                       VisitOffice(goal) || GoToMap(goal) || CollectNotes(goal, 1) || PickUpMoney(goal) ||
-                       EmptyPassiveBox(goal);
+    const bool found = TutorialGoal(goal) || KeepFilling(goal) || CarryToBay(goal) || LeaveForMap(goal) ||
+                       ServeDesk(goal) || CollectNotes(goal, kManyNotes) || FetchForBay(goal) || BuySpot(goal) ||
+                       VisitOffice(goal) || CollectNotes(goal, 1) || PickUpMoney(goal) || EmptyPassiveBox(goal);
     (void)found;
     return goal;
+}
+
+// While the tutorial's pointer shows, the lesson decides where the mechanic goes.
+bool Autoplayer::TutorialShowing() const {
+#ifdef WRENCH_HAS_TUTORIAL_ARROW
+    for (const TutorialArrow* arrow : _world.FindAll<TutorialArrow>()) {
+        if (arrow->Target() && arrow->GetObject().ActiveInHierarchy()) {
+            return true;
+        }
+    }
+#endif
+    return false;
 }
 
 // The tutorial's pointer comes first while it shows; its goal is read where the
@@ -721,10 +741,33 @@ bool Autoplayer::VisitOffice(Goal& goal) {
     return true;
 }
 
-// When the building has nothing left the wallet can pay and the town's cheapest
-// price is in hand, out through the door to the map.
-bool Autoplayer::GoToMap(Goal& goal) {
-    if (Money() < _mapCheapest || _world.GetTime().time - _leftMapAt < 60.0) {
+// Out through the door to the map when the town's next building is in the wallet
+// (at first the bot guesses its price; the map shows it), when this building has
+// nothing to do (no bay open and no pad the wallet holds: the one still being
+// fitted out, or a new one bought with the last coin), when a newer building left
+// so can now be paid, or when everything here is bought and another building may
+// still have work. Only a delivery in hand and the tutorial come first.
+bool Autoplayer::LeaveForMap(Goal& goal) {
+    if (TutorialShowing()) {
+        return false;
+    }
+    const bool idle = NothingToDoHere();
+    const bool boughtOut = BoughtOut();
+    if (boughtOut) {
+        _boughtOutScenes.insert(_scene);
+    }
+    if (!idle) {
+        _idleScenes.erase(_scene);
+    } else {
+        int cheapest = INT_MAX;
+        for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+            if (!spot->Unlocked()) {
+                cheapest = std::min(cheapest, SpotPrice(spot->GetObject()));
+            }
+        }
+        _idleScenes[_scene] = cheapest;
+    }
+    if (!NextBuildingAffordable() && !idle && !NewerBuildingAffordable() && !(boughtOut && WorthGoingElsewhere())) {
         return false;
     }
     const ww::Object* door = FindActiveWithTag(_world, "Map");
@@ -735,9 +778,78 @@ bool Autoplayer::GoToMap(Goal& goal) {
     return true;
 }
 
-// On the map: buy the next building when the money is there, then walk into the
-// newest open entrance of a garage (the third building is still being fitted out).
+bool Autoplayer::NextBuildingAffordable() const {
+    return _mapCheapest != INT_MAX && Money() >= _mapCheapest;
+}
+
+// Every pad shown here is bought and no office desk has anything left to sell.
+bool Autoplayer::BoughtOut() const {
+    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+        if (!spot->Unlocked() && SpotPrice(spot->GetObject()) != INT_MAX) {
+            return false;
+        }
+    }
+    for (const Secretary* desk : _world.FindAll<Secretary>()) {
+        const ww::Object* object = &desk->GetObject();
+        const auto seen = _officeCheapest.find(object);
+        if (Shown(object->Find("Trigger")) && (seen == _officeCheapest.end() || seen->second != INT_MAX)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// No bay to work at and no pad the wallet can pay.
+bool Autoplayer::NothingToDoHere() const {
+    if (!_world.FindAll<CarBoxing>().empty()) {
+        return false;
+    }
+    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+        if (!spot->Unlocked() && SpotPrice(spot->GetObject()) <= Money()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Autoplayer::Idle(const std::string& scene) const {
+    const auto found = _idleScenes.find(scene);
+    return found != _idleScenes.end() && found->second > Money();
+}
+
+// A newer building than this one, left idle, whose cheapest pad the wallet now holds.
+bool Autoplayer::NewerBuildingAffordable() const {
+    for (const auto& [scene, cheapest] : _idleScenes) {
+        if (scene > _scene && scene.starts_with("Building") && _scene.starts_with("Building") && cheapest <= Money()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Another open building not known to be bought out or idle (or the map not seen yet).
+bool Autoplayer::WorthGoingElsewhere() const {
+    if (!_mapSeen) {
+        return true;
+    }
+    for (const int id : _openBuildings) {
+        const std::string scene = "Building" + std::to_string(id + 1);
+        if (scene != _scene && !_boughtOutScenes.contains(scene) && !Idle(scene)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// On the map: buy the cheapest building the wallet holds, else walk into the
+// building with the most to do.
 bool Autoplayer::PlayTheMap(Goal& goal) {
+    _mapSeen = true;
+    for (const BuildingEnter* enter : _world.FindAll<BuildingEnter>()) {
+        if (enter->IsOpen()) {
+            _openBuildings.insert(enter->BuildingId());
+        }
+    }
     int cheapest = INT_MAX;
     const UnlockZone* affordable = nullptr;
     for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
@@ -750,29 +862,36 @@ bool Autoplayer::PlayTheMap(Goal& goal) {
             affordable = spot;
         }
     }
-    if (cheapest != INT_MAX) {
-        _mapCheapest = cheapest;
-    } else {
-        _mapCheapest = INT_MAX;
-    }
+    _mapCheapest = cheapest;
     if (affordable) {
         goal = {"buying the building on " + affordable->GetObject().Name(), affordable->GetObject().Position(),
                 0.5f, &affordable->GetObject(), true};
         return true;
     }
+    const BuildingEnter* enter = BuildingToEnter();
+    if (!enter) {
+        return false;
+    }
+    goal = {"entering building " + std::to_string(enter->BuildingId() + 1), enter->GetObject().Position(), 0.2f,
+            &enter->GetObject(), true};
+    return true;
+}
+
+// The newest open building that still has something to buy; else the newest
+// with work; else the newest (a building just bought is new to the bot: it goes in).
+const BuildingEnter* Autoplayer::BuildingToEnter() const {
+    const auto rank = [this](const BuildingEnter& enter) {
+        const std::string scene = "Building" + std::to_string(enter.BuildingId() + 1);
+        const int worth = Idle(scene) ? 0 : _boughtOutScenes.contains(scene) ? 1 : 2;
+        return std::make_pair(worth, enter.BuildingId());
+    };
     const BuildingEnter* best = nullptr;
     for (const BuildingEnter* enter : _world.FindAll<BuildingEnter>()) {
-        if (enter->IsOpen() && enter->BuildingId() <= 1 && (!best || enter->BuildingId() > best->BuildingId())) {
+        if (enter->IsOpen() && (!best || rank(*enter) > rank(*best))) {
             best = enter;
         }
     }
-    if (!best) {
-        return false;
-    }
-    _leftMapAt = _world.GetTime().time;
-    goal = {"entering building " + std::to_string(best->BuildingId() + 1), best->GetObject().Position(), 0.2f,
-            &best->GetObject(), true};
-    return true;
+    return best;
 }
 
 // ------------------------------------------------------------------ walking

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 
+class BuildingEnter;
 class CarBoxing;
 class ToolBox;
 
@@ -71,6 +73,7 @@ private:
     bool TapBonusButtons();
     Goal ChooseGoal();
     bool TutorialGoal(Goal& goal);
+    bool TutorialShowing() const;
     bool CarryToBay(Goal& goal);
     bool KeepFilling(Goal& goal);
     bool ServeDesk(Goal& goal);
@@ -80,8 +83,9 @@ private:
     bool PickUpMoney(Goal& goal);
     bool EmptyPassiveBox(Goal& goal);
     bool VisitOffice(Goal& goal);
-    bool GoToMap(Goal& goal);
+    bool LeaveForMap(Goal& goal);
     bool PlayTheMap(Goal& goal);
+    const BuildingEnter* BuildingToEnter() const;
     bool DropUselessItems();
 
     // --- reading the scene
@@ -91,6 +95,12 @@ private:
     int Money() const;
     bool Avoided(const ww::Object* object) const;
     int SpotPrice(const ww::Object& spot) const;
+    bool NextBuildingAffordable() const;
+    bool BoughtOut() const;
+    bool NothingToDoHere() const;
+    bool WorthGoingElsewhere() const;
+    bool NewerBuildingAffordable() const;
+    bool Idle(const std::string& scene) const;
 
     // --- doing
     void Walk();
@@ -120,10 +130,16 @@ private:
     std::string _scene;
     std::map<const ww::Object*, double> _avoidUntil;
     int _officeStep = 0;
+    int _officeScrolls = 0;
     std::map<const ww::Object*, int> _officeCheapest;  // each desk's cheapest offer seen (0: go and look)
     const ww::Object* _officeDesk = nullptr;           // the desk last walked to
-    int _mapCheapest = 3000;    // the town's prices, once seen; before that a guess
-    double _leftMapAt = -1e9;
+    int _mapCheapest = 3000;    // the town's cheapest building for sale, once seen; before that a guess
+    bool _mapSeen = false;
+    std::set<int> _openBuildings{0};          // the entrances seen open on the map
+    std::set<std::string> _boughtOutScenes;   // buildings with nothing left to buy
+    // Buildings left with no bay open and no pad the wallet held: the cheapest pad
+    // seen there (INT_MAX: none at all). Worth going back to once that is in the wallet.
+    std::map<std::string, int> _idleScenes;
 
     // walking
     std::vector<ww::Vec3> _path;

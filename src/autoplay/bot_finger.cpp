@@ -1,5 +1,6 @@
 #include "autoplay/bot_finger.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "people/joystick.h"
@@ -120,6 +121,38 @@ bool BotFinger::CanTap(const ww::ui::Button& button) const {
     const ww::ui::Button* over = ButtonOf(hit);
     const ww::ui::Widget* overWidget = over ? over->GetObject().GetComponent<ww::ui::Widget>() : nullptr;
     return overWidget && over->Interactable() && glm::length(overWidget->Rect().Center() - centre) < 2.0f;
+}
+
+bool BotFinger::ScrollToShow(const ww::ui::Button& button) {
+    const ww::ui::ScrollArea* list = button.GetObject().GetComponentInParent<ww::ui::ScrollArea>();
+    const ww::ui::Widget* view = list ? list->GetObject().GetComponent<ww::ui::Widget>() : nullptr;
+    const ww::ui::Widget* widget = button.GetObject().GetComponent<ww::ui::Widget>();
+    if (!view || !widget || !list->IsActiveAndEnabled() || !button.GetObject().ActiveInHierarchy()) {
+        return false;
+    }
+    ww::ui::UiSystem& ui = _world.System<ww::ui::UiSystem>();
+    ui.Layout();
+    const ww::ui::ScreenRect& shown = view->Rect();
+    const ww::Vec2 centre = widget->Rect().Center();
+    if (shown.Contains(centre)) {
+        return false;
+    }
+    // The finger goes down on the list itself (a row's button under it does not
+    // click once the drag starts) and moves the way the content should go.
+    const ww::Vec2 from = shown.Center();
+    if (!IsWithin(ui.HitTest(from), list->GetObject())) {
+        return false;
+    }
+    const ww::Vec2 screen = ui.ScreenSize();
+    const ww::Vec2 to = glm::clamp(from + (shown.Center() - centre), ww::Vec2(1.0f), screen - ww::Vec2(1.0f));
+    ww::input::InputSystem& input = _world.System<ww::input::InputSystem>();
+    input.Inject(ww::input::PointerDown{kTappingPointer, from});
+    constexpr int kMoves = 8;
+    for (int i = 1; i <= kMoves; ++i) {
+        input.Inject(ww::input::PointerMove{kTappingPointer, glm::mix(from, to, static_cast<float>(i) / kMoves)});
+    }
+    input.Inject(ww::input::PointerUp{kTappingPointer, to});
+    return true;
 }
 
 bool BotFinger::Tap(const ww::ui::Button& button) {

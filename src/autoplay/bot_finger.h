@@ -42,6 +42,10 @@ public:
     bool Tap(const ww::ui::Button& button);
     // Whether a tap on this button would reach it.
     bool CanTap(const ww::ui::Button& button) const;
+    // A button scrolled out of its list's view: the finger drags the list so that
+    // the button comes to the middle of the view (as far as one drag on the screen
+    // goes). False (and nothing injected) when it is in view or in no list.
+    bool ScrollToShow(const ww::ui::Button& button);
 
 private:
     ww::Vec2 ThumbRest() const;

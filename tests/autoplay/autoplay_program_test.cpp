@@ -193,6 +193,60 @@ TEST_F(AutoplayProgram, SeedsThatOnceStoppedInTheWheelLessonGetThrough) {
     }
 }
 
+// The first garage's zone 1 at work, with the tuning shop's price and its first
+// bay's (and a cashier's) in the wallet: the bot leaves the cars for the map, buys the building
+// before anything else and goes on there.
+TEST_F(AutoplayProgram, FromABusyGarageItWalksToTheMapOnceTheNextBuildingIsAffordable) {
+    if (!fs::exists(ContentFile("scenes/Building2.json"))) {
+        GTEST_SKIP() << "the second building is not in the game yet";
+    }
+    SaveData record = AfterTheTutorial();
+    record.Money = 7500;
+    std::fill(record.LeftPriceToUnlockCarBoxing1.begin(), record.LeftPriceToUnlockCarBoxing1.end(), 0);
+    record.LeftPriceToUnlockToolWrench = 0;
+    SaveIn("data", record);
+    const nlohmann::json report = Autoplay("data", kSanitized ? 150.0 : 300.0);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_FALSE(report["purchases"].empty());
+    EXPECT_EQ(report["purchases"][0]["contentId"], "building2") << report["purchases"].dump();
+    EXPECT_EQ(report["purchases"][0]["price"], 5000);
+    EXPECT_EQ(report["purchases"][0]["scene"], "Map");
+    EXPECT_TRUE(Bought(report).contains("building2_zone1_boxing1")) << report["purchases"].dump();
+    EXPECT_EQ(report["scene"], "Building2") << report["scenes"].dump();
+    EXPECT_GT(report["repairs"]["byScene"].value("Building2", 0), 0) << report["repairs"].dump();
+    EXPECT_EQ(report["stuckEpisodes"].size(), 0u) << report["stuckEpisodes"].dump();
+}
+
+// In the tuning shop with the third building's 25000 and a bay's and a cashier's: out to the
+// map, the third building bought and looked into; nothing to do there: back to the shop.
+TEST_F(AutoplayProgram, ItBuysAndEntersTheThirdBuildingThenGoesBackToWork) {
+    if (!fs::exists(ContentFile("scenes/Building3.json"))) {
+        GTEST_SKIP() << "the third building is not in the game yet";
+    }
+    SaveData record = AfterTheTutorial();
+    record.Money = 27500;
+    record.Building2LeftPrice = 0;
+    record.CurrentBuildingId = 1;
+    record.CompleteTutorialMap = true;
+    record.FirstTimeTutorialMap = false;
+    SaveIn("data", record);
+    const nlohmann::json report = Autoplay("data", kSanitized ? 200.0 : 300.0);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_FALSE(report["purchases"].empty());
+    EXPECT_EQ(report["purchases"][0]["contentId"], "building3") << report["purchases"].dump();
+    EXPECT_EQ(report["purchases"][0]["price"], 25000);
+    std::vector<std::string> scenes;
+    for (const auto& entered : report["scenes"]) {
+        const std::string scene = entered["scene"].get<std::string>();
+        if (scene != "Loading") {
+            scenes.push_back(scene);
+        }
+    }
+    const std::vector<std::string> expected = {"Building2", "Map", "Building3", "Map", "Building2"};
+    EXPECT_EQ(scenes, expected) << report["scenes"].dump();
+    EXPECT_EQ(report["stuckEpisodes"].size(), 0u) << report["stuckEpisodes"].dump();
+}
+
 TEST_F(AutoplayProgram, WithTheSecondBuildingAffordableItGoesThereAndRepairs) {
     if (!fs::exists(ContentFile("scenes/Building2.json"))) {
         GTEST_SKIP() << "the second building is not in the game yet";

@@ -1,0 +1,55 @@
+// The office's workers page is taller than its view: the worker-speed row sits
+// below the fold. With the zone's workers hired and 600 in the wallet, the bot
+// drags the list up as a finger would, and buys the first worker-speed level.
+
+#include <gtest/gtest.h>
+
+#include "autoplay/autoplayer.h"
+#include "autoplay/bot_finger.h"
+#include "platform/ui/controls.h"
+#include "progression/progression_test_support.h"
+#include "progression/secretaring.h"
+
+namespace {
+
+constexpr const char* kSpeedBuy = "/OfficeHud/Panel/Window/WorkersPage/Scroll/Content/WorkersSpeed/Offer/Buy";
+
+class AutoplayOffice : public progression_test::ProgressionTest {
+protected:
+    AutoplayOffice() {
+        SaveData& data = SaveManager::Data();
+        data.FirstGame = false;
+        data.CompleteTutorial = true;
+        data.TutorialStage = 1000000;
+        data.Money = 600;
+        std::fill(data.Zone1UnlockWorkers.begin(), data.Zone1UnlockWorkers.end(), true);
+        data.UpgradeWorkersPickUpMoney = true;
+        GameLinks::ClearPlayer(&_player);
+    }
+    void Play(double seconds) {
+        const double until = ww::Time::TimeSinceStart() + seconds;
+        while (ww::Time::TimeSinceStart() < until && SaveManager::Data().UpgradeWorkersSpeedLevel == 0) {
+            _world.RunFrame(1.0f / 60.0f);
+        }
+    }
+};
+
+TEST_F(AutoplayOffice, ARowBelowTheFoldIsScrolledIntoViewAndBought) {
+    LoadBuilding1();
+    Secretaring::OpenPanel(0, 0);
+    _world.RunFrame(1.0f / 60.0f);
+    const ww::ui::Button* buy = Find(kSpeedBuy)->GetComponent<ww::ui::Button>();
+    ASSERT_TRUE(buy->Interactable()) << "600 pays the first level's 500";
+    autoplay::BotFinger finger(_world);
+    ASSERT_FALSE(finger.CanTap(*buy)) << "the row is out of the list's view";
+
+    _world.System<autoplay::Autoplayer>().Start(1);
+    Play(5.0);
+    EXPECT_EQ(SaveManager::Data().UpgradeWorkersSpeedLevel, 1);
+    EXPECT_EQ(Monies::Money(), 100);
+    const ww::ui::ScrollArea* list =
+        Find("/OfficeHud/Panel/Window/WorkersPage/Scroll")->GetComponent<ww::ui::ScrollArea>();
+    EXPECT_GT(list->VerticalPosition(), 0.5f) << "the list was dragged towards its end";
+}
+
+}  // namespace
