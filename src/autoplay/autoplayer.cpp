@@ -55,7 +55,8 @@ constexpr double kSidestepSeconds = 0.7;
 constexpr double kAvoidSeconds = 45.0;     // a goal the bot got stuck on is left alone this long
 constexpr int kManyNotes = 8;              // this many notes on a desk come before fetching items
 constexpr int kPassiveBoxWorthAVisit = 15;
-constexpr int kMostScrollsPerVisit = 8;    // drags of an office list before the bot gives up on a row
+constexpr int kMostScrollsPerVisit = 8;
+constexpr double kIdleSeconds = 10.0;      // nothing to do for this long: the building is idle    // drags of an office list before the bot gives up on a row
 
 ww::Vec2 Flat(const ww::Vec3& v) {
     return ww::Vec2(v.x, v.z);
@@ -196,6 +197,7 @@ void Autoplayer::BeginFrame() {
     if (_world.ActiveSceneName() != _scene) {
         // What was learnt of the last scene's objects does not carry over.
         _scene = _world.ActiveSceneName();
+        _idleSince = -1.0;
         _officeCheapest.clear();
         _avoidUntil.clear();
         _officeDesk = nullptr;
@@ -257,6 +259,7 @@ void Autoplayer::Think() {
     if (DropUselessItems()) {
         return;
     }
+    WatchIdle();
     _goal = ChooseGoal();
     const std::string doing = _goal.valid ? _goal.doing : "nothing to do";
     if (doing != _doing && std::getenv("WRENCH_AUTOPLAY_TRACE")) {
@@ -751,7 +754,7 @@ bool Autoplayer::LeaveForMap(Goal& goal) {
     if (TutorialShowing()) {
         return false;
     }
-    const bool idle = NothingToDoHere();
+    const bool idle = _idleSince >= 0.0 && _world.GetTime().time - _idleSince >= kIdleSeconds;
     const bool boughtOut = BoughtOut();
     if (boughtOut) {
         _boughtOutScenes.insert(_scene);
@@ -782,27 +785,55 @@ bool Autoplayer::NextBuildingAffordable() const {
     return _mapCheapest != INT_MAX && Money() >= _mapCheapest;
 }
 
-// Every pad shown here is bought and no office desk has anything left to sell.
+// Every pad shown here is bought, and the office is open and sold out (a lesson
+// that still hides the pads to come hides the office too).
 bool Autoplayer::BoughtOut() const {
     for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
         if (!spot->Unlocked() && SpotPrice(spot->GetObject()) != INT_MAX) {
             return false;
         }
     }
+    bool office = false;
     for (const Secretary* desk : _world.FindAll<Secretary>()) {
         const ww::Object* object = &desk->GetObject();
+        if (!Shown(object->Find("Trigger"))) {
+            continue;
+        }
         const auto seen = _officeCheapest.find(object);
-        if (Shown(object->Find("Trigger")) && (seen == _officeCheapest.end() || seen->second != INT_MAX)) {
+        if (seen == _officeCheapest.end() || seen->second != INT_MAX) {
+            return false;
+        }
+        office = true;
+    }
+    return office;
+}
+
+// Idle for a while, not for a moment: a bay just bought takes a moment to open,
+// and a lesson may hide the pads between two of its steps.
+void Autoplayer::WatchIdle() {
+    if (_world.ActiveSceneName() == "Map" || TutorialShowing() || !NothingToDoHere()) {
+        _idleSince = -1.0;
+    } else if (_idleSince < 0.0) {
+        _idleSince = _world.GetTime().time;
+    }
+}
+
+// No bay to work at, no pad the wallet can pay and no money to pick up.
+bool Autoplayer::NothingToDoHere() const {
+    if (!_world.FindAll<CarBoxing>().empty() || !_world.FindAll<Suitcase>().empty()) {
+        return false;
+    }
+    for (const ::Money* bundle : _world.FindAll<::Money>()) {
+        if (bundle->CanBeCollected()) {
             return false;
         }
     }
-    return true;
-}
-
-// No bay to work at and no pad the wallet can pay.
-bool Autoplayer::NothingToDoHere() const {
-    if (!_world.FindAll<CarBoxing>().empty()) {
-        return false;
+    for (const Cash* desk : _world.FindAll<Cash>()) {
+        for (const ww::Ref<MoneyCash>& note : desk->Stack()) {
+            if (note) {
+                return false;
+            }
+        }
     }
     for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
         if (!spot->Unlocked() && SpotPrice(spot->GetObject()) <= Money()) {

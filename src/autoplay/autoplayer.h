@@ -98,6 +98,7 @@ private:
     bool NextBuildingAffordable() const;
     bool BoughtOut() const;
     bool NothingToDoHere() const;
+    void WatchIdle();
     bool WorthGoingElsewhere() const;
     bool NewerBuildingAffordable() const;
     bool Idle(const std::string& scene) const;
@@ -128,6 +129,7 @@ private:
     std::vector<ToolBox*> _boxes;
     std::string _doing = "starting";
     std::string _scene;
+    double _idleSince = -1.0;  // since when there has been nothing to do here
     std::map<const ww::Object*, double> _avoidUntil;
     int _officeStep = 0;
     int _officeScrolls = 0;
