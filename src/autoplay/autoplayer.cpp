@@ -55,8 +55,8 @@ constexpr double kSidestepSeconds = 0.7;
 constexpr double kAvoidSeconds = 45.0;     // a goal the bot got stuck on is left alone this long
 constexpr int kManyNotes = 8;              // this many notes on a desk come before fetching items
 constexpr int kPassiveBoxWorthAVisit = 15;
-constexpr int kMostScrollsPerVisit = 8;
-constexpr double kIdleSeconds = 10.0;      // nothing to do for this long: the building is idle    // drags of an office list before the bot gives up on a row
+constexpr int kMostScrollsPerVisit = 8;    // drags of an office list before the bot gives up on a row
+constexpr double kIdleSeconds = 10.0;      // nothing to do for this long: the building is idle
 
 ww::Vec2 Flat(const ww::Vec3& v) {
     return ww::Vec2(v.x, v.z);

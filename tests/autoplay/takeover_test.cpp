@@ -64,3 +64,32 @@ TEST_F(AutoplayTakeover, ASteeringKeyTakesOverToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the window the mouse often rests over the game: moving it is no touch. A
+// click and drag on the joystick is, as a finger's.
+TEST_F(AutoplayTakeover, AHoveringMouseLeavesTheBotPlayingAMouseDragTakesOver) {
+    Seconds(0.5f);
+    ASSERT_TRUE(BotThumbDown());
+    _input.Inject(ww::input::PointerMove{0, kCentre + ww::Vec2(80.0f, 40.0f)});
+    Seconds(0.5f);
+    EXPECT_TRUE(BotThumbDown()) << "a hovering mouse";
+    EXPECT_FALSE(_world.System<autoplay::Autoplayer>().PlayerHasControl());
+
+    const ww::Vec2 north = kCentre + ww::Vec2(0.0f, 100.0f);
+    _input.Inject(ww::input::PointerDown{0, kCentre});
+    _input.Inject(ww::input::PointerMove{0, north});
+    Frames(2);
+    EXPECT_FALSE(BotThumbDown());
+    const float z = _player->Position().z;
+    Seconds(1.0f);
+    EXPECT_GT(_player->Position().z, z + 2.0f) << "north, as the mouse drags";
+    _input.Inject(ww::input::PointerUp{0, north});
+    Seconds(2.5f);
+    EXPECT_FALSE(BotThumbDown()) << "still within the idle seconds";
+    Seconds(1.0f);
+    EXPECT_TRUE(BotThumbDown()) << "idle for 3 s: the bot plays on";
+}
+
+}  // namespace
