@@ -40,6 +40,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics_world.h"
+#include "payments/money.h"
 #include "payments/passive_income.h"
 #include "roads/car_customizer.h"
 #include "state/save_manager.h"
@@ -115,12 +116,16 @@ public:
     FullLoadRun(const FullLoadRun&) = delete;
     FullLoadRun& operator=(const FullLoadRun&) = delete;
 
-    bool Load(const std::string& scene) {
+    // The player walks the scene's round; collecting, it also takes what lies on
+    // the floor on the way (suitcases, bundles), as a player over a long session does.
+    bool Load(const std::string& scene, bool collect) {
         std::vector<std::string> problems;
         if (!ww::SceneLoader::LoadScene(_world, scene, problems)) {
             return false;
         }
-        _world.System<app::RoundWalker>().Walk(app::RoundWalker::Building1Round(), 1.5f);
+        auto& walker = _world.System<app::RoundWalker>();
+        walker.Walk(app::RoundWalker::RoundOf(scene), 1.5f);
+        walker.CollectOnTheWay(collect);
         return true;
     }
 
@@ -154,9 +159,9 @@ void ReportSplit(benchmark::State& state, ww::World& world, const ww::FrameProfi
     state.counters["rest_us"] = perFrame(total - physics - nav - anim - ticks);
 }
 
-void FullLoad(benchmark::State& state, const std::string& scene) {
+void FullLoad(benchmark::State& state, const std::string& scene, bool collect) {
     FullLoadRun run(20261223);
-    if (!run.Load(scene)) {
+    if (!run.Load(scene, collect)) {
         state.SkipWithError(("cannot load " + scene + " (not in this build's content?)").c_str());
         return;
     }
@@ -176,34 +181,64 @@ void FullLoad(benchmark::State& state, const std::string& scene) {
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"))->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"))->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK_CAPTURE(FullLoad, Map, std::string("Map"))->Unit(benchmark::kMillisecond)->Iterations(300);
+// Building1's player walks the round straight, as the figures before and after the
+// speed work were taken; the tuning shop's follows the floor and collects.
+BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"), false)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"), true)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(FullLoad, Map, std::string("Map"), false)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// What lies about in a scene: the money objects out of their pools.
+struct MoneyAbout {
+    int suitcases = 0;   // on the floor
+    int bundles = 0;     // out of the pool: lying, flying or thrown at a spot
+    int notes = 0;       // on the desks' stacks or flying
+};
+
+MoneyAbout CountMoneyAbout(const ww::World& world) {
+    MoneyAbout about;
+    about.suitcases = static_cast<int>(world.FindAll<Suitcase>().size());
+    about.bundles = static_cast<int>(world.FindAll<Money>().size());
+    about.notes = static_cast<int>(world.FindAll<MoneyCash>().size());
+    return about;
+}
 
 // Eight game hours of "Building1" at full load, each iteration one hour (or half an
-// hour in five-minute stretches, for a quick look). The resident memory and the
-// objects after each stretch are printed; the first and last are counters.
+// hour in five-minute stretches, for a quick look), the player collecting on the
+// way. The resident memory, the objects and the money lying about after each
+// stretch are printed; the first, last and largest are counters.
 void FullLoadSoak(benchmark::State& state) {
     FullLoadRun run(20261224);
-    if (!run.Load("Building1")) {
+    if (!run.Load("Building1", true)) {
         state.SkipWithError("cannot load Building1");
         return;
     }
     const auto stretch = static_cast<double>(state.range(0));
-    std::vector<double> hourly;
+    const auto& walker = run.World().System<app::RoundWalker>();
+    std::vector<double> resident;
+    std::vector<std::size_t> objects;
     for (auto _ : state) {
         run.PlaySeconds(stretch);
-        hourly.push_back(ResidentMegabytes());
-        std::printf("  after %.0f game minutes: resident %.1f MB, %zu objects (active the most: %s)\n",
-                    stretch * static_cast<double>(hourly.size()) / 60.0,
-                    hourly.back(), run.World().ObjectCount(), MostCommonNames(run.World()).c_str());
+        resident.push_back(ResidentMegabytes());
+        objects.push_back(run.World().ObjectCount());
+        const MoneyAbout about = CountMoneyAbout(run.World());
+        std::printf("  after %3.0f game minutes: resident %.1f MB (peak %.1f), %zu objects; on the floor %d suitcases, "
+                    "%d bundles, %d notes; %d suitcases taken, %d rounds (active the most: %s)\n",
+                    stretch * static_cast<double>(resident.size()) / 60.0, resident.back(), PeakResidentMegabytes(),
+                    objects.back(), about.suitcases, about.bundles, about.notes, walker.SuitcasesTaken(),
+                    walker.RoundsWalked(), MostCommonNames(run.World()).c_str());
         std::fflush(stdout);
     }
     state.counters["sim_x"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * stretch, benchmark::Counter::kIsRate);
-    state.counters["rss_first_MB"] = hourly.empty() ? 0.0 : hourly.front();
-    state.counters["rss_last_MB"] = hourly.empty() ? 0.0 : hourly.back();
+    if (!resident.empty()) {
+        state.counters["rss_first_MB"] = resident.front();
+        state.counters["rss_last_MB"] = resident.back();
+        state.counters["rss_max_MB"] = *std::max_element(resident.begin(), resident.end());
+        state.counters["objects_first"] = static_cast<double>(objects.front());
+        state.counters["objects_last"] = static_cast<double>(objects.back());
+    }
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    state.counters["suitcases_taken"] = walker.SuitcasesTaken();
 }
 BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
 BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_30min")->Arg(300)->Unit(benchmark::kSecond)->Iterations(6);

@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
+#include "ads/ads_bonuses.h"
+#include "payments/money.h"
+#include "payments/passive_boxing.h"
+#include "payments/suitcase_panel.h"
+#include "payments/ui_controller.h"
 #include "platform/core/object.h"
 #include "platform/input/input_system.h"
+#include "platform/nav/nav.h"
 #include "platform/render/screen.h"
+#include "platform/ui/controls.h"
+#include "progression/secretaring.h"
 
 namespace app {
 namespace {
@@ -14,6 +24,18 @@ constexpr float kArrivedWithin = 0.8f;      // metres, on the floor
 constexpr float kGiveUpAfter = 25.0f;       // game seconds on the way to one stop
 constexpr float kFingerReach = 90.0f;       // pixels from the press, within the joystick's drag
 constexpr int kFinger = 1;
+constexpr float kSuitcaseReach = 0.3f;      // metres: the player's trigger touches it
+constexpr float kBundleReach = 1.5f;        // metres: well inside the magnet's pull
+constexpr double kLookEverySeconds = 0.5;   // how often the floor is looked over for money
+constexpr double kLeaveAloneSeconds = 60.0; // a pickup that could not be reached
+constexpr double kReplanSeconds = 1.0;
+constexpr float kCornerReached = 0.35f;
+constexpr float kNearEnough = 2.0f;         // metres from a stop the floor does not reach
+constexpr double kTapPause = 0.4;           // game seconds: the panel answers the tap first
+
+float FlatDistance(const ww::Vec3& a, const ww::Vec3& b) {
+    return glm::length(ww::Vec2(a.x - b.x, a.z - b.z));
+}
 
 template <class T>
 void Zero(std::vector<T>& prices) {
@@ -72,9 +94,27 @@ SaveData FullLoadRecord() {
 
 // ------------------------------------------------------------------ the walk
 
+RoundWalker::RoundWalker(ww::World& world) : _world(world), _hand(world) {}
+
 std::vector<std::string> RoundWalker::Building1Round() {
     return {"/CashDesk1/MoneySpot", "/PassiveBoxes/PassiveBox1", "/Zone2/CashDesk2/MoneySpot",
             "/PassiveBoxes/PassiveBox2"};
+}
+
+// The passive box stands between the two desks, so it is passed twice a round.
+std::vector<std::string> RoundWalker::Building2Round() {
+    return {"/CashDesk1/MoneySpot", "/PassiveBoxes/PassiveBox3", "/Zone2/CashDesk2/MoneySpot",
+            "/PassiveBoxes/PassiveBox3"};
+}
+
+std::vector<std::string> RoundWalker::RoundOf(const std::string& scene) {
+    if (scene == "Building1") {
+        return Building1Round();
+    }
+    if (scene == "Building2") {
+        return Building2Round();
+    }
+    return {};
 }
 
 void RoundWalker::Walk(std::vector<std::string> stopPaths, float standSeconds) {
@@ -134,22 +174,187 @@ void RoundWalker::BeginFrame() {
         _stops.clear();  // the scene changed: look the stops up again
         return;
     }
+    if (_collect && AnswerPanels()) {
+        return;
+    }
     if (_standUntil >= 0.0) {
         if (now >= _standUntil) {
             NextStop();
         }
         return;
     }
+    if (_collect && now >= _lookAgainAt) {
+        _lookAgainAt = now + kLookEverySeconds;
+        if (!_pickup.Get() || !_pickup.Get()->ActiveInHierarchy()) {
+            _pickup = ww::Ref<ww::Object>(ChoosePickup());
+            _pickupSince = now;
+        }
+    }
+    if (_collect && _pickup.Get()) {
+        GoForPickup();
+        return;
+    }
     const ww::Vec3 to = stop->Position() - _player.Get()->Position();
     const ww::Vec2 flat(to.x, to.z);
     const float distance = std::sqrt(flat.x * flat.x + flat.y * flat.y);
-    if (distance < kArrivedWithin || now - _leftAt > kGiveUpAfter) {
+    if (distance < kArrivedWithin || (_collect && AtFloorsEnd(stop->Position())) || now - _leftAt > kGiveUpAfter) {
         Release();
         _standUntil = now + _standSeconds;
         return;
     }
+    if (_collect) {
+        FollowFloorTo(stop->Position());
+        return;
+    }
     // Screen right is world +x and screen up world +z.
     PressAt(ScreenCentre() + flat / distance * kFingerReach);
+}
+
+// Screen right is world +x and screen up world +z.
+void RoundWalker::WalkStraight(const ww::Vec3& to) {
+    const ww::Vec3 delta = to - _player.Get()->Position();
+    const ww::Vec2 flat(delta.x, delta.z);
+    const float length = glm::length(flat);
+    if (length > 1e-4f) {
+        PressAt(ScreenCentre() + flat / length * kFingerReach);
+    }
+}
+
+// ------------------------------------------------------------------ collecting on the way
+
+// A panel covers the joystick: the thumb comes up and the panel is answered as a
+// player does. A suitcase's money is taken with the plain button (the video's
+// tenfold would need an ad); the passive box's upgrade panel, which opens while
+// the player stands on the box, is closed (the boxes are at their top level), and
+// so are the office (everything is bought) and a bonus offer.
+bool RoundWalker::AnswerPanels() {
+    const auto shown = [](const ww::Object* panel) { return panel && panel->ActiveInHierarchy(); };
+    UIController* hud = UIController::Instance();
+    SuitcasePanel* suitcase = hud ? hud->GetSuitcasePanel() : nullptr;
+    if (suitcase && shown(&suitcase->GetObject())) {
+        Release();
+        if (TapButton(suitcase->GetObject(), "Window/Take")) {
+            ++_suitcasesTaken;
+        }
+        return true;
+    }
+    PassiveBoxing* boxing = PassiveBoxing::Instance();
+    if (boxing && shown(boxing->Panel())) {
+        Release();
+        TapButton(*boxing->Panel(), "Card/Close");
+        return true;
+    }
+    if (Secretaring* office = Secretaring::Instance(); office && office->IsOpen()) {
+        Release();
+        TapButton(office->GetObject(), "Panel/Window/Close");
+        return true;
+    }
+    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+        if (shown(bonuses->Panel())) {
+            Release();
+            TapButton(bonuses->CloseButton());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RoundWalker::TapButton(const ww::Object& panel, const char* path) {
+    const ww::Object* object = panel.Find(path);
+    return TapButton(object ? object->GetComponent<ww::ui::Button>() : nullptr);
+}
+
+bool RoundWalker::TapButton(const ww::ui::Button* button) {
+    const double now = _world.GetTime().time;
+    if (!button || now < _tapReadyAt || !_hand.Tap(*button)) {
+        return false;
+    }
+    _tapReadyAt = now + kTapPause;
+    return true;
+}
+
+// A suitcase first (a super car's reward), else the nearest bundle lying still on
+// the floor; one that could not be reached is left alone for a while.
+ww::Object* RoundWalker::ChoosePickup() {
+    const double now = _world.GetTime().time;
+    const ww::Vec3 me = _player.Get()->Position();
+    const auto reachable = [&](const ww::Object& o) {
+        const auto found = _leaveAloneUntil.find(&o);
+        return found == _leaveAloneUntil.end() || found->second <= now;
+    };
+    ww::Object* best = nullptr;
+    float bestDistance = 1e9f;
+    for (Suitcase* suitcase : _world.FindAll<Suitcase>()) {
+        ww::Object& o = suitcase->GetObject();
+        const float d = FlatDistance(me, o.Position());
+        if (reachable(o) && d < bestDistance) {
+            best = &o;
+            bestDistance = d;
+        }
+    }
+    if (best) {
+        return best;
+    }
+    for (::Money* bundle : _world.FindAll<::Money>()) {
+        ww::Object& o = bundle->GetObject();
+        const float d = FlatDistance(me, o.Position());
+        if (bundle->CanBeCollected() && bundle->IsStatic() && reachable(o) && d < bestDistance) {
+            best = &o;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void RoundWalker::GoForPickup() {
+    const double now = _world.GetTime().time;
+    ww::Object* pickup = _pickup.Get();
+    const bool suitcase = pickup->GetComponent<Suitcase>() != nullptr;
+    const float reach = suitcase ? kSuitcaseReach : kBundleReach;
+    const bool gone = !pickup->ActiveInHierarchy();
+    const bool arrived = FlatDistance(pickup->Position(), _player.Get()->Position()) < reach;
+    if (gone || (!suitcase && arrived) || now - _pickupSince > kGiveUpAfter) {
+        if (!gone) {
+            _leaveAloneUntil[pickup] = now + kLeaveAloneSeconds;
+        }
+        _pickup = ww::Ref<ww::Object>();
+        _leftAt = now;  // the way to the stop starts again from here
+        _pathPlannedAt = -1e9;
+        return;
+    }
+    FollowFloorTo(pickup->Position());
+}
+
+// A stop that stands on the floor's edge (a box against the wall) is as near as
+// the floor goes: the walk has come to the end of its path, close by.
+bool RoundWalker::AtFloorsEnd(const ww::Vec3& stop) const {
+    const ww::Vec3 me = _player.Get()->Position();
+    return !_path.empty() && FlatDistance(_pathGoal, stop) < 0.3f && FlatDistance(me, _path.back()) < kCornerReached &&
+           FlatDistance(me, stop) < kNearEnough;
+}
+
+// Along the floor's walkable mesh, planned again now and then; the last stretch,
+// or all of it where the mesh has no way, straight.
+void RoundWalker::FollowFloorTo(const ww::Vec3& to) {
+    const double now = _world.GetTime().time;
+    const ww::Vec3 me = _player.Get()->Position();
+    if (FlatDistance(to, _pathGoal) > 0.3f || now - _pathPlannedAt > kReplanSeconds) {
+        _pathGoal = to;
+        _pathPlannedAt = now;
+        _path.clear();
+        bool reaches = false;
+        if (!_world.System<ww::NavWorld>().FindPath(me, to, _path, &reaches)) {
+            _path.clear();
+        }
+        if (_path.empty() || !reaches) {
+            _path.push_back(to);
+        }
+        _pathIndex = _path.size() > 1 ? 1 : 0;
+    }
+    while (_pathIndex + 1 < _path.size() && FlatDistance(me, _path[_pathIndex]) < kCornerReached) {
+        ++_pathIndex;
+    }
+    WalkStraight(_pathIndex < _path.size() ? _path[_pathIndex] : to);
 }
 
 }  // namespace app
