@@ -236,6 +236,7 @@ int RunGame(const Options& options) {
         windowed.seconds = options.seconds;
         windowed.screenshotPath = options.screenshot;
         windowed.stats = options.stats;
+        windowed.frameTime = options.frameTimeGiven ? options.frameTime : 0.0;
         windowed.width = Settings::Current().windowWidth;
         windowed.height = Settings::Current().windowHeight;
         status = RunWindowed(world, windowed);

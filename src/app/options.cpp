@@ -112,8 +112,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                  "the CPU allows");
     cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
         ->check(NonNegativeSeconds());
-    cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds (default 1/60)")
-        ->check(FrameTime());
+    CLI::Option* frameTime =
+        cli.add_option("--frame-time", o.frameTime,
+                       "Frame length in seconds: headless (default 1/60), and in the window when given, "
+                       "each frame that much game time whatever the clock says (a run the same on any machine)")
+            ->check(FrameTime());
     cli.add_option(
         "--data-dir", o.dataDir,
         "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");
@@ -192,6 +195,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
         return result;
     }
+    o.frameTimeGiven = frameTime->count() > 0;
     if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
         std::cerr << "wrenchworks: --data-dir needs a folder; it was given as empty\n"
                   << "Run with --help to see the options.\n";

@@ -54,4 +54,29 @@ Ray ScreenPointToRay(const CameraPose& camera, const Vec2& pixel, float width, f
     return {a, math::Normalized(b - a)};
 }
 
+// Each plane is a sum or difference of the matrix's last row with one of the
+// others (a point is inside when -w <= x, y, z <= w), scaled to unit normals so
+// that the sphere's radius compares with a distance.
+ViewVolume::ViewVolume(const Mat4& m) {
+    const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 w = row(3);
+    for (int axis = 0; axis < 3; ++axis) {
+        _planes[axis * 2] = w + row(axis);
+        _planes[axis * 2 + 1] = w - row(axis);
+    }
+    for (Vec4& plane : _planes) {
+        const float length = glm::length(Vec3(plane));
+        plane = length > 1e-12f ? plane / length : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+bool ViewVolume::MayContain(const Vec3& centre, float radius) const {
+    for (const Vec4& plane : _planes) {
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace ww::render

@@ -35,4 +35,17 @@ Vec3 WorldToScreen(const CameraPose& camera, const Vec3& world, float width, flo
 // The ray from the camera through a pixel (origin bottom-left), starting on the near plane.
 Ray ScreenPointToRay(const CameraPose& camera, const Vec2& pixel, float width, float height);
 
+// The six planes of a view-projection's clip volume (GL clip space, depth -1..1):
+// what lies wholly outside them cannot show on screen, nor in a shadow map.
+class ViewVolume {
+public:
+    explicit ViewVolume(const Mat4& viewProjection);
+    // False only when the sphere lies wholly outside one of the planes; a sphere
+    // that may touch the volume, or an unusual matrix, is kept.
+    bool MayContain(const Vec3& centre, float radius) const;
+
+private:
+    Vec4 _planes[6];
+};
+
 }  // namespace ww::render

@@ -55,6 +55,7 @@ struct GpuMesh {
     GLuint indices = 0;
     GLuint instances = 0;
     GLsizei indexCount = 0;
+    float boundRadius = 0.0f;  // of the unscaled mesh, round its origin
     std::size_t capacity = 0;
     // This frame's instances: shadow casters first.
     std::vector<Instance> batch;
@@ -214,7 +215,7 @@ struct Renderer::Impl {
     void EnsureTargets(int width, int height);
     void DestroyTargets();
     GpuMesh& MeshFor(const MeshKey& key);
-    void Gather(const RenderSystem& system);
+    void Gather(const RenderSystem& system, const ViewVolume& view, const ViewVolume& light, bool shadows);
     void Upload(GpuMesh& mesh);
     void DrawShadows(const Mat4& lightViewProjection);
     void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
@@ -305,6 +306,9 @@ GpuMesh& Renderer::Impl::MeshFor(const MeshKey& key) {
     GpuMesh& mesh = meshes[key];
     const MeshData data = BuildMesh(key);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (const MeshVertex& vertex : data.vertices) {
+        mesh.boundRadius = std::max(mesh.boundRadius, glm::length(vertex.position));
+    }
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -342,11 +346,16 @@ GpuMesh& Renderer::Impl::MeshFor(const MeshKey& key) {
     return mesh;
 }
 
-void Renderer::Impl::Gather(const RenderSystem& system) {
+// A mesh wholly outside the camera's view is left out, unless it casts a shadow
+// that may fall into the view (it lies inside the light's box): the picture is
+// the same, drawn from fewer instances. The order of those kept is unchanged.
+void Renderer::Impl::Gather(const RenderSystem& system, const ViewVolume& view, const ViewVolume& light,
+                            bool shadows) {
     for (auto& [key, mesh] : meshes) {
         mesh.batch.clear();
         mesh.receiversOnly.clear();
     }
+    figures.culled = 0;
     for (const MeshRenderer* renderer : system.Renderers()) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
@@ -355,11 +364,20 @@ void Renderer::Impl::Gather(const RenderSystem& system) {
         const Material& material = found ? *found : DefaultMaterial();
         Instance instance;
         instance.model = renderer->ModelMatrix();
+        GpuMesh& mesh = MeshFor(KeyFor(*renderer));
+        const bool caster = renderer->CastShadows() && !material.unlit;
+        const Vec3 centre(instance.model[3]);
+        const float scale = std::max({glm::length(Vec3(instance.model[0])), glm::length(Vec3(instance.model[1])),
+                                      glm::length(Vec3(instance.model[2]))});
+        const float radius = mesh.boundRadius * scale;
+        if (!view.MayContain(centre, radius) && !(caster && shadows && light.MayContain(centre, radius))) {
+            ++figures.culled;
+            continue;
+        }
         instance.color = material.ownColor ? material.color : renderer->GetColor();
         instance.material =
             Vec4(material.specular, material.shininess, material.emissive, material.unlit ? 1.0f : 0.0f);
-        GpuMesh& mesh = MeshFor(KeyFor(*renderer));
-        (renderer->CastShadows() && !material.unlit ? mesh.batch : mesh.receiversOnly).push_back(instance);
+        (caster ? mesh.batch : mesh.receiversOnly).push_back(instance);
     }
     figures.instances = 0;
     for (auto& [key, mesh] : meshes) {
@@ -678,7 +696,7 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     const Mat4 viewProjection = ViewProjection(camera, static_cast<float>(width), static_cast<float>(height));
     const Mat4 lightViewProjection = LightViewProjection(camera, light.direction);
 
-    impl.Gather(system);
+    impl.Gather(system, ViewVolume(viewProjection), ViewVolume(lightViewProjection), light.shadows);
     if (light.shadows) {
         impl.DrawShadows(lightViewProjection);
     }

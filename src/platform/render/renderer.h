@@ -21,6 +21,7 @@ class Window;
 struct RenderFigures {
     std::uint64_t drawCalls = 0;  // every draw the frame issued, the HUD's included
     std::uint64_t instances = 0;  // meshes drawn
+    std::uint64_t culled = 0;     // meshes left out: off screen and casting no shadow into view
     std::uint64_t particles = 0;
 };
 

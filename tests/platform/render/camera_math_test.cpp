@@ -124,3 +124,37 @@ TEST_F(CameraComponentTest, WorldToScreenPointUsesTheScreenSizeAndFieldOfView) {
 
 }  // namespace
 }  // namespace ww::render
+
+namespace ww::render {
+namespace {
+
+// What may show through a camera looking along +z from (2, 3, -4), 60 degrees
+// high, 1280x720, near 0.3 and far 1000: spheres wholly outside one side of the
+// view are left out, those that reach into it by a little are kept.
+TEST(ViewVolume, KeepsWhatMayShowAndLeavesOutWhatLiesWhollyOutside) {
+    const CameraPose camera = LookingForward();
+    const ViewVolume volume(ViewProjection(camera, kWidth, kHeight));
+    struct Case {
+        const char* what;
+        Vec3 offset;  // from the camera
+        float radius;
+        bool kept;
+    };
+    // The view's half-height at 10 m ahead is 10 tan 30 = 5.77 m, its half-width 10.26 m.
+    const Case cases[] = {
+        {"straight ahead", {0.0f, 0.0f, 10.0f}, 0.5f, true},
+        {"behind the camera", {0.0f, 0.0f, -10.0f}, 1.0f, false},
+        {"behind, but large enough to reach the near plane", {0.0f, 0.0f, -2.0f}, 3.0f, true},
+        {"far to the right", {14.0f, 0.0f, 10.0f}, 1.0f, false},
+        {"just off the right edge, reaching in", {11.0f, 0.0f, 10.0f}, 1.0f, true},
+        {"above the view", {0.0f, 8.0f, 10.0f}, 1.0f, false},
+        {"below the view, reaching in", {0.0f, -6.5f, 10.0f}, 1.0f, true},
+        {"beyond the far plane", {0.0f, 0.0f, 1010.0f}, 5.0f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(volume.MayContain(camera.position + c.offset, c.radius), c.kept) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ww::render
