@@ -2,10 +2,11 @@
 // full load (everything bought, the lessons done) is played from a fixed seed
 // for five game minutes by a player walking between the desks and the passive
 // boxes through the joystick; the state at the end is reduced to a fingerprint
-// and compared with the one recorded before the frame loop, physics, navigation
-// and animation were made faster. Work that makes the game faster must leave it
-// unchanged; content that changes the garage legitimately changes it too: then
-// check the new value with the code from before the change and record it again.
+// and compared with a recorded one (taken once ties between equally near hits and
+// between walkers on one spot were broken by registration order, not by address).
+// Work that makes the game faster must leave it unchanged; content or behaviour
+// that changes the garage legitimately changes it too: then check the new value
+// with the code from before the change and record it again.
 //
 // The run must be the first launch of its process, as the program's own is: a
 // second world in one process starts from what the first left in the game's
@@ -29,6 +30,12 @@
 #include "world/loading_scene.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr std::uint64_t kSeed = 20261223;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -73,15 +80,15 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     EXPECT_GE(rounds, 3);
     EXPECT_GT(print.money, moneyAtStart);
     EXPECT_EQ(print.frames, 18000u);
-    // The full-load garage still plays differently with the layout of the
-    // process's heap (the program's own path is enough to change it: two ends,
-    // this one and 0xf0b744d9132e1197, come up), so the fingerprint cannot be held
-    // to one value until that is found. It is printed, and compared only when asked.
     std::printf("%s\n", print.Describe().c_str());
-    if (std::getenv("WRENCH_STRICT_FINGERPRINT") == nullptr) {
-        GTEST_SKIP() << "the run's end depends on the heap layout; set WRENCH_STRICT_FINGERPRINT to compare";
+    if (kSanitized) {
+        // Unoptimised code under the sanitizers rounds some sums in another
+        // order, and the run's end with it: the load checks above still hold there.
+        GTEST_SKIP() << "the fingerprint is recorded for the optimised build";
     }
-    EXPECT_EQ(print.hash, 0x2c41d647bcad8c6bull) << print.Describe();
+    // Nothing of the run may follow where the heap puts things: the same run
+    // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) ends here too.
+    EXPECT_EQ(print.hash, 0x62bd0bd7586f575cull) << print.Describe();
 }
 
 }  // namespace

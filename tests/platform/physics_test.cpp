@@ -455,6 +455,63 @@ TEST_F(PhysicsTest, RaycastReportsTheBodyOfTheColliderHit) {
     EXPECT_EQ(hit.collider, car->GetComponent<BoxCollider>());
 }
 
+// Notes dropped on one spot lie at the same height: a ray or a mover meets them
+// all at the same distance. The one that counts is the first registered, not the
+// first Bullet's tree happens to visit (its order follows the heap's layout).
+struct TieCase {
+    const char* name;
+    int reRegistered;  // how many of the first notes are switched off and on again
+    const char* expected;
+};
+void PrintTo(const TieCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SameDistanceTest : public PhysicsTest, public ::testing::WithParamInterface<TieCase> {
+protected:
+    void DropNotes() {
+        Floor();
+        for (int i = 0; i < 8; ++i) {
+            notes.push_back(Box("Note" + std::to_string(i), Vec3(0.0f, 0.05f, 0.0f), Vec3(0.6f, 0.1f, 0.3f)));
+        }
+        Step();
+        for (int i = 0; i < GetParam().reRegistered; ++i) {
+            notes[static_cast<std::size_t>(i)]->GetComponent<BoxCollider>()->SetEnabled(false);
+            Step();
+            notes[static_cast<std::size_t>(i)]->GetComponent<BoxCollider>()->SetEnabled(true);
+        }
+        Step();
+    }
+    std::vector<Object*> notes;
+};
+
+TEST_P(SameDistanceTest, ARayTakesTheNoteRegisteredFirst) {
+    DropNotes();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics().Raycast(Vec3(0.1f, 3.0f, 0.05f), Vec3(0.0f, -1.0f, 0.0f), 5.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->GetObject().Name(), GetParam().expected);
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+}
+
+TEST_P(SameDistanceTest, AMoverRunsIntoTheNoteRegisteredFirst) {
+    DropNotes();
+    Object* player = world.CreateObject("Player");
+    player->SetPosition(Vec3(-2.0f, 0.0f, 0.0f));
+    auto* mover = player->AddComponent<CharacterMover>();
+    PhysicsReportLog* log = Log(player);
+    for (int i = 0; i < 30 && log->events.empty(); ++i) {
+        mover->Move(Vec3(0.1f, 0.0f, 0.0f));
+        Step();
+    }
+    ASSERT_FALSE(log->events.empty()) << "the notes are in the way";
+    EXPECT_EQ(log->events.front(), std::string("hit ") + GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, SameDistanceTest,
+                         ::testing::Values(TieCase{"asDropped", 0, "Note0"}, TieCase{"firstPickedUpAndBack", 1, "Note1"},
+                                           TieCase{"fiveBack", 5, "Note5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, MagnetQueryWithRoomForThreeTakesThreeOfFourBundles) {
     Floor();
     const Vec3 player(0.0f);

@@ -178,10 +178,31 @@ struct MoverHit {
 
 // --- query callbacks
 
+// Bullet hands a query only hits nearer than its closest-hit fraction, in the order
+// of its tree, and the tree's shape follows the heap's layout: of two hits at the
+// same distance the first found would win. The callbacks keep their own best and
+// hold Bullet's fraction a hair above it, so that a hit at the same distance still
+// comes in and the collider registered first takes it, however the tree is laid out.
+struct ClosestHit {
+    float fraction = 1.0f;
+    std::uint64_t serial = 0;  // of the collider hit; 0: none yet
+
+    bool Beats(float hitFraction, const ColliderEntry& hit) const {
+        return hitFraction < fraction || (hitFraction == fraction && serial != 0 && hit.serial < serial);
+    }
+    // Bullet's fraction to pass on after taking a hit.
+    float Take(float hitFraction, const ColliderEntry& hit) {
+        fraction = hitFraction;
+        serial = hit.serial;
+        return std::nextafter(hitFraction, 2.0f);
+    }
+};
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     LayerMask mask = kAllLayers;
     bool hitTriggers = false;
     ColliderEntry* best = nullptr;
+    ClosestHit closest;
     btVector3 normal{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -191,16 +212,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         ColliderEntry* hit = ResolveCollider(r.m_collisionObject,
                                              r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!hit || !InLayers(*hit, mask) || r.m_hitFraction >= m_closestHitFraction) {
+        if (!hit || !InLayers(*hit, mask) || !closest.Beats(r.m_hitFraction, *hit)) {
             return m_closestHitFraction;
         }
-        m_closestHitFraction = r.m_hitFraction;
+        m_closestHitFraction = closest.Take(r.m_hitFraction, *hit);
         m_collisionObject = r.m_collisionObject;
         best = hit;
         normal = normalInWorldSpace
                      ? r.m_hitNormalLocal
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        return m_closestHitFraction;
     }
 };
 
@@ -249,6 +270,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     int childIndex = -1;
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
+    ClosestHit closest;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Participant* p = ParticipantOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -261,15 +283,17 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(direction) > -kParallel || r.m_hitFraction >= m_closestHitFraction) {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderEntry* hit = ResolveCollider(r.m_hitCollisionObject, child);
+        if (!hit || n.dot(direction) > -kParallel || !closest.Beats(r.m_hitFraction, *hit)) {
             return m_closestHitFraction;
         }
-        m_closestHitFraction = r.m_hitFraction;
+        m_closestHitFraction = closest.Take(r.m_hitFraction, *hit);
         object = r.m_hitCollisionObject;
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        childIndex = child;
         normal = n;
         point = r.m_hitPointLocal;
-        return r.m_hitFraction;
+        return m_closestHitFraction;
     }
 };
 
@@ -1037,7 +1061,7 @@ Vec3 PhysicsWorld::Impl::Move(ColliderEntry& mover, const Vec3& displacement) {
             position += remaining;
             break;
         }
-        const float travel = std::max(0.0f, hit.m_closestHitFraction * length - kMoverSkin);
+        const float travel = std::max(0.0f, hit.closest.fraction * length - kMoverSkin);
         position += direction * travel;
         if (const ColliderEntry* other = ResolveCollider(hit.object, hit.childIndex)) {
             const bool known = std::any_of(hits.begin(), hits.begin() + hitCount,
@@ -1130,7 +1154,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (hit) {
         hit->collider = callback.best->component;
         hit->body = callback.best->body ? callback.best->body->component : nullptr;
-        hit->distance = callback.m_closestHitFraction * maxDistance;
+        hit->distance = callback.closest.fraction * maxDistance;
         hit->point = origin + unit * hit->distance;
         hit->normal = math::Normalized(ToVec(callback.normal));
     }
