@@ -3,9 +3,13 @@
 // tree and the components hung on it. Objects belong to their World; a parent's
 // destruction destroys its children.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -13,6 +17,43 @@
 #include "platform/core/ref.h"
 
 namespace ww {
+
+// The component as a T, or null: what dynamic_cast gives, learned once per
+// concrete class. The garage asks for components thousands of times a frame
+// (the HUD layout, the physics' attachments, the game's own lookups), and a
+// dynamic_cast that fails walks the class tree comparing type names; the step
+// from a concrete class's Component part to its T part never changes.
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return component;
+    } else {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;
+        };
+        // Per thread: scenes are read on a worker thread.
+        static thread_local std::vector<Known> known;
+        const std::type_info* type = &typeid(*component);
+        char* const base = reinterpret_cast<char*>(component);
+        for (const Known& k : known) {
+            if (k.type == type) {
+                return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
+            }
+        }
+        T* const cast = dynamic_cast<T*>(component);
+        using Plain = std::remove_cv_t<T>;
+        const char* const castBytes = reinterpret_cast<const char*>(const_cast<Plain*>(cast));
+        known.push_back({type, cast ? castBytes - base : kNotA});
+        return cast;
+    }
+}
+
+template <class T>
+const T* ComponentAs(const Component* component) {
+    return ComponentAs<const T>(const_cast<Component*>(component));
+}
 
 class Object : public Tracked {
 public:
@@ -108,7 +149,7 @@ public:
             if (c->IsDestroyed()) {
                 continue;
             }
-            if (auto* typed = dynamic_cast<T*>(c.get())) {
+            if (auto* typed = ComponentAs<T>(c.get())) {
                 return typed;
             }
         }
@@ -118,7 +159,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && !c->IsDestroyed()) {
                 found.push_back(typed);
             }
         }
@@ -170,7 +211,7 @@ private:
             return;
         }
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && !c->IsDestroyed()) {
                 found.push_back(typed);
             }
         }

@@ -28,11 +28,11 @@ Participant* FindAttachment(const Collider& collider) {
             if (component->IsDestroyed()) {
                 continue;
             }
-            if (auto* body = dynamic_cast<Rigidbody*>(component.get())) {
+            if (auto* body = ComponentAs<Rigidbody>(component.get())) {
                 if (BodyEntry* entry = Access::Entry(*body)) {
                     return entry;
                 }
-            } else if (auto* mover = dynamic_cast<CharacterMover*>(component.get());
+            } else if (auto* mover = ComponentAs<CharacterMover>(component.get());
                        mover && mover != &collider) {
                 if (ColliderEntry* entry = Access::Entry(*mover)) {
                     return entry;

@@ -320,7 +320,7 @@ private:
         context.clipRect = parent.clipRect;
         context.screenHeight = _ui.ScreenSize().y;
         for (const auto& component : object.Components()) {
-            const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            const auto* graphic = ComponentAs<Graphic>(component.get());
             if (graphic && !graphic->IsDestroyed() && graphic->Enabled()) {
                 graphic->Draw(context, _ui._drawList);
             }
@@ -333,9 +333,9 @@ private:
             if (component->IsDestroyed() || !component->Enabled()) {
                 continue;
             }
-            const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            const auto* graphic = ComponentAs<Graphic>(component.get());
             catches = catches || (graphic && graphic->CatchesPointer()) ||
-                      dynamic_cast<const PointerTarget*>(component.get()) != nullptr;
+                      ComponentAs<PointerTarget>(component.get()) != nullptr;
         }
         if (!catches) {
             return;
