@@ -177,6 +177,9 @@ void FullLoad(benchmark::State& state, const std::string& scene, bool collect) {
     run.World().SetProfile(nullptr);
     ReportSplit(state, run.World(), profile);
     state.counters["objects"] = static_cast<double>(run.World().ObjectCount());
+    const auto& nav = run.World().System<ww::NavWorld>();
+    state.counters["nav_tiles"] = nav.TileRebuildCount();
+    state.counters["nav_tiles_kept"] = nav.TileReuseCount();
     state.counters["rss_MB"] = ResidentMegabytes();
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }

@@ -195,6 +195,36 @@ TEST_F(NavTest, ObstacleSwitchedToCarvingIsPlannedAround) {
     EXPECT_NEAR(length, 8.0f, 0.1f);
 }
 
+// A car leaves its bay and parks there again: the bay's tiles come back to a state
+// they were built in once, are taken from those kept, and walkers plan exactly
+// as they did the first time.
+TEST_F(NavTest, BoxBackWhereItCarvedBeforePlansAsTheFirstTime) {
+    const Vec3 bay(0.0f, 0.7f, 0.0f);
+    NavObstacle* car = AddObstacle(bay, Vec3(2.2f, 1.4f, 4.7f));
+    NavWorld& nav = world.System<NavWorld>();
+    const Vec3 from(4.0f, 0.0f, 0.5f);
+    const Vec3 to(-4.0f, 0.0f, 0.5f);
+    float parked = 0.0f;
+    ASSERT_TRUE(nav.PathLength(from, to, parked));
+    EXPECT_GT(parked, 9.0f);
+
+    car->GetObject().SetPosition(Vec3(0.0f, 0.7f, 7.0f));
+    world.RunFrame(kFrame);
+    float away = 0.0f;
+    ASSERT_TRUE(nav.PathLength(from, to, away));
+    EXPECT_NEAR(away, 8.0f, 0.1f);
+    const int rebuilt = nav.TileRebuildCount();
+    const int reused = nav.TileReuseCount();
+
+    car->GetObject().SetPosition(bay);
+    world.RunFrame(kFrame);
+    float again = 0.0f;
+    ASSERT_TRUE(nav.PathLength(from, to, again));
+    EXPECT_GT(nav.TileRebuildCount(), rebuilt);
+    EXPECT_GT(nav.TileReuseCount(), reused);
+    EXPECT_EQ(again, parked);
+}
+
 TEST_F(NavTest, WallAcrossTheFloorCutsThePath) {
     AddObstacle(Vec3(0.0f, 1.0f, 0.0f), Vec3(20.0f, 2.0f, 1.0f));
     float length = 0.0f;

@@ -220,6 +220,10 @@ int NavWorld::TileRebuildCount() const {
     return _engine->tileRebuildCount;
 }
 
+int NavWorld::TileReuseCount() const {
+    return _engine->tileCacheHits;
+}
+
 bool NavWorld::SamplePosition(const Vec3& position, float maxDistance, Vec3& onMesh) {
     Vec3 found;
     if (!_engine->SamplePosition(position, Vec3(maxDistance), found) ||

@@ -164,6 +164,8 @@ public:
     // Number of full builds and of single-tile rebuilds so far (for tests and tools).
     int BuildCount() const;
     int TileRebuildCount() const;
+    // Of those, the ones whose tile was already built once in that state and kept.
+    int TileReuseCount() const;
 
     // The mesh point nearest to position within maxDistance (horizontal and vertical).
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3& onMesh);

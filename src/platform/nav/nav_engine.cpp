@@ -13,7 +13,9 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -26,6 +28,7 @@ const Vec3 kDestinationExtents{3.0f, 4.0f, 3.0f};
 constexpr float kArrivedDistance = 0.01f;
 constexpr int kMaxNeighbours = 8;
 constexpr int kMaxAvoidSegments = 16;
+constexpr std::size_t kKeptTiles = 512;
 
 Vec3 Flat(const Vec3& v) {
     return Vec3(v.x, 0.0f, v.z);
@@ -256,6 +259,8 @@ void Engine::FreeMesh() {
 
 void Engine::Build() {
     FreeMesh();
+    _keptTiles.clear();
+    _keptOrder.clear();
     _dirty = false;
     _dirtyTiles.clear();
     _inputs = GatherInputs();
@@ -306,8 +311,15 @@ void Engine::AddTile(const MeshInputs& inputs, TileCoord tile) {
     if (const dtTileRef old = _mesh->getTileRefAt(tile.x, tile.z, 0)) {
         _mesh->removeTile(old, nullptr, nullptr);
     }
+    std::vector<std::uint32_t> key = TileKey(inputs, tile);
     int size = 0;
-    unsigned char* data = BuildTileData(inputs, settings, tile, size);
+    unsigned char* data = KeptTileData(key, size);
+    if (data) {
+        ++tileCacheHits;
+    } else if (!_keptTiles.contains(key)) {
+        data = BuildTileData(inputs, settings, tile, size);
+        KeepTileData(std::move(key), data, size);
+    }
     if (!data) {
         return;
     }
@@ -315,6 +327,66 @@ void Engine::AddTile(const MeshInputs& inputs, TileCoord tile) {
         dtFree(data);
         Log::Error("Navigation: could not add tile " + std::to_string(tile.x) + "," + std::to_string(tile.z));
     }
+}
+
+// What a tile is built from besides the floor (the same until the next full
+// build): its place and, to the bit, every carver that reaches its cells. The
+// test is the one the carving itself makes: a carver whose box ends before the
+// tile's first cell or starts after its last marks nothing there.
+std::vector<std::uint32_t> Engine::TileKey(const MeshInputs& inputs, TileCoord tile) const {
+    std::vector<std::uint32_t> key{static_cast<std::uint32_t>(tile.x), static_cast<std::uint32_t>(tile.z)};
+    const float cell = settings.cellSize;
+    const float tileWorld = static_cast<float>(settings.tileCells) * cell;
+    const int borderCells = static_cast<int>(std::ceil(settings.agentRadius / cell)) + 3;
+    const float border = static_cast<float>(borderCells) * cell;
+    const int cells = settings.tileCells + borderCells * 2;
+    const float x0 = inputs.boundsMin.x + static_cast<float>(tile.x) * tileWorld - border;
+    const float z0 = inputs.boundsMin.z + static_cast<float>(tile.z) * tileWorld - border;
+    const auto bits = [&key](float value) { key.push_back(std::bit_cast<std::uint32_t>(value)); };
+    for (const Footprint& carver : inputs.carvers) {
+        const Vec3 lo = carver.Min();
+        const Vec3 hi = carver.Max();
+        // (A cell to spare on each side, against rounding.)
+        if ((hi.x - x0) / cell < -1.0f || (lo.x - x0) / cell >= static_cast<float>(cells + 1) ||
+            (hi.z - z0) / cell < -1.0f || (lo.z - z0) / cell >= static_cast<float>(cells + 1)) {
+            continue;
+        }
+        key.push_back(static_cast<std::uint32_t>(carver.outline.size()));
+        bits(carver.minY);
+        bits(carver.maxY);
+        for (const Vec3& p : carver.outline) {
+            bits(p.x);
+            bits(p.y);
+            bits(p.z);
+        }
+    }
+    return key;
+}
+
+// A copy of a kept tile's data for the mesh to own, or null (also for a kept empty tile).
+unsigned char* Engine::KeptTileData(const std::vector<std::uint32_t>& key, int& size) const {
+    const auto it = _keptTiles.find(key);
+    if (it == _keptTiles.end() || it->second.empty()) {
+        size = 0;
+        return nullptr;
+    }
+    size = static_cast<int>(it->second.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(it->second.size(), DT_ALLOC_PERM));
+    std::memcpy(data, it->second.data(), it->second.size());
+    return data;
+}
+
+void Engine::KeepTileData(std::vector<std::uint32_t> key, const unsigned char* data, int size) {
+    if (_keptOrder.size() >= kKeptTiles) {
+        _keptTiles.erase(_keptOrder.front());
+        _keptOrder.pop_front();
+    }
+    std::vector<unsigned char> bytes;
+    if (data && size > 0) {
+        bytes.assign(data, data + size);
+    }
+    _keptOrder.push_back(key);
+    _keptTiles.emplace(std::move(key), std::move(bytes));
 }
 
 void Engine::MarkTiles(const Footprint& footprint) {
@@ -622,7 +694,8 @@ void Engine::Avoid(AgentState& s, const std::vector<Rect>& rects) {
 
     // Agents this one gives way to: not higher in number. Those that take precedence
     // will not move aside, so they are kept at a wider berth.
-    std::vector<std::pair<float, const AgentState*>> near;
+    std::vector<std::pair<float, const AgentState*>>& near = _near;
+    near.clear();
     for (const auto& other : _agents) {
         if (other.get() == &s || !other->onMesh ||
             other->agent->_avoidancePriority > agent._avoidancePriority) {

@@ -14,6 +14,8 @@
 #include <DetourPathCorridor.h>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -118,6 +120,7 @@ public:
     NavBuildSettings settings;
     int buildCount = 0;
     int tileRebuildCount = 0;
+    int tileCacheHits = 0;  // tile rebuilds answered from the kept tiles
     bool SamplePosition(const Vec3& position, const Vec3& halfExtents, Vec3& onMesh,
                         dtPolyRef* ref = nullptr);
     bool PathLength(const Vec3& from, const Vec3& to, float& length);
@@ -143,6 +146,9 @@ private:
     MeshInputs GatherInputs() const;
     void FreeMesh();
     void AddTile(const MeshInputs& inputs, TileCoord tile);
+    std::vector<std::uint32_t> TileKey(const MeshInputs& inputs, TileCoord tile) const;
+    unsigned char* KeptTileData(const std::vector<std::uint32_t>& key, int& size) const;
+    void KeepTileData(std::vector<std::uint32_t> key, const unsigned char* data, int size);
     void MarkTiles(const Footprint& footprint);
     void RebuildDirtyTiles();
     void TrackCarvers();
@@ -176,6 +182,12 @@ private:
     int _tilesX = 0;
     int _tilesZ = 0;
     MeshInputs _inputs;  // of the last full build; carvers refreshed per tile rebuild
+    // Tiles built since the last full build, by the carvers that reach into them: a
+    // car parks in a bay and leaves it again, and the bay's tiles come back to the
+    // same few states, each built once. Oldest forgotten first.
+    std::map<std::vector<std::uint32_t>, std::vector<unsigned char>> _keptTiles;
+    std::vector<std::pair<float, const AgentState*>> _near;  // an agent's neighbours, reused each frame
+    std::deque<std::vector<std::uint32_t>> _keptOrder;
 };
 
 }  // namespace ww::nav

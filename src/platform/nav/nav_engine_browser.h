@@ -43,6 +43,7 @@ public:
     NavBuildSettings settings;
     int buildCount = 0;
     int tileRebuildCount = 0;
+    int tileCacheHits = 0;
     bool SamplePosition(const Vec3& position, const Vec3& halfExtents, Vec3& onMesh);
     bool PathLength(const Vec3& from, const Vec3& to, float& length);
 
