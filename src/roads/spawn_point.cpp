@@ -10,10 +10,13 @@
 namespace {
 
 constexpr float kGridStep = 1.0f;
+// Each ray runs down from this far above the spot for this long, stopping short of the floor.
+constexpr float kRayStart = 5.0f;
+constexpr float kRayLength = 4.0f;
 
 bool RayHits(ww::PhysicsWorld& physics, const ww::Vec3& point) {
-    const ww::Vec3 from = point + ww::Vec3(0.0f, 5.0f, 0.0f);
-    return physics.Raycast(from, ww::Vec3(0.0f, -1.0f, 0.0f), 4.0f, ww::kAllLayers, nullptr, true);
+    const ww::Vec3 from = point + ww::Vec3(0.0f, kRayStart, 0.0f);
+    return physics.Raycast(from, ww::Vec3(0.0f, -1.0f, 0.0f), kRayLength, ww::kAllLayers, nullptr, true);
 }
 
 // Evenly spaced values from low to high, both included, at most kGridStep apart.
@@ -24,6 +27,32 @@ std::vector<float> Steps(float low, float high) {
         values.push_back(low + (high - low) * static_cast<float>(i) / static_cast<float>(gaps));
     }
     return values;
+}
+
+// The corners of the box every ray of the grid runs in, with a few centimetres to spare.
+constexpr float kSpare = 0.05f;
+
+ww::Vec3 RaysCorner(const ww::Vec3& point, const ww::Vec3& ahead, const ww::Vec3& right,
+                    const SpawnPoint::Footprint& footprint, bool high) {
+    ww::Vec3 corner = high ? ww::Vec3(-1e30f) : ww::Vec3(1e30f);
+    for (const float along : {footprint.minZ, footprint.maxZ}) {
+        for (const float across : {footprint.minX, footprint.maxX}) {
+            const ww::Vec3 at = point + ahead * along + right * across;
+            corner = high ? glm::max(corner, at) : glm::min(corner, at);
+        }
+    }
+    corner.y = point.y + (high ? kRayStart : kRayStart - kRayLength);
+    return corner + ww::Vec3(high ? kSpare : -kSpare);
+}
+
+ww::Vec3 RaysLow(const ww::Vec3& point, const ww::Vec3& ahead, const ww::Vec3& right,
+                 const SpawnPoint::Footprint& footprint) {
+    return RaysCorner(point, ahead, right, footprint, false);
+}
+
+ww::Vec3 RaysHigh(const ww::Vec3& point, const ww::Vec3& ahead, const ww::Vec3& right,
+                  const SpawnPoint::Footprint& footprint) {
+    return RaysCorner(point, ahead, right, footprint, true);
 }
 
 }  // namespace
@@ -70,6 +99,11 @@ bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point, const ww::Vec3
     ww::Vec3 ahead(forward.x, 0.0f, forward.z);
     ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : ww::Vec3(0.0f, 0.0f, 1.0f);
     const ww::Vec3 right(ahead.z, 0.0f, -ahead.x);
+    // A free spot with nothing near it (the usual case while the zone waits for a
+    // car to leave it) is told by one look at the bounds round the rays.
+    if (!physics.AnyBoundsIn(RaysLow(point, ahead, right, footprint), RaysHigh(point, ahead, right, footprint))) {
+        return false;
+    }
     // The answer is whether any ray hits, whatever the order: the middle first, where
     // a car still standing on the spot is found at once (a zone asks every frame).
     std::vector<ww::Vec2> grid;

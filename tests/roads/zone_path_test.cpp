@@ -197,6 +197,27 @@ TEST_F(ZoneFlow, SpawnSpotMustBeFreeUnderTheWholeCar) {
     EXPECT_TRUE(zone->WaitingCars().empty());
 }
 
+// The spot is read by its rays: a small thing standing between them, inside the
+// car's footprint, leaves it free; on a ray's line, or a trigger volume there, takes it.
+TEST_F(ZoneFlow, SpawnSpotIsTakenByWhatItsRaysMeet) {
+    ww::Object* thing = _world.CreateObject("Thing");
+    auto* ball = thing->AddComponent<ww::SphereCollider>();
+    ball->SetRadius(0.1f);
+    struct Place {
+        ww::Vec3 at;
+        bool trigger;
+        bool taken;
+    };
+    for (const Place& place : {Place{{0.5f, 1.5f, -40}, false, false}, Place{{0, 1.5f, -39.58f}, false, true},
+                               Place{{1.0f, 4.5f, -42.1f}, true, true}, Place{{0.5f, 1.5f, -40}, true, false},
+                               Place{{0, 0.5f, -40}, false, false}, Place{{3.0f, 1.5f, -40}, false, false}}) {
+        ball->SetTrigger(place.trigger);
+        thing->SetPosition(place.at);
+        EXPECT_EQ(SpawnPoint::IsTaken(_world, ww::Vec3(0, 0, -40), ww::Vec3(0, 0, 1)), place.taken)
+            << "a ball at " << place.at.x << ", " << place.at.y << ", " << place.at.z;
+    }
+}
+
 TEST_F(ZoneFlow, TowCarsFootprintTakesInItsTruck) {
     const ww::Object* tow = ww::Resources::LoadTemplate("cars/TowWreck");
     ASSERT_NE(tow, nullptr);

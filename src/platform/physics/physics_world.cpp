@@ -1161,6 +1161,16 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
+bool PhysicsWorld::AnyBoundsIn(const Vec3& min, const Vec3& max) {
+    _impl->Flush();
+    _impl->candidates.clear();
+    BoxCandidates collect;
+    collect.found = &_impl->candidates;
+    _impl->broadphase.aabbTest(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)), collect);
+    return std::any_of(_impl->candidates.begin(), _impl->candidates.end(),
+                       [](const btCollisionObject* object) { return ParticipantOf(object) != nullptr; });
+}
+
 bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask layerMask, bool hitTriggers) {
     _impl->CollectOverlaps(center, radius, layerMask, hitTriggers);
     return !_impl->overlaps.empty();

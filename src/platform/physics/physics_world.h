@@ -59,6 +59,10 @@ public:
     // The nearest collider on the ray within maxDistance, if any.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask layerMask,
                  RaycastHit* hit = nullptr, bool hitTriggers = false);
+    // Whether any collider's bounds (the box physics keeps round it, a little larger
+    // than its shape) meet the box from min to max, triggers included: when none
+    // does, no ray or overlap inside the box can find anything.
+    bool AnyBoundsIn(const Vec3& min, const Vec3& max);
     // Whether any collider of the layers overlaps the sphere.
     bool CheckSphere(const Vec3& center, float radius, LayerMask layerMask, bool hitTriggers = false);
     // Writes up to capacity colliders that overlap the sphere into results, in a fixed
