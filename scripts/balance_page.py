@@ -155,7 +155,7 @@ def main():
     stuck = sum(len(r.get("stuckEpisodes", [])) for r in reports.values())
     played = [r.get("gameSeconds", 0.0) for r in reports.values()]
     short = [p for p in played if args.seconds and p < args.seconds - 1.0]
-    lengths = (f"{len(short)} runs were stopped early (a quit writes the report too): they played "
+    lengths = (f"{len(short)} runs played less than that (stopped early, or asked for less): they played "
                f"{min(played) / 60.0:.0f} to {max(played) / 60.0:.0f} game minutes; the plots use every "
                f"seed that reached a minute." if short else "")
     page = f"""<!doctype html>
