@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "people/workers_controller.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -171,4 +172,69 @@ int* Upgrading::LeftPriceAt(std::vector<int>& list, int index, const char* listN
         return nullptr;
     }
     return &list[static_cast<std::size_t>(index)];
+}
+
+// ------------------------------------------------------------------ the garages' rows of bays and halls
+
+void Upgrading::RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                                  const std::vector<int>& leftPrices) const {
+    for (std::size_t i = 0; i < carBoxings.size(); ++i) {
+        const int leftPrice = i < leftPrices.size() ? leftPrices[i] : 1;
+        RestoreCarBoxing(firstId + static_cast<int>(i), carBoxings[i].Get(), leftPrice);
+    }
+}
+
+void Upgrading::RestoreWorker(WorkersController* workers, const std::vector<bool>& hired, std::size_t index) {
+    if (workers) {
+        workers->SetUnlock(static_cast<int>(index), index < hired.size() && hired[index]);
+    }
+}
+
+bool Upgrading::PayCarBoxing(::UnlockZone& unlockZone, std::vector<int>& leftPrices, int index,
+                             const char* listName, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                             int& count, bool& missMoney, bool& unlock) {
+    if (!Pay(unlockZone, LeftPriceAt(leftPrices, index, listName), count, missMoney, unlock)) {
+        return false;
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < carBoxings.size()) {
+        if (CarBoxing* carBoxing = carBoxings[static_cast<std::size_t>(index)].Get()) {
+            carBoxing->SetUnlock(true, true);
+        }
+    }
+    return true;
+}
+
+void Upgrading::HireWorker(WorkersController* hall1, WorkersController* hall2, int zoneId, int workerId) {
+    if (zoneId != 0 && zoneId != 1) {
+        ww::Log::Error("Not set action");
+        return;
+    }
+    if (WorkersController* workers = zoneId == 0 ? hall1 : hall2) {
+        workers->SetUnlock(workerId, true);
+    }
+}
+
+// ------------------------------------------------------------------ spots given by a video
+
+void Upgrading::AskRewardedVideo(::UnlockZone& unlockZone, AdRewardType placement,
+                                 std::function<void(::UnlockZone&)> watched) {
+    ww::Ref<Upgrading> self(this);
+    ww::Ref<::UnlockZone> spot(&unlockZone);
+    PurchaseReports::ShowRewarded(
+        [self, spot, watched = std::move(watched)] {
+            if (self && spot) {
+                watched(*spot);
+            }
+        },
+        placement);
+    unlockZone.StopHold();
+}
+
+void Upgrading::UnlockByVideo(::UnlockZone& unlockZone, int& leftPrice, const std::string& contentId,
+                              ww::Object* guarded) {
+    leftPrice = 0;
+    UnlockZone(unlockZone, contentId, 0);
+    if (guarded) {
+        guarded->SetActive(true);
+    }
 }

@@ -5,13 +5,16 @@
 // entry points: purchase spots pay through MissMoney, the office turns hired
 // workers on through ActivateWorker.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ads/ad_values.h"
 #include "platform/core/fields.h"
 
 class CarBoxing;
 class UnlockZone;
+class WorkersController;
 class Zone;
 
 class Upgrading : public ww::Component {
@@ -72,6 +75,32 @@ protected:
     // The record's remaining price of list[index], or none (logged) when a
     // damaged or imported record holds fewer entries than the scene has spots.
     static int* LeftPriceAt(std::vector<int>& list, int index, const char* listName);
+
+    // --- shared by the garages, whose bays stand in rows and whose halls have workers
+
+    // A row of bays whose spot ids follow on from firstId, each from its entry of
+    // the record's list; a record with fewer entries keeps the rest closed.
+    void RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                           const std::vector<int>& leftPrices) const;
+    // Worker `index` of a hall as the record's hired flags say; one the record
+    // does not list is not hired.
+    static void RestoreWorker(WorkersController* workers, const std::vector<bool>& hired, std::size_t index);
+    // The payment step on bay `index` of a row (remaining prices in the record's
+    // list listName); true on the frame that pays it off, when the bay opens.
+    static bool PayCarBoxing(::UnlockZone& unlockZone, std::vector<int>& leftPrices, int index,
+                             const char* listName, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
+                             int& count, bool& missMoney, bool& unlock);
+    // The office hired a worker of hall 0 or hall 1.
+    static void HireWorker(WorkersController* hall1, WorkersController* hall2, int zoneId, int workerId);
+    // A spot given by a rewarded video: the video is asked for and the spot stops
+    // draining; watched runs once the reward is given, while this controller and
+    // the spot still exist.
+    void AskRewardedVideo(::UnlockZone& unlockZone, AdRewardType placement,
+                          std::function<void(::UnlockZone&)> watched);
+    // The video was watched: the spot's remaining price is cleared, it is bought
+    // (reported with the price 0) and what it guards shows.
+    static void UnlockByVideo(::UnlockZone& unlockZone, int& leftPrice, const std::string& contentId,
+                              ww::Object* guarded);
 
     std::vector<ww::Ref<::UnlockZone>> _unlockZones;
 };

@@ -26,19 +26,6 @@ constexpr int kToolWrench = 24;
 constexpr int kCashier1 = 25;
 constexpr int kCashier2 = 26;
 
-CarBoxing* At(const std::vector<ww::Ref<CarBoxing>>& carBoxings, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= carBoxings.size()) {
-        return nullptr;
-    }
-    return carBoxings[static_cast<std::size_t>(index)].Get();
-}
-
-void Open(CarBoxing* carBoxing) {
-    if (carBoxing) {
-        carBoxing->SetUnlock(true, true);
-    }
-}
-
 }  // namespace
 
 void UpgradingBuilding1::Describe(ww::TypeBuilder<UpgradingBuilding1>& type) {
@@ -73,26 +60,12 @@ void UpgradingBuilding1::Start() {
     RestoreObject(kPassiveBox2, PassiveBox(1), data.PassiveBox2LeftPriceToUnlock);
 }
 
-void UpgradingBuilding1::RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                                           const std::vector<int>& leftPrices) const {
-    for (std::size_t i = 0; i < carBoxings.size(); ++i) {
-        // A record with fewer entries than the scene has bays keeps the rest closed.
-        const int leftPrice = i < leftPrices.size() ? leftPrices[i] : 1;
-        RestoreCarBoxing(firstId + static_cast<int>(i), carBoxings[i].Get(), leftPrice);
-    }
-}
-
 void UpgradingBuilding1::RestoreWorkers() const {
     const SaveData& data = SaveManager::Data();
     const std::size_t count = GlobalValues::Zone2PriceWorkers().size();
     for (std::size_t i = 0; i < count; ++i) {
-        const int id = static_cast<int>(i);
-        if (WorkersController* workers = _workersController1.Get()) {
-            workers->SetUnlock(id, i < data.Zone1UnlockWorkers.size() && data.Zone1UnlockWorkers[i]);
-        }
-        if (WorkersController* workers = _workersController2.Get()) {
-            workers->SetUnlock(id, i < data.Zone2UnlockWorkers.size() && data.Zone2UnlockWorkers[i]);
-        }
+        RestoreWorker(_workersController1.Get(), data.Zone1UnlockWorkers, i);
+        RestoreWorker(_workersController2.Get(), data.Zone2UnlockWorkers, i);
     }
 }
 
@@ -104,24 +77,21 @@ void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
     const int id = unlockZone.Id();
     if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 4) {
         const int index = id - kFirstCarBoxing1;
-        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing1, index, "LeftPriceToUnlockCarBoxing1");
-        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
-            Open(At(_carBoxing1, index));
+        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing1, index, "LeftPriceToUnlockCarBoxing1",
+                         _carBoxing1, count, missMoney, unlock)) {
             contentId = "carBoxing1_" + std::to_string(index + 1);
             price = PriceAt(GlobalValues::Building1Boxing1Price(), index);
         }
     } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 4) {
         const int index = id - kFirstCarBoxing2;
-        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing2, index, "LeftPriceToUnlockCarBoxing2");
-        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
-            Open(At(_carBoxing2, index));
+        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing2, index, "LeftPriceToUnlockCarBoxing2",
+                         _carBoxing2, count, missMoney, unlock)) {
             contentId = "carBoxing2_" + std::to_string(index + 1);
             price = PriceAt(GlobalValues::Building1Boxing2Price(), index);
         }
     } else if (id == kCarBoxing4) {
-        int* leftPrice = LeftPriceAt(data.LeftPriceToUnlockCarBoxing4, 0, "LeftPriceToUnlockCarBoxing4");
-        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
-            Open(At(_carBoxing4, 0));
+        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing4, 0, "LeftPriceToUnlockCarBoxing4",
+                         _carBoxing4, count, missMoney, unlock)) {
             contentId = "carBoxing4_1";
             price = PriceAt(GlobalValues::Building1Boxing4Price(), 0);
         }
@@ -169,42 +139,18 @@ void UpgradingBuilding1::AskPassiveBox2Video(::UnlockZone& unlockZone) {
     if (SaveManager::Data().PassiveBox2LeftPriceToUnlock < 1) {
         return;
     }
-    ww::Ref<UpgradingBuilding1> self(this);
-    ww::Ref<::UnlockZone> spot(&unlockZone);
-    PurchaseReports::ShowRewarded(
-        [self, spot] {
-            if (self && spot) {
-                self->UnlockByAds(spot.Get());
-            }
-        },
-        AdRewardType::passive_box2);
-    unlockZone.StopHold();
+    AskRewardedVideo(unlockZone, AdRewardType::passive_box2, [this](::UnlockZone& spot) { UnlockByAds(&spot); });
 }
 
 void UpgradingBuilding1::UnlockByAds(::UnlockZone* unlockZone) {
     if (!unlockZone || unlockZone->Id() != kPassiveBox2) {
         return;
     }
-    SaveManager::Data().PassiveBox2LeftPriceToUnlock = 0;
-    UnlockZone(*unlockZone, "passiveBox2", 0);
-    if (ww::Object* box = PassiveBox(1)) {
-        box->SetActive(true);
-    }
+    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox2LeftPriceToUnlock, "passiveBox2", PassiveBox(1));
 }
 
 // ------------------------------------------------------------------ workers
 
 void UpgradingBuilding1::ActivateWorkerMethod(int zoneId, int workerId) {
-    WorkersController* workers = nullptr;
-    if (zoneId == 0) {
-        workers = _workersController1.Get();
-    } else if (zoneId == 1) {
-        workers = _workersController2.Get();
-    } else {
-        ww::Log::Error("Not set action");
-        return;
-    }
-    if (workers) {
-        workers->SetUnlock(workerId, true);
-    }
+    HireWorker(_workersController1.Get(), _workersController2.Get(), zoneId, workerId);
 }

@@ -29,8 +29,6 @@ protected:
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 
 private:
-    void RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                           const std::vector<int>& leftPrices) const;
     void RestoreWorkers() const;
     void AskPassiveBox2Video(::UnlockZone& unlockZone);
     ww::Object* PassiveBox(std::size_t index) const;

@@ -22,19 +22,6 @@ constexpr int kFirstCarBoxing2 = 6;  // 6-9: zone 2's bays
 constexpr int kCashier2 = 10;
 constexpr int kPassiveBox = 11;      // given by a rewarded video
 
-CarBoxing* At(const std::vector<ww::Ref<CarBoxing>>& carBoxings, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= carBoxings.size()) {
-        return nullptr;
-    }
-    return carBoxings[static_cast<std::size_t>(index)].Get();
-}
-
-void Open(CarBoxing* carBoxing) {
-    if (carBoxing) {
-        carBoxing->SetUnlock(true, true);
-    }
-}
-
 }  // namespace
 
 void UpgradingBuilding2::Describe(ww::TypeBuilder<UpgradingBuilding2>& type) {
@@ -64,20 +51,10 @@ void UpgradingBuilding2::Start() {
     RestoreObject(kPassiveBox, _passiveBox2.Get(), data.PassiveBox3LeftPriceToUnlock);
 }
 
-void UpgradingBuilding2::RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                                           const std::vector<int>& leftPrices) const {
-    for (std::size_t i = 0; i < carBoxings.size(); ++i) {
-        const int leftPrice = i < leftPrices.size() ? leftPrices[i] : 1;
-        RestoreCarBoxing(firstId + static_cast<int>(i), carBoxings[i].Get(), leftPrice);
-    }
-}
-
+// Only the workers the record lists are touched.
 void UpgradingBuilding2::RestoreWorkers(WorkersController* workers, const std::vector<bool>& hired) const {
-    if (!workers) {
-        return;
-    }
     for (std::size_t i = 0; i < hired.size(); ++i) {
-        workers->SetUnlock(static_cast<int>(i), hired[i]);
+        RestoreWorker(workers, hired, i);
     }
 }
 
@@ -89,17 +66,15 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
     const int id = unlockZone.Id();
     if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 3) {
         const int index = id - kFirstCarBoxing1;
-        int* leftPrice = LeftPriceAt(data.Building2Boxing1LeftPrice, index, "Building2Boxing1LeftPrice");
-        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
-            Open(At(_carBoxing1, index));
+        if (PayCarBoxing(unlockZone, data.Building2Boxing1LeftPrice, index, "Building2Boxing1LeftPrice",
+                         _carBoxing1, count, missMoney, unlock)) {
             contentId = "building2_zone1_boxing" + std::to_string(index + 1);
             price = PriceAt(GlobalValues::Building2Boxing1Price(), index);
         }
     } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 3) {
         const int index = id - kFirstCarBoxing2;
-        int* leftPrice = LeftPriceAt(data.Building2Boxing2LeftPrice, index, "Building2Boxing2LeftPrice");
-        if (Pay(unlockZone, leftPrice, count, missMoney, unlock)) {
-            Open(At(_carBoxing2, index));
+        if (PayCarBoxing(unlockZone, data.Building2Boxing2LeftPrice, index, "Building2Boxing2LeftPrice",
+                         _carBoxing2, count, missMoney, unlock)) {
             // Zone 2's bays are reported as the eleventh to fourteenth.
             contentId = "building2_zone2_boxing" + std::to_string(id + 5);
             price = PriceAt(GlobalValues::Building2Boxing2Price(), index);
@@ -130,42 +105,18 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
 
 // This building asks for the video without looking at the remaining price.
 void UpgradingBuilding2::AskPassiveBoxVideo(::UnlockZone& unlockZone) {
-    ww::Ref<UpgradingBuilding2> self(this);
-    ww::Ref<::UnlockZone> spot(&unlockZone);
-    PurchaseReports::ShowRewarded(
-        [self, spot] {
-            if (self && spot) {
-                self->UnlockByAds(spot.Get());
-            }
-        },
-        AdRewardType::passive_box3);
-    unlockZone.StopHold();
+    AskRewardedVideo(unlockZone, AdRewardType::passive_box3, [this](::UnlockZone& spot) { UnlockByAds(&spot); });
 }
 
 void UpgradingBuilding2::UnlockByAds(::UnlockZone* unlockZone) {
     if (!unlockZone || unlockZone->Id() != kPassiveBox) {
         return;
     }
-    SaveManager::Data().PassiveBox3LeftPriceToUnlock = 0;
-    UnlockZone(*unlockZone, "passiveBox3", 0);
-    if (ww::Object* box = _passiveBox2.Get()) {
-        box->SetActive(true);
-    }
+    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox3LeftPriceToUnlock, "passiveBox3", _passiveBox2.Get());
 }
 
 // ------------------------------------------------------------------ workers
 
 void UpgradingBuilding2::ActivateWorkerMethod(int zoneId, int workerId) {
-    WorkersController* workers = nullptr;
-    if (zoneId == 0) {
-        workers = _workersController1.Get();
-    } else if (zoneId == 1) {
-        workers = _workersController2.Get();
-    } else {
-        ww::Log::Error("Not set action");
-        return;
-    }
-    if (workers) {
-        workers->SetUnlock(workerId, true);
-    }
+    HireWorker(_workersController1.Get(), _workersController2.Get(), zoneId, workerId);
 }

@@ -28,8 +28,6 @@ protected:
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 
 private:
-    void RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                           const std::vector<int>& leftPrices) const;
     void RestoreWorkers(WorkersController* workers, const std::vector<bool>& hired) const;
     void AskPassiveBoxVideo(::UnlockZone& unlockZone);
 
