@@ -6,92 +6,35 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/content/scene_loader.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/world.h"
-#include "platform/input/input_script.h"
+#include "people/scene_repair_support.h"
 #include "platform/ui/graphics.h"
-#include "roads/car.h"
 #include "roads/zone_layouts.h"
-#include "service/car_boxing.h"
-#include "service/portable.h"
 #include "service/tool_box.h"
-#include "state/save_manager.h"
 
 namespace {
 
-std::filesystem::path ScriptPath(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
-}
-
-class Building1Repair : public ::testing::Test {
+class Building1Repair : public people_test::SceneRepairTest {
 protected:
-    Building1Repair() {
-        ww::Random::Seed(3);
-        SaveManager::Data() = SaveData();
-        SaveManager::Data().CompleteTutorial = true;
-        SaveManager::Data().TutorialStage = 1000000;
+    Building1Repair() : SceneRepairTest(3) {
         // Zone 1's cashier bought, so the driver pays at the desk without the mechanic.
         SaveManager::Data().LeftPriceToUnlockCashier1 = 0;
     }
-    ~Building1Repair() override { SaveManager::Data() = SaveData(); }
 
     void SetUpScene() {
-        std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+        ASSERT_NO_FATAL_FAILURE(LoadScene("Building1"));
         ZonePath1* zone = _world.FindFirst<ZonePath1>();
         ASSERT_NE(zone, nullptr);
         zone->SetDiagnoses({PortableType::oil});
-        _bay = _world.FindByPath("/Zone1/Bays/Bay0");
-        ASSERT_NE(_bay, nullptr);
-        _bay->GetComponent<CarBoxing>()->SetUnlock(true, false);
+        ASSERT_NO_FATAL_FAILURE(OpenBayZero());
         _world.FindByPath("/ToolBoxes/WrenchBox")->GetComponent<ToolBox>()->Unlock();
-
-        ww::input::InputScript script;
-        ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_oil_repair.script").string(), script, problems))
-            << ::testing::PrintToString(problems);
-        _world.System<ww::input::InputScriptPlayer>().Play(script);
-        _player = _world.FindByPath("/Player");
-        ASSERT_NE(_player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PlayScript("building1_oil_repair.script"));
     }
 
-    void PlayUntil(double seconds) {
-        while (ww::Time::TimeSinceStart() < seconds) {
-            _world.RunFrame(1.0f / 60.0f);
-        }
-    }
-
-    // What the mechanic holds: the kinds of the items on the take point, bottom first.
-    std::vector<PortableType> Held() const {
-        std::vector<PortableType> kinds;
-        for (const ww::Object* item : _player->Find("Body/TakePoint")->Children()) {
-            if (const Portable* portable = item->GetComponent<Portable>(); portable && !item->IsDestroyQueued()) {
-                kinds.push_back(portable->ItemType());
-            }
-        }
-        return kinds;
-    }
     const ww::Object* RingPart(const char* part) const { return _world.FindByPath(std::string("/ToolBoxes/WrenchBox/Ring/") + part); }
     std::string RingText() const { return RingPart("Count")->GetComponent<ww::ui::Label>()->Text(); }
-    // The car standing in bay 0, if any.
-    Car* CarInBay() const {
-        for (Car* car : _world.FindAll<Car>()) {
-            if (ww::math::Distance(car->GetObject().Position(), _bay->Position()) < 0.5f) {
-                return car;
-            }
-        }
-        return nullptr;
-    }
-
-    ww::LogCapture _log;
-    ww::World _world;
-    ww::Object* _bay = nullptr;
-    ww::Object* _player = nullptr;
 };
 
 TEST_F(Building1Repair, TheMechanicFetchesOilAndRepairsTheCarThatNeedsIt) {

@@ -7,94 +7,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "payments/cash.h"
-#include "platform/content/scene_loader.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/world.h"
-#include "platform/input/input_script.h"
+#include "people/scene_repair_support.h"
 #include "platform/ui/graphics.h"
-#include "roads/car.h"
 #include "roads/tuning_cars.h"
 #include "roads/zone_layouts.h"
-#include "service/car_boxing.h"
-#include "service/portable.h"
-#include "state/save_manager.h"
 
 namespace {
 
-std::filesystem::path ScriptPath(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
-}
-
-class Building2Repair : public ::testing::Test {
+class Building2Repair : public people_test::SceneRepairTest {
 protected:
-    Building2Repair() {
-        ww::Random::Seed(5);
-        SaveManager::Data() = SaveData();
-        SaveManager::Data().CompleteTutorial = true;
-        SaveManager::Data().TutorialStage = 1000000;
+    Building2Repair() : SceneRepairTest(5) {
         SaveManager::Data().CurrentBuildingId = 1;
         SaveManager::Data().Building2LeftPrice = 0;
         SaveManager::Data().LeftPriceToUnlockBuilding2Cashier1 = 0;
     }
-    ~Building2Repair() override { SaveManager::Data() = SaveData(); }
 
     void SetUpScene() {
-        std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building2", problems)) << ::testing::PrintToString(problems);
+        ASSERT_NO_FATAL_FAILURE(LoadScene("Building2"));
         ZonePath2_1* zone = _world.FindFirst<ZonePath2_1>();
         ASSERT_NE(zone, nullptr);
         // Only the tuning set's cars, and only for a spoiler.
         SeparateCarDiagnosis tuning = zone->SeparateCarDiagnoses().at(0);
         tuning._diagnosises = {PortableType::spoiler};
         zone->SetSeparateCarDiagnoses({tuning});
-        _bay = _world.FindByPath("/Zone1/Bays/Bay0");
-        ASSERT_NE(_bay, nullptr);
-        _bay->GetComponent<CarBoxing>()->SetUnlock(true, false);
-
-        ww::input::InputScript script;
-        ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building2_spoiler_repair.script").string(), script,
-                                                 problems))
-            << ::testing::PrintToString(problems);
-        _world.System<ww::input::InputScriptPlayer>().Play(script);
-        _player = _world.FindByPath("/Player");
-        ASSERT_NE(_player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenBayZero());
+        ASSERT_NO_FATAL_FAILURE(PlayScript("building2_spoiler_repair.script"));
         _desk = _world.FindByPath("/CashDesk1")->GetComponent<Cash>();
     }
 
-    void PlayUntil(double seconds) {
-        while (ww::Time::TimeSinceStart() < seconds) {
-            _world.RunFrame(1.0f / 60.0f);
-        }
-    }
-
-    std::vector<PortableType> Held() const {
-        std::vector<PortableType> kinds;
-        for (const ww::Object* item : _player->Find("Body/TakePoint")->Children()) {
-            if (const Portable* portable = item->GetComponent<Portable>(); portable && !item->IsDestroyQueued()) {
-                kinds.push_back(portable->ItemType());
-            }
-        }
-        return kinds;
-    }
-    Car* CarInBay() const {
-        for (Car* car : _world.FindAll<Car>()) {
-            if (ww::math::Distance(car->GetObject().Position(), _bay->Position()) < 0.5f) {
-                return car;
-            }
-        }
-        return nullptr;
-    }
-
-    ww::LogCapture _log;
-    ww::World _world;
-    ww::Object* _bay = nullptr;
-    ww::Object* _player = nullptr;
     Cash* _desk = nullptr;
 };
 
