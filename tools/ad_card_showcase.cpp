@@ -12,10 +12,10 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "ads/ads_manager.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -91,12 +91,7 @@ int main(int argc, char** argv) {
 
     ww::World world;
     ww::publishing::OfflinePublisher::Install(world, {});
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_ad_card: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_ad_card")) {
         return 1;
     }
     if (ZonePath1* zone = world.FindFirst<ZonePath1>()) {

@@ -12,14 +12,12 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "app/windowed_runner.h"
-#include "people/main_camera.h"
 #include "platform/app/app_notices.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/render/camera.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -94,21 +92,6 @@ SaveData ShopRecord(bool zone2) {
     return data;
 }
 
-// From high behind the tool boxes, looking north over `centre`; the follow camera stays put.
-void Frame(ww::World& world, const ww::Vec3& centre, float pitch, float distance) {
-    ww::Camera* camera = ww::Camera::Main(world);
-    if (!camera) {
-        return;
-    }
-    ww::Object& object = camera->GetObject();
-    if (MainCamera* follow = object.GetComponent<MainCamera>()) {
-        follow->SetEnabled(false);
-    }
-    object.SetEulerAngles(ww::Vec3(pitch, 0.0f, 0.0f));
-    object.SetPosition(centre - object.Forward() * distance);
-    camera->SetFieldOfView(60.0f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,18 +102,14 @@ int main(int argc, char** argv) {
     ww::Random::Seed(options.seed);
     SaveManager::Data() = ShopRecord(options.zone2);
     ww::World world;
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building2", problems)) {
-        std::cerr << "wrench_building2_shot: Building2 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building2", "wrench_building2_shot")) {
         return 1;
     }
+    // From high behind the tool boxes, over the hall or the whole shop.
     if (options.zone2) {
-        Frame(world, ww::Vec3(4.0f, 0.0f, 7.0f), 52.0f, 36.0f);
+        shots::LookDownOn(world, ww::Vec3(4.0f, 0.0f, 7.0f), 52.0f, 36.0f);
     } else {
-        Frame(world, ww::Vec3(-18.5f, 0.0f, 7.0f), 50.0f, 21.0f);
+        shots::LookDownOn(world, ww::Vec3(-18.5f, 0.0f, 7.0f), 50.0f, 21.0f);
     }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options.window);

@@ -15,10 +15,10 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "payments/cash.h"
 #include "payments/money.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -119,12 +119,7 @@ int main(int argc, char** argv) {
     }
 
     ww::World world;
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_cash_showcase: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_cash_showcase")) {
         return 1;
     }
     ww::Object* deskObject = world.FindByPath("/CashDesk1");

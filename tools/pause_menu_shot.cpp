@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "shot_support.h"
 #include "menu/pause_menu.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -69,11 +69,7 @@ bool LoadGarage(ww::World& world) {
     SaveManager::Data().TutorialStage = 1000000;
     PauseMenu::InstallOnLaunch(world);
     std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_menu_shot: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_menu_shot")) {
         return false;
     }
     if (ZonePath1* zone = world.FindFirst<ZonePath1>()) {

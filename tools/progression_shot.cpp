@@ -1,8 +1,9 @@
 // Shows the first garage bought out, for screenshots: every bay, zone, box,
 // cashier and worker of the save record bought, the lesson done, the whole hall
-// seen from high above; or the office panel open at zone 1's desk.
+// seen from high above; or the office panel open at zone 1's desk; or, with
+// --mechanic, the follow camera behind the mechanic standing at X Z.
 //
-//   wrench_progression_shot [--office] [--seconds N] [--screenshot FILE] [--stats]
+//   wrench_progression_shot [--office] [--mechanic X Z] [--seconds N] [--screenshot FILE] [--stats]
 //
 // The save record is made in memory; nothing is written to disk.
 
@@ -11,14 +12,12 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "people/main_camera.h"
-#include "platform/render/camera.h"
 #include "progression/secretaring.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
@@ -28,7 +27,16 @@ namespace {
 struct Options {
     app::WindowedOptions window;
     bool office = false;
+    bool moveMechanic = false;
+    float mechanicX = 0.0f;
+    float mechanicZ = 0.0f;
 };
+
+bool ReadCoordinate(const char* text, float& value) {
+    char* end = nullptr;
+    value = std::strtof(text, &end);
+    return end != text && *end == '\0';
+}
 
 bool ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -47,9 +55,17 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.window.stats = true;
         } else if (arg == "--office") {
             options.office = true;
+        } else if (arg == "--mechanic" && i + 2 < argc) {
+            if (!ReadCoordinate(argv[i + 1], options.mechanicX) || !ReadCoordinate(argv[i + 2], options.mechanicZ)) {
+                std::cerr << "wrench_progression_shot: --mechanic needs two numbers, X and Z\n";
+                return false;
+            }
+            options.moveMechanic = true;
+            i += 2;
         } else {
             std::cerr << "wrench_progression_shot: unknown argument " << arg
-                      << "\nusage: wrench_progression_shot [--office] [--seconds N] [--screenshot FILE] [--stats]\n";
+                      << "\nusage: wrench_progression_shot [--office] [--mechanic X Z] [--seconds N] [--screenshot FILE]"
+                         " [--stats]\n";
             return false;
         }
     }
@@ -82,21 +98,6 @@ SaveData BoughtOut() {
     return data;
 }
 
-// The whole hall from high above the south wall; the follow camera stays put.
-void FrameTheHall(ww::World& world) {
-    ww::Camera* camera = ww::Camera::Main(world);
-    if (!camera) {
-        return;
-    }
-    ww::Object& object = camera->GetObject();
-    if (MainCamera* follow = object.GetComponent<MainCamera>()) {
-        follow->SetEnabled(false);
-    }
-    object.SetEulerAngles(ww::Vec3(58.0f, 0.0f, 0.0f));
-    object.SetPosition(ww::Vec3(3.0f, 0.0f, -4.0f) - object.Forward() * 78.0f);
-    camera->SetFieldOfView(60.0f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,18 +113,16 @@ int main(int argc, char** argv) {
         SaveManager::Data().Money = 1200;
     }
     ww::World world;
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_progression_shot: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_progression_shot")) {
         return 1;
     }
     if (options.office) {
         Secretaring::OpenPanel(0, 0);
+    } else if (options.moveMechanic) {
+        shots::PlaceMechanic(world, options.mechanicX, options.mechanicZ);
     } else {
-        FrameTheHall(world);
+        // The whole hall from high above the south wall.
+        shots::LookDownOn(world, ww::Vec3(3.0f, 0.0f, -4.0f), 58.0f, 78.0f);
     }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options.window);

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "shot_support.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/sound_system.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -151,11 +151,7 @@ bool LoadGarage(ww::World& world) {
     SaveManager::Data().TutorialStage = 1000000;
     GameSounds::InstallOnLaunch(world);
     std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_sound_demo: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_sound_demo")) {
         return false;
     }
     ZonePath1* zone = world.FindFirst<ZonePath1>();

@@ -11,13 +11,14 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "state/save_manager.h"
+#include "state/tutorial_stage_record.h"
 
 namespace {
 
@@ -66,31 +67,11 @@ bool ParseArguments(int argc, char** argv, Options& options) {
     return true;
 }
 
-// What has been bought by the time the stage begins.
+// What has been bought by the time the stage begins, and a little money.
 SaveData RecordAtStage(int stage) {
     SaveData data;
-    data.TutorialStage = stage;
-    data.Money = stage == 0 ? 0 : 30;
-    if (stage >= 1) {
-        data.LeftPriceToUnlockCarBoxing1[0] = 0;
-        data.LeftPriceToUnlockToolWrench = 0;
-    }
-    if (stage >= 3) {
-        data.LeftPriceToUnlockCarBoxing1[1] = 0;
-    }
-    if (stage >= 5) {
-        data.PassiveBox1LeftPriceToUnlock = 0;
-    }
-    if (stage >= 6) {
-        data.LeftPriceToUnlockCarBoxing1[2] = 0;
-        data.Money = 60;
-    }
-    if (stage >= 7) {
-        data.Zone1UnlockWorkers[0] = true;
-    }
-    if (stage >= 8) {
-        data.LeftPriceToUnlockCashier1 = 0;
-    }
+    RecordAtTutorialStage(data, stage);
+    data.Money = stage == 0 ? 0 : stage >= 6 ? 60 : 30;
     return data;
 }
 
@@ -105,18 +86,11 @@ int main(int argc, char** argv) {
     SaveManager::Data() = RecordAtStage(options.stage);
     options.window.frameTime = 1.0 / 30.0;
     ww::World world;
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_tutorial_shot: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_tutorial_shot")) {
         return 1;
     }
     if (options.moveMechanic) {
-        if (ww::Object* mechanic = world.FindByPath("/Player")) {
-            mechanic->SetPosition(ww::Vec3(options.mechanicX, 0.0f, options.mechanicZ));
-        }
+        shots::PlaceMechanic(world, options.mechanicX, options.mechanicZ);
     }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options.window);

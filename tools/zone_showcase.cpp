@@ -16,9 +16,9 @@
 #include <iostream>
 #include <string>
 
+#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
-#include "platform/content/scene_loader.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -121,12 +121,7 @@ int main(int argc, char** argv) {
     }
 
     ww::World world;
-    std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, "Building1", problems)) {
-        std::cerr << "wrench_showcase: Building1 cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
+    if (!shots::LoadScene(world, "Building1", "wrench_showcase")) {
         return 1;
     }
     ZonePath1* zone = world.FindFirst<ZonePath1>();

@@ -13,6 +13,7 @@
 #include "progression/progression_test_support.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
+#include "state/tutorial_stage_record.h"
 #include "tutorials/tutorial.h"
 #include "tutorials/tutorial_arrow.h"
 
@@ -20,26 +21,7 @@ namespace tutorials_test {
 
 // What has been bought by the time each stage starts, written into a new record.
 inline void RecordAtStage(SaveData& data, int stage) {
-    data.TutorialStage = stage;
-    if (stage >= 1) {
-        data.LeftPriceToUnlockCarBoxing1[0] = 0;
-        data.LeftPriceToUnlockToolWrench = 0;
-    }
-    if (stage >= 3) {
-        data.LeftPriceToUnlockCarBoxing1[1] = 0;
-    }
-    if (stage >= 5) {
-        data.PassiveBox1LeftPriceToUnlock = 0;
-    }
-    if (stage >= 6) {
-        data.LeftPriceToUnlockCarBoxing1[2] = 0;
-    }
-    if (stage >= 7) {
-        data.Zone1UnlockWorkers[0] = true;
-    }
-    if (stage >= 8) {
-        data.LeftPriceToUnlockCashier1 = 0;
-    }
+    RecordAtTutorialStage(data, stage);
 }
 
 class TutorialTest : public progression_test::ProgressionTest {

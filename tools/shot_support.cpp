@@ -1,0 +1,47 @@
+#include "shot_support.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "people/main_camera.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+
+namespace shots {
+
+bool LoadScene(ww::World& world, const char* scene, const char* tool) {
+    std::vector<std::string> problems;
+    if (ww::SceneLoader::LoadScene(world, scene, problems)) {
+        return true;
+    }
+    std::cerr << tool << ": " << scene << " cannot be loaded:\n";
+    for (const std::string& problem : problems) {
+        std::cerr << "  " << problem << "\n";
+    }
+    return false;
+}
+
+void LookDownOn(ww::World& world, const ww::Vec3& centre, float pitch, float distance) {
+    ww::Camera* camera = ww::Camera::Main(world);
+    if (!camera) {
+        return;
+    }
+    ww::Object& object = camera->GetObject();
+    if (MainCamera* follow = object.GetComponent<MainCamera>()) {
+        follow->SetEnabled(false);
+    }
+    object.SetEulerAngles(ww::Vec3(pitch, 0.0f, 0.0f));
+    object.SetPosition(centre - object.Forward() * distance);
+    camera->SetFieldOfView(60.0f);
+}
+
+void PlaceMechanic(ww::World& world, float x, float z) {
+    if (ww::Object* mechanic = world.FindByPath("/Player")) {
+        mechanic->SetPosition(ww::Vec3(x, 0.0f, z));
+    }
+}
+
+}  // namespace shots
