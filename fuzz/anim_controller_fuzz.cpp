@@ -4,19 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "content_input.h"
 #include "platform/anim/anim_controller.h"
-#include "platform/content/resources.h"
-#include "platform/core/json_reading.h"
-#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ww::Log::SetQuiet(true);
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto json = ww::ParseJson(text, ww::Resources::ContentLimits(), error);
+    const auto json = fuzz::ContentJson(data, size);
     if (!json) {
         return 0;
     }
