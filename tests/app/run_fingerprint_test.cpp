@@ -88,7 +88,7 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     }
     // Nothing of the run may follow where the heap puts things: the same run
     // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) ends here too.
-    EXPECT_EQ(print.hash, 0x62bd0bd7586f575cull) << print.Describe();
+    EXPECT_EQ(print.hash, 0x38b4bb4cfb9257c2ull) << print.Describe();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/core/random.h"
 #include "platform/input/input_script.h"
+#include "platform/nav/nav.h"
 #include "progression/secretaring.h"
 #include "progression_test_support.h"
 #include "roads/car.h"
@@ -41,6 +42,24 @@ protected:
     bool Shown(const char* path) const {
         const ww::Object* object = Find(path);
         return object && object->ActiveInHierarchy();
+    }
+    // Plays the drag west of the office script; the game time the office panel
+    // opened at, or -1 when it did not open within three seconds.
+    double WalkWestUntilTheOfficeOpens() {
+        ww::input::InputScript script;
+        std::vector<std::string> problems;
+        EXPECT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_office_desk.script").string(), script,
+                                                 problems))
+            << ::testing::PrintToString(problems);
+        _world.System<ww::input::InputScriptPlayer>().Play(script);
+        const double end = ww::Time::TimeSinceStart() + 3.0;
+        while (ww::Time::TimeSinceStart() < end) {
+            _world.RunFrame(1.0f / 60.0f);
+            if (Shown("/OfficeHud/Panel")) {
+                return ww::Time::TimeSinceStart();
+            }
+        }
+        return -1.0;
     }
     Car* CarIn(const ww::Object& bay) const {
         for (Car* car : _world.FindAll<Car>()) {
@@ -97,26 +116,38 @@ TEST_F(FirstPurchases, TheMechanicBuysTheWrenchBoxAndTheFirstBayAndBothSurviveAR
 
 TEST_F(FirstPurchases, WalkingIntoTheOfficeDeskOpensThePanelAndStopsTheMechanic) {
     LoadBuilding1();
-    ww::input::InputScript script;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_office_desk.script").string(), script, problems))
-        << ::testing::PrintToString(problems);
-    _world.System<ww::input::InputScriptPlayer>().Play(script);
-    const ww::Object* player = Find("/Player");
-    ASSERT_NE(player, nullptr);
-    double openedAt = -1.0;
-    while (ww::Time::TimeSinceStart() < 3.0 && openedAt < 0.0) {
-        _world.RunFrame(1.0f / 60.0f);
-        if (Shown("/OfficeHud/Panel")) {
-            openedAt = ww::Time::TimeSinceStart();
-        }
-    }
+    const double openedAt = WalkWestUntilTheOfficeOpens();
     ASSERT_GT(openedAt, 0.0) << "the desk's trigger opens the office";
     EXPECT_EQ(Secretaring::CurBuildingId(), 0);
     EXPECT_EQ(Secretaring::CurZoneId(), 0);
-    const ww::Vec3 stoppedAt = player->Position();
+    const ww::Vec3 stoppedAt = Find("/Player")->Position();
     PlayUntil(3.2);  // the finger is still dragging
-    EXPECT_LT(ww::math::Distance(player->Position(), stoppedAt), 0.3f) << "the drag no longer moves the mechanic";
+    EXPECT_LT(ww::math::Distance(Find("/Player")->Position(), stoppedAt), 0.3f)
+        << "the drag no longer moves the mechanic";
+}
+
+// Zone 2's desk stands on its own free floor: the mechanic walking west along
+// the hall from the paint boxes' end reaches it, and it opens zone 2's office.
+TEST_F(FirstPurchases, ZoneTwosOfficeDeskIsReachedOnItsOwnFloorAndOpensZoneTwosOffice) {
+    SaveManager::Data().LeftPriceToUnlockZone2 = 0;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    Find("/Player")->SetPosition(ww::Vec3(17.0f, 0.0f, -5.0f));
+    _world.RunFrame(1.0f / 60.0f);
+    ASSERT_TRUE(Shown("/Zone2/OfficeDesk/Trigger")) << "the desk is open with its zone";
+    // The walk from the mechanic's start at zone 1's desks to this one is on the
+    // walkable floor all the way (the autoplaying player plans it so).
+    std::vector<ww::Vec3> corners;
+    bool reaches = false;
+    EXPECT_TRUE(_world.System<ww::NavWorld>().FindPath(ww::Vec3(-25.0f, 0.0f, -9.0f),
+                                                       Find("/Zone2/OfficeDesk/Trigger/Mat")->Position(), corners,
+                                                       &reaches));
+    EXPECT_TRUE(reaches) << "the desk's mat is reached on the navigation mesh";
+    ASSERT_GT(WalkWestUntilTheOfficeOpens(), 0.0) << "the mechanic reaches the desk's trigger";
+    EXPECT_EQ(Secretaring::CurBuildingId(), 0);
+    EXPECT_EQ(Secretaring::CurZoneId(), 1);
+    EXPECT_LT(ww::math::Distance(Find("/Player")->Position(), Find("/Zone2/OfficeDesk")->Position()), 3.5f)
+        << "stopped at the desk's mat";
 }
 
 }  // namespace
