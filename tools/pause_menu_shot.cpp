@@ -68,7 +68,6 @@ bool LoadGarage(ww::World& world) {
     SaveManager::Data().CompleteTutorial = true;
     SaveManager::Data().TutorialStage = 1000000;
     PauseMenu::InstallOnLaunch(world);
-    std::vector<std::string> problems;
     if (!shots::LoadScene(world, "Building1", "wrench_menu_shot")) {
         return false;
     }
@@ -84,13 +83,7 @@ bool LoadGarage(ww::World& world) {
     if (!world.FindFirst<MainCamera>()) {
         FrameZoneOne(world);
     }
-    ww::input::InputScript script;
-    if (!ww::input::InputScript::Parse(kWalkScript, "walk", script, problems)) {
-        std::cerr << "wrench_menu_shot: the walk script cannot be read\n";
-        return false;
-    }
-    world.System<ww::input::InputScriptPlayer>().Play(script);
-    return true;
+    return shots::PlayScript(world, kWalkScript, "walk", "wrench_menu_shot");
 }
 
 }  // namespace

@@ -32,12 +32,6 @@ struct Options {
     float mechanicZ = 0.0f;
 };
 
-bool ReadCoordinate(const char* text, float& value) {
-    char* end = nullptr;
-    value = std::strtof(text, &end);
-    return end != text && *end == '\0';
-}
-
 bool ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -56,7 +50,7 @@ bool ParseArguments(int argc, char** argv, Options& options) {
         } else if (arg == "--office") {
             options.office = true;
         } else if (arg == "--mechanic" && i + 2 < argc) {
-            if (!ReadCoordinate(argv[i + 1], options.mechanicX) || !ReadCoordinate(argv[i + 2], options.mechanicZ)) {
+            if (!shots::ReadFloorPlace(argv[i + 1], argv[i + 2], options.mechanicX, options.mechanicZ)) {
                 std::cerr << "wrench_progression_shot: --mechanic needs two numbers, X and Z\n";
                 return false;
             }

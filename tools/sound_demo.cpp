@@ -150,7 +150,6 @@ bool LoadGarage(ww::World& world) {
     SaveManager::Data().CompleteTutorial = true;
     SaveManager::Data().TutorialStage = 1000000;
     GameSounds::InstallOnLaunch(world);
-    std::vector<std::string> problems;
     if (!shots::LoadScene(world, "Building1", "wrench_sound_demo")) {
         return false;
     }
@@ -164,13 +163,7 @@ bool LoadGarage(ww::World& world) {
     zone->SetDiagnoses({PortableType::oil});
     bay->GetComponent<CarBoxing>()->SetUnlock(true, false);
     box->GetComponent<ToolBox>()->Unlock();
-    ww::input::InputScript script;
-    if (!ww::input::InputScript::Parse(kRepairScript, "repair", script, problems)) {
-        std::cerr << "wrench_sound_demo: the repair script cannot be read\n";
-        return false;
-    }
-    world.System<ww::input::InputScriptPlayer>().Play(script);
-    return true;
+    return shots::PlayScript(world, kRepairScript, "repair", "wrench_sound_demo");
 }
 
 }  // namespace

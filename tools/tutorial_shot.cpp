@@ -46,13 +46,11 @@ bool ParseArguments(int argc, char** argv, Options& options) {
         } else if (arg == "--seconds" && i + 1 < argc && ReadNumber(argv[i + 1], value) && value >= 0) {
             options.window.seconds = value;
             ++i;
-        } else if (arg == "--mechanic" && i + 2 < argc && ReadNumber(argv[i + 1], value)) {
-            options.mechanicX = static_cast<float>(value);
-            if (!ReadNumber(argv[i + 2], value)) {
+        } else if (arg == "--mechanic" && i + 2 < argc) {
+            if (!shots::ReadFloorPlace(argv[i + 1], argv[i + 2], options.mechanicX, options.mechanicZ)) {
                 std::cerr << "wrench_tutorial_shot: --mechanic needs two numbers, X and Z\n";
                 return false;
             }
-            options.mechanicZ = static_cast<float>(value);
             options.moveMechanic = true;
             i += 2;
         } else if (arg == "--screenshot" && i + 1 < argc) {
