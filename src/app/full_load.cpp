@@ -131,6 +131,12 @@ bool RoundWalker::FindPlayer() {
     }
     _player = ww::Ref<ww::Object>(_world.FindByPath("/Player"));
     _stops.clear();
+    _bonusOffers.clear();
+    if (_collect) {
+        for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+            _bonusOffers.emplace_back(bonuses);  // looked up once a scene: a walk over every object
+        }
+    }
     for (const std::string& path : _paths) {
         if (ww::Object* stop = _world.FindByPath(path)) {
             _stops.emplace_back(stop);
@@ -249,8 +255,8 @@ bool RoundWalker::AnswerPanels() {
         TapButton(office->GetObject(), "Panel/Window/Close");
         return true;
     }
-    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
-        if (shown(bonuses->Panel())) {
+    for (const ww::Ref<AdsBonuses>& bonuses : _bonusOffers) {
+        if (bonuses && shown(bonuses->Panel())) {
             Release();
             TapButton(bonuses->CloseButton());
             return true;

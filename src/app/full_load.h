@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_bonuses.h"
 #include "autoplay/bot_finger.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
@@ -82,6 +83,7 @@ private:
 
     bool _collect = false;
     autoplay::BotFinger _hand;  // taps the panels' buttons
+    std::vector<ww::Ref<AdsBonuses>> _bonusOffers;
     ww::Ref<ww::Object> _pickup;
     double _pickupSince = 0.0;
     double _lookAgainAt = 0.0;
