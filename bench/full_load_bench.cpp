@@ -13,7 +13,7 @@
 //                ticks_us (components' ticks, physics ticks and routines: the
 //                game's own code), rest_us (input, HUD layout, starts, destruction)
 //   rss_MB       resident memory at the end; peak_rss_MB the process's peak.
-// The soak cases play "Building1" for eight game hours (or half an hour) and print the resident
+// The soak cases play a garage for eight game hours (or half an hour) and print the resident
 // memory and the commonest objects after each stretch.
 //
 // Run one at a time on a quiet core for figures worth quoting:
@@ -205,14 +205,14 @@ MoneyAbout CountMoneyAbout(const ww::World& world) {
     return about;
 }
 
-// Eight game hours of "Building1" at full load, each iteration one hour (or half an
-// hour in five-minute stretches, for a quick look), the player collecting on the
-// way. The resident memory, the objects and the money lying about after each
+// Eight game hours of "Building1" (or "Building2") at full load, each iteration one
+// hour (or half an hour in five-minute stretches, for a quick look), the player
+// collecting on the way. The resident memory, the objects and the money lying about after each
 // stretch are printed; the first, last and largest are counters.
-void FullLoadSoak(benchmark::State& state) {
+void FullLoadSoak(benchmark::State& state, const std::string& scene) {
     FullLoadRun run(20261224);
-    if (!run.Load("Building1", true)) {
-        state.SkipWithError("cannot load Building1");
+    if (!run.Load(scene, true)) {
+        state.SkipWithError(("cannot load " + scene).c_str());
         return;
     }
     const auto stretch = static_cast<double>(state.range(0));
@@ -243,7 +243,11 @@ void FullLoadSoak(benchmark::State& state) {
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
     state.counters["suitcases_taken"] = walker.SuitcasesTaken();
 }
-BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
-BENCHMARK(FullLoadSoak)->Name("FullLoadSoak/Building1_30min")->Arg(300)->Unit(benchmark::kSecond)->Iterations(6);
+BENCHMARK_CAPTURE(FullLoadSoak, Building1, std::string("Building1"))
+    ->Name("FullLoadSoak/Building1_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
+BENCHMARK_CAPTURE(FullLoadSoak, Building1, std::string("Building1"))
+    ->Name("FullLoadSoak/Building1_30min")->Arg(300)->Unit(benchmark::kSecond)->Iterations(6);
+BENCHMARK_CAPTURE(FullLoadSoak, Building2, std::string("Building2"))
+    ->Name("FullLoadSoak/Building2_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
 
 }  // namespace
