@@ -3,37 +3,55 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
-#include <numeric>
 
 namespace app {
 
+namespace {
+constexpr double kShortest = 1e-6;  // seconds: the first bin's lower edge
+constexpr double kBinRatio = 1.01;
+}  // namespace
+
+std::size_t FrameStats::BinOf(double seconds) {
+    if (!(seconds > kShortest)) {
+        return 0;  // also a NaN
+    }
+    const double bin = std::floor(std::log(seconds / kShortest) / std::log(kBinRatio));
+    return static_cast<std::size_t>(std::min(bin, static_cast<double>(kBins - 1)));
+}
+
 void FrameStats::AddFrame(double seconds, std::uint64_t drawCalls) {
-    _frames.push_back(seconds);
+    const std::size_t bin = BinOf(seconds);
+    ++_counts[bin];
+    _longest[bin] = std::max(_longest[bin], seconds);
+    ++_frames;
+    _totalSeconds += seconds;
     _drawCalls += drawCalls;
 }
 
 double FrameStats::MeanSeconds() const {
-    if (_frames.empty()) {
-        return 0.0;
-    }
-    return std::accumulate(_frames.begin(), _frames.end(), 0.0) / static_cast<double>(_frames.size());
+    return _frames == 0 ? 0.0 : _totalSeconds / static_cast<double>(_frames);
 }
 
+// Nearest rank: the smallest frame time that at least `percentile` of frames do
+// not exceed, read as the longest frame of the bin that rank falls into.
 double FrameStats::PercentileSeconds(double percentile) const {
-    if (_frames.empty()) {
+    if (_frames == 0) {
         return 0.0;
     }
-    std::vector<double> sorted = _frames;
-    std::sort(sorted.begin(), sorted.end());
-    // Nearest rank: the smallest frame time that at least `percentile` of frames do not exceed.
-    const double rank = std::ceil(percentile / 100.0 * static_cast<double>(sorted.size()));
-    const std::size_t index =
-        static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(sorted.size()))) - 1;
-    return sorted[index];
+    const double rank = std::clamp(std::ceil(percentile / 100.0 * static_cast<double>(_frames)), 1.0,
+                                   static_cast<double>(_frames));
+    std::uint64_t seen = 0;
+    for (std::size_t bin = 0; bin < kBins; ++bin) {
+        seen += _counts[bin];
+        if (static_cast<double>(seen) >= rank) {
+            return _longest[bin];
+        }
+    }
+    return _longest[kBins - 1];
 }
 
 double FrameStats::DrawCallsPerFrame() const {
-    return _frames.empty() ? 0.0 : static_cast<double>(_drawCalls) / static_cast<double>(_frames.size());
+    return _frames == 0 ? 0.0 : static_cast<double>(_drawCalls) / static_cast<double>(_frames);
 }
 
 void FrameStats::Print(std::ostream& out, const char* runner) const {
