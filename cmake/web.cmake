@@ -16,11 +16,10 @@ include_directories(SYSTEM
   "${WEB_CACHE}/include/host")          # Debian's header-only libraries (JSON, GLM, spdlog, fmt, CLI11, stb)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/nav/(nav_engine|nav_mesh_build)\\.cpp$")
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/state/*.cpp src/roads/*.cpp src/service/*.cpp src/people/*.cpp src/payments/*.cpp
   src/progression/*.cpp src/world/*.cpp src/tutorials/*.cpp src/ads/*.cpp
-  src/menu/*.cpp src/sound/*.cpp)
+  src/menu/*.cpp src/sound/*.cpp src/autoplay/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 
 add_executable(wrenchworks ${PLATFORM_SOURCES} ${GAME_SOURCES} ${APP_SOURCES} "${WEB_ROOT}/stb_parts.c")
@@ -39,8 +38,11 @@ target_link_options(wrenchworks PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "--js-library=${WEB_ROOT}/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wrench_runtime_helpers
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  "--js-library=${WEB_ROOT}/nav_library.js"
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
   "--pre-js=${WEB_ROOT}/pre.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set_target_properties(wrenchworks PROPERTIES SUFFIX ".js")
+set_property(TARGET wrenchworks APPEND PROPERTY LINK_DEPENDS
+  "${WEB_ROOT}/library.js" "${WEB_ROOT}/nav_library.js" "${WEB_ROOT}/pre.js")

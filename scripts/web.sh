@@ -9,8 +9,10 @@
 #
 # The emscripten ports cannot be downloaded here, so SDL2, SDL2_mixer, Bullet,
 # SQLite and Dear ImGui are built from Debian's source packages (apt-get source)
-# into $WRENCH_WEB_CACHE (default .cache/web/, ignored by git). The desktop build
-# does not use any of this.
+# into $WRENCH_WEB_CACHE (default .cache/web/, ignored by git). Recast/Detour has no
+# source there: the navigation module from npm (Recast/Detour built for the web,
+# with a JavaScript API) is installed into the cache and the page loads it beside
+# the game (web/nav.js). The desktop build does not use any of this.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${WRENCH_WEB_CACHE:-$root/.cache/web}"
@@ -30,6 +32,7 @@ setup() {
   command -v dpkg-source >/dev/null || need+=(dpkg-dev) # unpacks source packages
   /usr/bin/python3 -c 'import websocket' 2>/dev/null || need+=(python3-websocket)
   command -v gzip >/dev/null || need+=(gzip)
+  command -v npm >/dev/null || need+=(npm)
   local sources=/etc/apt/sources.list.d/wrench-deb-src.sources
   if [ ! -f "$sources" ]; then
     say "adding Debian's source entry ($sources)"
@@ -150,8 +153,22 @@ deps_host_headers() {
   ln -sf /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$h/"
 }
 
+# Recast/Detour for the browser, from npm (pinned: web/nav.js is written against it).
+nav_module_version=0.43.1
+deps_nav() {
+  local dir="$cache/npm/node_modules/@recast-navigation/wasm"
+  if [ -f "$dir/package.json" ] && grep -q "\"version\": \"$nav_module_version\"" "$dir/package.json"; then
+    return
+  fi
+  say "the navigation module @recast-navigation/wasm $nav_module_version from npm"
+  mkdir -p "$cache/npm"
+  [ -f "$cache/npm/package.json" ] || echo '{"private": true}' >"$cache/npm/package.json"
+  (cd "$cache/npm" && npm install --no-audit --no-fund --save-exact "@recast-navigation/wasm@$nav_module_version" >&2)
+}
+
 deps() {
   mkdir -p "$cache/lib" "$cache/include"
+  deps_nav
   deps_host_headers
   deps_sdl2
   deps_mixer
@@ -169,8 +186,10 @@ build() {
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     -DWRENCH_WEB_CACHE="$cache" -DWRENCH_TESTS=OFF -DWRENCH_BENCH=OFF >/dev/null
   cmake --build "$out" -j "$jobs" -- -k
-  cp "$root/web/index.html" "$out/index.html"
-  say "built: $(cd "$out" && ls -1 index.html wrenchworks.js wrenchworks.wasm wrenchworks.data | tr '\n' ' ')"
+  cp "$root/web/index.html" "$root/web/nav.js" "$out/"
+  cp "$cache/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.js" \
+     "$cache/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm" "$out/"
+  say "built: $(cd "$out" && ls -1 index.html nav.js recast-navigation.wasm.js recast-navigation.wasm.wasm wrenchworks.js wrenchworks.wasm wrenchworks.data | tr '\n' ' ')"
 }
 
 serve() {

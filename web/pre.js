@@ -13,3 +13,20 @@ Module.preRun.push(function () {
     removeRunDependency('wrench-saves');
   });
 });
+// A hidden tab gets no frames: the game is told at once (after SDL has seen the
+// change), so that it pauses and saves while the tab is away.
+document.addEventListener('visibilitychange', function () {
+  if (document.hidden) {
+    setTimeout(function () { if (Module._wrench_page_hidden) Module._wrench_page_hidden(); }, 0);
+  }
+});
+// A change of screen pixels per page pixel (the window moved to another screen, a
+// zoom) does not always come with a resize: one is sent, so that the canvas
+// follows.
+(function watchPixelRatio() {
+  if (!window.matchMedia) return;
+  matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function () {
+    window.dispatchEvent(new Event('resize'));
+    watchPixelRatio();
+  }, { once: true });
+})();

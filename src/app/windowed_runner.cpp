@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <string>
 
 #include "app/frame_stats.h"
 #include "platform/app/app_notices.h"
@@ -17,6 +18,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "platform/core/object.h"
+#include "platform/nav/nav.h"
 #endif
 
 namespace app {
@@ -73,11 +77,16 @@ struct BrowserLoop {
     double frames = 0.0;
 };
 
+BrowserLoop* theLoop = nullptr;
+ww::Ref<ww::NavAgent> pageWalker;  // sent by the page (see wrench_send_walker)
+
 EM_JS(void, TellThePageJs,
-      (double frames, int hasPlayer, float x, float y, float z, const char* scene, int money, int stage,
-       int menuOpen), {
+      (double frames, double gameTime, int hasPlayer, float x, float y, float z, int hasWalker, float wx,
+       float wy, float wz, const char* scene, int money, int stage, int menuOpen), {
           Module.wrenchFrames = frames;
+          Module.wrenchTime = gameTime;
           Module.wrenchPlayer = hasPlayer ? [ x, y, z ] : null;
+          Module.wrenchWalker = hasWalker ? [ wx, wy, wz ] : null;
           Module.wrenchScene = UTF8ToString(scene);
           Module.wrenchMoney = money;
           Module.wrenchTutorialStage = stage;
@@ -89,7 +98,10 @@ void TellThePage(const BrowserLoop& loop) {
     const IPlayerLocator* player = GameLinks::Player();
     const ww::Vec3 at = player ? player->PlayerPosition() : ww::Vec3(0.0f);
     const SaveData& game = SaveManager::Data();
-    TellThePageJs(loop.frames, player != nullptr, at.x, at.y, at.z, loop.world.ActiveSceneName().c_str(),
+    const ww::NavAgent* walker = pageWalker.Get();
+    const ww::Vec3 walkerAt = walker ? walker->GetObject().Position() : ww::Vec3(0.0f);
+    TellThePageJs(loop.frames, ww::Time::TimeSinceStart(), player != nullptr, at.x, at.y, at.z, walker != nullptr,
+                  walkerAt.x, walkerAt.y, walkerAt.z, loop.world.ActiveSceneName().c_str(),
                   game.Money, game.TutorialStage, PauseMenu::Instance() && PauseMenu::Instance()->IsOpen());
 }
 
@@ -109,6 +121,46 @@ void BrowserFrame(void* state) {
 
 }  // namespace
 
+// A walker on the navigation mesh of the scene shown, put at from and sent to to
+// (for the page's test of walking round obstacles); the page reads where it is
+// after each frame. False when from is off the mesh.
+extern "C" EMSCRIPTEN_KEEPALIVE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty, float tz) {
+    if (!theLoop) {
+        return 0;
+    }
+    ww::NavAgent* agent = pageWalker.Get();
+    if (!agent) {
+        ww::Object* walker = theLoop->world.CreateObject("PageWalker");
+        agent = walker->AddComponent<ww::NavAgent>();
+        pageWalker.Reset(agent);
+    }
+    return agent->Warp(ww::Vec3(fx, fy, fz)) && agent->SetDestination(ww::Vec3(tx, ty, tz)) ? 1 : 0;
+}
+
+// The page calls this when its tab is hidden. The browser draws no frames for a
+// hidden tab, so the window's events are taken at once: the pause, and with it
+// the save, come before the player may close the tab.
+extern "C" EMSCRIPTEN_KEEPALIVE void wrench_page_hidden() {
+    if (theLoop) {
+        theLoop->window.PumpEvents(theLoop->world);
+    }
+}
+
+// The store's text under key, or an empty text (for the page's test of a damaged
+// save; good until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_store_read(const char* key) {
+    static std::string text;
+    const ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
+    text = store ? store->Read(key).value : std::string();
+    return text.c_str();
+}
+
+// Puts text under key in the store (for the page's test of a damaged save).
+extern "C" EMSCRIPTEN_KEEPALIVE int wrench_store_write(const char* key, const char* text) {
+    ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
+    return store && store->Set(key, text) ? 1 : 0;
+}
+
 // Whether the store holds a saved game (for the page's test of reloads).
 extern "C" EMSCRIPTEN_KEEPALIVE int wrench_has_saved_game() {
     const ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
@@ -117,6 +169,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int wrench_has_saved_game() {
 
 int RunWindowed(ww::World& world, const WindowedOptions& options) {
     auto* loop = new BrowserLoop(world);
+    theLoop = loop;
     if (!loop->window.Open(options.width, options.height, "Wrenchworks", true)) {
         std::cerr << "wrenchworks: cannot open the game window: " << loop->window.Error() << "\n";
         return 1;

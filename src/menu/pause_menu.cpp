@@ -27,6 +27,7 @@ std::string Percent(float volume) {
 
 void PauseMenu::Describe(ww::TypeBuilder<PauseMenu>& type) {
     type.Field("_page", &PauseMenu::_page);
+    type.Field("_pauseButton", &PauseMenu::_pauseButton);
     type.Field("_resumeButton", &PauseMenu::_resumeButton);
     type.Field("_fullScreenButton", &PauseMenu::_fullScreenButton);
     type.Field("_fullScreenLabel", &PauseMenu::_fullScreenLabel);
@@ -62,6 +63,9 @@ void PauseMenu::SetUp() {
         OnKeyDown(key);
     });
     ww::AppNotices::OnWindowPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
+    if (auto* button = _pauseButton.Get()) {
+        button->OnClick.Subscribe(this, [this] { Pause_BtnClick(); });
+    }
     if (auto* button = _resumeButton.Get()) {
         button->OnClick.Subscribe(this, [this] { Resume_BtnClick(); });
     }
@@ -125,6 +129,9 @@ void PauseMenu::Open() {
     if (ww::Object* page = _page.Get()) {
         page->SetActive(true);
     }
+    if (auto* button = _pauseButton.Get()) {
+        button->GetObject().SetActive(false);
+    }
     HoldTheGame();
 }
 
@@ -135,6 +142,9 @@ void PauseMenu::Close() {
     _open = false;
     if (ww::Object* page = _page.Get()) {
         page->SetActive(false);
+    }
+    if (auto* button = _pauseButton.Get()) {
+        button->GetObject().SetActive(true);
     }
     ReleaseTheGame();
     if (_settingsChanged) {
@@ -159,6 +169,10 @@ void PauseMenu::ReleaseTheGame() {
 }
 
 // ---------------------------------------------------------------- the menu's controls
+
+void PauseMenu::Pause_BtnClick() {
+    Open();
+}
 
 void PauseMenu::Resume_BtnClick() {
     Close();

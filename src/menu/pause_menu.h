@@ -1,6 +1,6 @@
 #pragma once
-// The pause menu: Esc opens and closes it, and losing the window's focus opens
-// it. While it is open the game waits (time stands still, the engines hold their
+// The pause menu: Esc or the pause button in the HUD's corner (a phone has no
+// Esc) opens it, Esc closes it, and losing the window's focus opens it. While it is open the game waits (time stands still, the engines hold their
 // breath). It offers Resume, the Sound and Effects volumes, full screen and Quit,
 // and writes the settings when it closes.
 
@@ -40,6 +40,7 @@ private:
     void OnKeyDown(ww::input::Key key);
     void OnAppPause(bool paused);
 
+    void Pause_BtnClick();
     void Resume_BtnClick();
     void FullScreen_BtnClick();
     void Quit_BtnClick();
@@ -53,6 +54,7 @@ private:
     friend class PauseMenuHold;
 
     ww::Ref<ww::Object> _page;
+    ww::Ref<ww::ui::Button> _pauseButton;  // hidden while the menu is open
     ww::Ref<ww::ui::Button> _resumeButton;
     ww::Ref<ww::ui::Button> _fullScreenButton;
     ww::Ref<ww::ui::Label> _fullScreenLabel;

@@ -309,8 +309,10 @@ TEST_P(WidgetLayoutTest, AnchorsAndPivotPlaceTheRect) {
     EXPECT_NEAR(widget->Rect().max.y, c.expectedMax.y, 0.01f);
 }
 
-// The canvas matches the screen height against 1080 units: 720 high is 2/3 of a
-// pixel per unit, a 1920-high portrait screen 16/9 and only 607.5 units wide.
+// The canvas fits its 1920 x 1080 units to the screen, turned on a portrait one:
+// 720 high is 2/3 of a pixel per unit, a 2560-wide screen keeps the height's scale
+// and is wider, a 1440-wide one is fitted by its width (3/4), and a 1080 x 1920
+// portrait screen lays out 1080 units wide.
 INSTANTIATE_TEST_SUITE_P(Cases, WidgetLayoutTest,
                          ::testing::Values(LayoutCase{"cornerAtReference",
                                                       {0, 0},
@@ -348,6 +350,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WidgetLayoutTest,
                                                       {2560, 1080},
                                                       {2440, 1010},
                                                       {2540, 1060}},
+                                           LayoutCase{"topRightOnNarrowScreen",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -20},
+                                                      {100, 50},
+                                                      {1440, 1080},
+                                                      {1350, 1027.5f},
+                                                      {1425, 1065}},
                                            LayoutCase{"bottomStripOnPortrait",
                                                       {0, 0},
                                                       {1, 0},
@@ -355,8 +366,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WidgetLayoutTest,
                                                       {0, 10},
                                                       {-40, 120},
                                                       {1080, 1920},
-                                                      {35.556f, 17.778f},
-                                                      {1044.444f, 231.111f}},
+                                                      {20, 10},
+                                                      {1060, 130}},
                                            LayoutCase{"centredPivotOffset",
                                                       {0.5f, 0.5f},
                                                       {0.5f, 0.5f},

@@ -10,7 +10,9 @@
 
 #include "platform/nav/nav_engine.h"
 
+#ifndef __EMSCRIPTEN__
 #include <DetourCommon.h>
+#endif
 
 #include <algorithm>
 #include <bit>

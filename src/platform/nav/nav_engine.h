@@ -3,15 +3,15 @@
 // code uses nav.h.
 
 #ifdef __EMSCRIPTEN__
-// The browser build has no Recast/Detour sources to build from.
-#include "platform/nav/nav_engine_browser.h"
+// The browser build reaches Recast/Detour through the page's navigation module.
+#include "platform/nav/detour_browser.h"
 #else
-
 #include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
+#endif
 
 #include <cstdint>
 #include <deque>
@@ -191,5 +191,3 @@ private:
 };
 
 }  // namespace ww::nav
-
-#endif  // __EMSCRIPTEN__

@@ -77,6 +77,11 @@ bool Window::CreateWithSamples(int width, int height, const std::string& title, 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // Drawn at the screen's own pixels rather than the page's (web/library.js
+    // caps how many).
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -151,6 +156,10 @@ void Window::UpdateSize() {
         return;
     }
     SDL_GL_GetDrawableSize(AsWindow(_window), &_width, &_height);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(AsWindow(_window), &windowWidth, &windowHeight);
+    _pointerScale = windowWidth > 0 ? static_cast<float>(_width) / static_cast<float>(windowWidth) : 1.0f;
     Screen::SetSize(_width, _height);
 }
 
@@ -259,7 +268,8 @@ void Window::HandleEvent(const void* sdlEvent) {
             }
             input.kind =
                 e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::pointerDown : InputEvent::Kind::pointerUp;
-            input.position = Vec2(static_cast<float>(e.button.x), flipY(static_cast<float>(e.button.y)));
+            input.position = Vec2(static_cast<float>(e.button.x) * _pointerScale,
+                                  flipY(static_cast<float>(e.button.y) * _pointerScale));
             input.button = ButtonIndex(e.button.button);
             Deliver(input);
             return;
@@ -268,7 +278,8 @@ void Window::HandleEvent(const void* sdlEvent) {
                 return;
             }
             input.kind = InputEvent::Kind::pointerMove;
-            input.position = Vec2(static_cast<float>(e.motion.x), flipY(static_cast<float>(e.motion.y)));
+            input.position = Vec2(static_cast<float>(e.motion.x) * _pointerScale,
+                                  flipY(static_cast<float>(e.motion.y) * _pointerScale));
             Deliver(input);
             return;
         case SDL_MOUSEWHEEL:
@@ -277,7 +288,7 @@ void Window::HandleEvent(const void* sdlEvent) {
                 int x = 0;
                 int y = 0;
                 SDL_GetMouseState(&x, &y);
-                input.position = Vec2(static_cast<float>(x), flipY(static_cast<float>(y)));
+                input.position = Vec2(static_cast<float>(x) * _pointerScale, flipY(static_cast<float>(y) * _pointerScale));
             }
             input.wheel = static_cast<float>(e.wheel.y);
             Deliver(input);

@@ -80,6 +80,7 @@ private:
     std::string _error;
     int _width = 0;
     int _height = 0;
+    float _pointerScale = 1.0f;  // drawing pixels per window unit (the mouse's)
     int _samples = 0;
     bool _fullscreen = false;
     bool _focused = true;

@@ -125,17 +125,28 @@ private:
         return false;
     }
 
+    // Pixels per canvas unit on a screen area: the reference resolution turned to
+    // lie along the area's long side (a portrait phone lays the HUD out 1080 units
+    // wide), fitted so that neither side is cut.
+    static float FitScale(const Vec2& reference, const Vec2& area) {
+        if (reference.x <= 0.0f || reference.y <= 0.0f) {
+            return 1.0f;
+        }
+        const bool turned = (area.x < area.y) != (reference.x < reference.y);
+        const Vec2 laid = turned ? Vec2(reference.y, reference.x) : reference;
+        return std::min(area.x / laid.x, area.y / laid.y);
+    }
+
     void LayCanvas(Canvas& canvas) {
         Object& object = canvas.GetObject();
         const Vec2 screen = _ui.ScreenSize();
-        const float reference = canvas._referenceResolution.y;
-        const float screenScale = reference > 0.0f ? screen.y / reference : 1.0f;
+        const float screenScale = FitScale(canvas._referenceResolution, screen);
         Placement place;
         if (canvas.Mode() == CanvasMode::screen) {
             // The HUD's screen is what the reserved bottom strip leaves of it.
             const float reserved = canvas._fullScreen ? 0.0f : _ui.ReservedBottomPixels();
             const Vec2 area(screen.x, screen.y - reserved);
-            const float areaScale = reference > 0.0f ? area.y / reference : 1.0f;
+            const float areaScale = FitScale(canvas._referenceResolution, area);
             canvas._scaleFactor = areaScale;
             canvas._culled = false;
             place.frame.origin = Vec2(0.0f, reserved);
