@@ -545,6 +545,11 @@ void Renderer::Impl::DrawHud(const ui::DrawList& commands) {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The HUD's commands are in drawing pixels, one to one: the browser's canvas
+    // has more of them than its window has units, which the backend would scale again.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(fboWidth), static_cast<float>(fboHeight));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
     hud.Paint(*ImGui::GetBackgroundDrawList(), commands);
     ImGui::Render();
