@@ -466,6 +466,9 @@ class CopyContext final : public FieldWriter, public FieldReader {
 public:
     std::unordered_map<const Object*, Object*> objects;
     std::unordered_map<const Component*, Component*> components;
+    // The same pairs in the order they were made: the maps are for looking up, and
+    // their order follows the addresses, so walking them would vary with the heap.
+    std::vector<std::pair<const Component*, Component*>> made;
 
     Json WriteRef(const Object* object, const Component* component) override {
         if (!object) {
@@ -528,6 +531,7 @@ Object* CopyStructure(const Object& source, Object* parent, CopyContext& context
         Component* made = copy->AddComponent(component->Type());
         made->SetEnabled(component->Enabled());
         context.components[component.get()] = made;
+        context.made.emplace_back(component.get(), made);
     }
     for (const Object* child : source.Children()) {
         if (!child->IsDestroyed()) {
@@ -542,7 +546,7 @@ Object* CopyStructure(const Object& source, Object* parent, CopyContext& context
 Object* CopyObjectTree(const Object& source, Object* parent, bool asTemplate) {
     CopyContext context;
     Object* copy = CopyStructure(source, parent, context, asTemplate);
-    for (const auto& [from, to] : context.components) {
+    for (const auto& [from, to] : context.made) {
         const Json values = WriteComponentFields(*from, context);
         std::vector<std::string> errors;
         ReadComponentFields(*to, values, context, errors);
