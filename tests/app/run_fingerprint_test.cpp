@@ -31,12 +31,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr std::uint64_t kSeed = 20261223;
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -81,13 +75,9 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     EXPECT_GT(print.money, moneyAtStart);
     EXPECT_EQ(print.frames, 18000u);
     std::printf("%s\n", print.Describe().c_str());
-    if (kSanitized) {
-        // Unoptimised code under the sanitizers rounds some sums in another
-        // order, and the run's end with it: the load checks above still hold there.
-        GTEST_SKIP() << "the fingerprint is recorded for the optimised build";
-    }
     // Nothing of the run may follow where the heap puts things: the same run
-    // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) ends here too.
+    // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) and the
+    // sanitizers' own allocator (in their unoptimised build) ends here too.
     EXPECT_EQ(print.hash, 0x38b4bb4cfb9257c2ull) << print.Describe();
 }
 
