@@ -285,8 +285,8 @@ ww::Object* RoundWalker::ChoosePickup() {
     const double now = _world.GetTime().time;
     const ww::Vec3 me = _player.Get()->Position();
     const auto reachable = [&](const ww::Object& o) {
-        const auto found = _leaveAloneUntil.find(&o);
-        return found == _leaveAloneUntil.end() || found->second <= now;
+        const double* until = _leaveAloneUntil.Find(&o);
+        return until == nullptr || *until <= now;
     };
     ww::Object* best = nullptr;
     float bestDistance = 1e9f;
@@ -321,7 +321,7 @@ void RoundWalker::GoForPickup() {
     const bool arrived = FlatDistance(pickup->Position(), _player.Get()->Position()) < reach;
     if (gone || (!suitcase && arrived) || now - _pickupSince > kGiveUpAfter) {
         if (!gone) {
-            _leaveAloneUntil[pickup] = now + kLeaveAloneSeconds;
+            _leaveAloneUntil.Set(pickup, now + kLeaveAloneSeconds);
         }
         _pickup = ww::Ref<ww::Object>();
         _leftAt = now;  // the way to the stop starts again from here

@@ -4,13 +4,13 @@
 // through the joystick, from cash desk to cash desk and passive box to passive
 // box, collecting the notes and spilling the boxes as a person would.
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ads/ads_bonuses.h"
 #include "autoplay/bot_finger.h"
 #include "platform/core/math.h"
+#include "platform/core/object_memo.h"
 #include "platform/core/world.h"
 #include "state/save_data.h"
 
@@ -87,7 +87,7 @@ private:
     ww::Ref<ww::Object> _pickup;
     double _pickupSince = 0.0;
     double _lookAgainAt = 0.0;
-    std::map<const ww::Object*, double> _leaveAloneUntil;  // pickups out of reach, for a while
+    ww::ObjectMemo<double> _leaveAloneUntil;  // pickups out of reach, for a while
     std::vector<ww::Vec3> _path;
     std::size_t _pathIndex = 0;
     ww::Vec3 _pathGoal{1e9f};

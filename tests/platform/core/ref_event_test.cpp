@@ -8,6 +8,7 @@
 
 #include "platform/core/core_test_support.h"
 #include "platform/core/event.h"
+#include "platform/core/object_memo.h"
 
 namespace ww::test {
 namespace {
@@ -94,6 +95,36 @@ TEST_F(References, StayEmptyWhenNewObjectsAreMadeAfterwards) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_EQ(_world.FindByName("First"), nullptr);
+}
+
+// A memo keyed by object: its notes die with their objects, so an object made
+// later at the freed address (whether the heap reuses it or not) starts clean.
+TEST_F(References, ObjectMemoForgetsDestroyedObjects) {
+    ObjectMemo<double> leaveAloneUntil;
+    Object* first = _world.CreateObject("First");
+    leaveAloneUntil.Set(first, 30.0);
+    ASSERT_NE(leaveAloneUntil.Find(first), nullptr);
+    EXPECT_EQ(*leaveAloneUntil.Find(first), 30.0);
+
+    _world.DestroyImmediate(first);
+    EXPECT_EQ(leaveAloneUntil.Find(first), nullptr);  // same address, no note
+    EXPECT_EQ(leaveAloneUntil.At(first, 5.0), 5.0);    // a fresh note, not the old one
+
+    // Many notes on short-lived objects: every live one keeps its own value.
+    std::vector<Object*> alive;
+    for (int i = 0; i < 200; ++i) {
+        Object* o = _world.CreateObject("New" + std::to_string(i));
+        leaveAloneUntil.Set(o, i);
+        if (i % 2 == 0) {
+            _world.DestroyImmediate(o);
+        } else {
+            alive.push_back(o);
+        }
+    }
+    for (std::size_t k = 0; k < alive.size(); ++k) {
+        ASSERT_NE(leaveAloneUntil.Find(alive[k]), nullptr);
+        EXPECT_EQ(*leaveAloneUntil.Find(alive[k]), static_cast<double>(2 * k + 1));
+    }
 }
 
 // ---------------------------------------------------------------- events
