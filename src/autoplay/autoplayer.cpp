@@ -221,10 +221,16 @@ void Autoplayer::BeginFrame() {
 }
 
 // No money in or out, no purchase and no repair for a game-minute is a stuck
-// episode; it lasts until progress comes back.
+// episode; it lasts until progress comes back. While the bot stands in a panel
+// a game-minute without its wallet moving is one too, whatever the workers do.
 void Autoplayer::WatchProgress() {
     const double now = _world.GetTime().time;
-    const double last = std::max(_lastProgress, _world.System<RunReport>().LastProgressTime());
+    double last = std::max(_lastProgress, _world.System<RunReport>().LastProgressTime());
+    if (_inPanelSince >= 0.0) {
+        // Standing in a panel, only the bot's own wallet moving counts: the
+        // workers' repairs go on without it and say nothing of the panel.
+        last = std::max(_lastProgress, _inPanelSince);
+    }
     const bool open = !_stuck.empty() && _stuck.back().end < 0.0;
     if (open && last > _stuck.back().start) {
         _stuck.back().end = last;
@@ -248,7 +254,13 @@ void Autoplayer::Think() {
     // The bays and boxes are looked at by several rules: once a think.
     _bays = _world.FindAll<CarBoxing>();
     _boxes = _world.FindAll<ToolBox>();
-    if (HandlePanels()) {
+    const bool inPanel = HandlePanels();
+    if (!inPanel) {
+        _inPanelSince = -1.0;
+    } else if (_inPanelSince < 0.0) {
+        _inPanelSince = _world.GetTime().time;
+    }
+    if (inPanel) {
         _goal = Goal();
         _finger.Lift();
         return;
@@ -395,11 +407,16 @@ bool Autoplayer::HandlePanels() {
                 price && ParseInt(price->Text(), value)) {
                 cheapest = std::min(cheapest, value);
             }
+            // A row whose price is more than the wallet holds (or shows no price) is
+            // passed over: tapping it buys nothing.
+            if (value > Money()) {
+                continue;
+            }
             if (TapOnce(buy)) {
                 return true;
             }
             // A row the wallet can pay that is scrolled out of view: drag the list to it.
-            if (value <= Money() && buy->Interactable() && _officeScrolls < kMostScrollsPerVisit &&
+            if (buy->Interactable() && _officeScrolls < kMostScrollsPerVisit &&
                 _world.GetTime().time >= _tapReadyAt && _finger.ScrollToShow(*buy)) {
                 ++_officeScrolls;
                 _tapReadyAt = _world.GetTime().time + kTapPause;

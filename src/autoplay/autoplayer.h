@@ -8,7 +8,7 @@
 // its own random numbers, so a seed gives the same run.
 //
 // It notices when it is stuck: a game-minute without money, a purchase or a
-// repair is a stuck episode, kept for the run report, and it tries something else.
+// repair (in a panel: without its wallet moving) is a stuck episode, kept for the run report, and it tries something else.
 // In the window a person can take over at any moment: any touch, click or
 // steering key and the bot lets go, until the player has been idle a few seconds.
 
@@ -156,6 +156,7 @@ private:
     // stuck episodes
     double _lastProgress = 0.0;
     int _lastMoney = 0;
+    double _inPanelSince = -1.0;  // game time the bot began answering the panel up now (negative: none)
     std::vector<StuckEpisode> _stuck;
 };
 

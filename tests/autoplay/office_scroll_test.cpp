@@ -1,6 +1,8 @@
 // The office's workers page is taller than its view: the worker-speed row sits
 // below the fold. With the zone's workers hired and 600 in the wallet, the bot
 // drags the list up as a finger would, and buys the first worker-speed level.
+// With less than its price in the wallet the bot leaves that row alone, even in
+// view, and closes the office rather than tapping it for ever.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,33 @@ TEST_F(AutoplayOffice, ARowBelowTheFoldIsScrolledIntoViewAndBought) {
     const ww::ui::ScrollArea* list =
         Find("/OfficeHud/Panel/Window/WorkersPage/Scroll")->GetComponent<ww::ui::ScrollArea>();
     EXPECT_GT(list->VerticalPosition(), 0.5f) << "the list was dragged towards its end";
+}
+
+TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
+    SaveManager::Data().Money = 238;
+    LoadBuilding1();
+    Secretaring::OpenPanel(0, 0);
+    _world.RunFrame(1.0f / 60.0f);
+    ww::ui::Button* buy = Find(kSpeedBuy)->GetComponent<ww::ui::Button>();
+    // A finger drags the list until the 500 row is in view, as the bot left it in a long run.
+    autoplay::BotFinger finger(_world);
+    for (int drag = 0; drag < 8 && finger.ScrollToShow(*buy); ++drag) {
+        _world.RunFrame(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(finger.CanTap(*buy)) << "the 500 row is in view and can be tapped";
+    int taps = 0;
+    const ww::SubscriptionId counting = buy->OnClick.Subscribe([&taps] { ++taps; });
+
+    _world.System<autoplay::Autoplayer>().Start(8);
+    const double until = ww::Time::TimeSinceStart() + 10.0;
+    while (ww::Time::TimeSinceStart() < until && Secretaring::Instance()->IsOpen()) {
+        _world.RunFrame(1.0f / 60.0f);
+    }
+    buy->OnClick.Unsubscribe(counting);
+    EXPECT_FALSE(Secretaring::Instance()->IsOpen()) << "the bot closes the office with nothing it can pay";
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(SaveManager::Data().UpgradeWorkersSpeedLevel, 0);
+    EXPECT_EQ(Monies::Money(), 238);
 }
 
 }  // namespace
