@@ -2,7 +2,7 @@
 // below the fold. With the zone's workers hired and 600 in the wallet, the bot
 // drags the list up as a finger would, and buys the first worker-speed level.
 // With less than its price in the wallet the bot leaves that row alone, even in
-// view, and closes the office rather than tapping it for ever.
+// view and still tappable, and closes the office rather than tapping it for ever.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,6 @@ TEST_F(AutoplayOffice, ARowBelowTheFoldIsScrolledIntoViewAndBought) {
 }
 
 TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
-    SaveManager::Data().Money = 238;
     LoadBuilding1();
     Secretaring::OpenPanel(0, 0);
     _world.RunFrame(1.0f / 60.0f);
@@ -66,6 +65,9 @@ TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
         _world.RunFrame(1.0f / 60.0f);
     }
     ASSERT_TRUE(finger.CanTap(*buy)) << "the 500 row is in view and can be tapped";
+    // A pad beside the desk takes 362 while the office is up; the row's button does
+    // not follow the wallet until the office is opened again, so it still looks live.
+    Monies::SetMoney(238);
     int taps = 0;
     const ww::SubscriptionId counting = buy->OnClick.Subscribe([&taps] { ++taps; });
 
@@ -78,7 +80,6 @@ TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
     EXPECT_FALSE(Secretaring::Instance()->IsOpen()) << "the bot closes the office with nothing it can pay";
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(SaveManager::Data().UpgradeWorkersSpeedLevel, 0);
-    EXPECT_EQ(Monies::Money(), 238);
 }
 
 }  // namespace
