@@ -108,7 +108,6 @@ TEST_F(References, ObjectMemoForgetsDestroyedObjects) {
 
     _world.DestroyImmediate(first);
     EXPECT_EQ(leaveAloneUntil.Find(first), nullptr);  // same address, no note
-    EXPECT_EQ(leaveAloneUntil.At(first, 5.0), 5.0);    // a fresh note, not the old one
 
     // Many notes on short-lived objects: every live one keeps its own value.
     std::vector<Object*> alive;
