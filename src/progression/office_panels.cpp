@@ -30,10 +30,14 @@ void SetText(const ww::Ref<ww::ui::Label>& label, const std::string& text) {
 }
 
 // Greyed while the wallet cannot pay.
-void OfferPrice(const ww::Ref<ww::ui::Button>& buy, const ww::Ref<ww::ui::Label>& priceText, int price) {
+void LiveWhileAffordable(const ww::Ref<ww::ui::Button>& buy, int price, int money) {
     if (ww::ui::Button* button = buy.Get()) {
-        button->SetInteractable(Monies::Money() >= price);
+        button->SetInteractable(money >= price);
     }
+}
+
+void OfferPrice(const ww::Ref<ww::ui::Button>& buy, const ww::Ref<ww::ui::Label>& priceText, int price) {
+    LiveWhileAffordable(buy, price, Monies::Money());
     SetText(priceText, std::to_string(price));
 }
 
@@ -67,6 +71,7 @@ void WorkerPanel::SetUp() {
 
 void WorkerPanel::Init(int id, bool locked, bool bought, int price) {
     _id = id;
+    _price = INT_MAX;  // nothing on offer until the offer is shown
     SetText(_nameText, "Worker " + std::to_string(id + 1));
     if (locked) {
         Show(_lockPanel, true);
@@ -83,8 +88,13 @@ void WorkerPanel::Init(int id, bool locked, bool bought, int price) {
     Show(_lockPanel, false);
     Show(_buyedPanel, false);
     Show(_unlockPanel, true);
+    _price = price;
     OfferPrice(_buyButton, _priceText, price);
     PurchaseReports::AdOffer(AdRewardType::skin);
+}
+
+void WorkerPanel::FollowWallet(int money) const {
+    LiveWhileAffordable(_buyButton, _price, money);
 }
 
 // ------------------------------------------------------------------ a one-time unlock
@@ -104,6 +114,7 @@ void UnlockPanel::SetUp() {
 }
 
 void UnlockPanel::Init(bool bought, int price) {
+    _price = INT_MAX;
     if (bought) {
         Show(_buyPanel, false);
         Show(_unlockPanel, true);
@@ -111,8 +122,13 @@ void UnlockPanel::Init(bool bought, int price) {
     }
     Show(_buyPanel, true);
     Show(_unlockPanel, false);
+    _price = price;
     OfferPrice(_buyButton, _priceText, price);
     PurchaseReports::AdOffer(Secretaring::AnalyticsRewardType(_unlockType));
+}
+
+void UnlockPanel::FollowWallet(int money) const {
+    LiveWhileAffordable(_buyButton, _price, money);
 }
 
 // ------------------------------------------------------------------ a levelled upgrade
@@ -135,6 +151,7 @@ void UpgradePanel::SetUp() {
 }
 
 void UpgradePanel::Init(float fillAmount, int price, int level) {
+    _price = INT_MAX;
     if (ww::ui::Image* fill = _fillPanel.Get()) {
         fill->SetFillAmount(fillAmount);
     }
@@ -152,6 +169,11 @@ void UpgradePanel::Init(float fillAmount, int price, int level) {
     }
     Show(_upgradePanel, true);
     Show(_maxLevelPanel, false);
+    _price = price;
     OfferPrice(_buyButton, _priceText, price);
     PurchaseReports::AdOffer(Secretaring::AnalyticsRewardType(_upgradeType));
+}
+
+void UpgradePanel::FollowWallet(int money) const {
+    LiveWhileAffordable(_buyButton, _price, money);
 }

@@ -3,6 +3,8 @@
 // upgrade. Each row shows its offer (price, buy and video buttons) or what is
 // already bought, and binds its buttons to the office's handlers when it starts.
 
+#include <climits>
+
 #include "platform/core/fields.h"
 #include "progression/office_types.h"
 
@@ -20,6 +22,8 @@ public:
     void SetUp() override;
     // locked: the worker before is not hired yet; bought: this one is.
     void Init(int id, bool locked, bool bought, int price);
+    // The buy button is live only while the wallet holds the price on offer.
+    void FollowWallet(int money) const;
 
     int Id() const { return _id; }
     ww::ui::Button* BuyButton() const { return _buyButton.Get(); }
@@ -34,6 +38,7 @@ private:
     ww::Ref<ww::Object> _unlockPanel;
     ww::Ref<ww::Object> _buyedPanel;
     int _id = 0;
+    int _price = INT_MAX;  // the offer's price, once shown
 };
 
 class UnlockPanel : public ww::Component {
@@ -43,6 +48,7 @@ public:
 
     void SetUp() override;
     void Init(bool bought, int price);
+    void FollowWallet(int money) const;
 
     ww::ui::Button* BuyButton() const { return _buyButton.Get(); }
     ww::ui::Button* AdsButton() const { return _adsButton.Get(); }
@@ -54,6 +60,7 @@ private:
     ww::Ref<ww::ui::Label> _priceText;
     ww::Ref<ww::Object> _unlockPanel;
     UnlockType _unlockType = UnlockType::workersPickUpMoney;
+    int _price = INT_MAX;
 };
 
 class UpgradePanel : public ww::Component {
@@ -64,6 +71,7 @@ public:
     void SetUp() override;
     // fill: (level + 1) / 5, so 1 at the highest level.
     void Init(float fillAmount, int price, int level);
+    void FollowWallet(int money) const;
 
     ww::ui::Button* BuyButton() const { return _buyButton.Get(); }
     ww::ui::Button* AdsButton() const { return _adsButton.Get(); }
@@ -78,4 +86,5 @@ private:
     ww::Ref<ww::Object> _maxLevelPanel;
     UpgradeType _upgradeType = UpgradeType::playerSpeed;
     ww::Ref<ww::ui::Label> _levelText;  // optional: the level reached, of five
+    int _price = INT_MAX;
 };

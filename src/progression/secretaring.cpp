@@ -147,13 +147,15 @@ void Secretaring::SetUp() {
 }
 
 void Secretaring::OnDestroy() {
+    Monies::OnChangeMoney().UnsubscribeAll(this);
     if (CurrentOffice().Get() == this) {
         CurrentOffice().Reset();
     }
 }
 
-// The tabs open their pages.
+// The tabs open their pages; the open page's buy buttons follow the wallet.
 void Secretaring::Start() {
+    Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
     if (ww::ui::Button* tab = _page1Button.Get()) {
         tab->OnClick.Subscribe(this, [this] { OpenPage(0); });
     }
@@ -224,8 +226,9 @@ void Secretaring::OpenPage(int page) {
 
 // ------------------------------------------------------------------ refreshing the rows
 
-// The rows are refreshed when a page opens or something is bought; money that
-// comes in meanwhile does not change them, so every handler checks the wallet.
+// The rows are refreshed when a page opens or something is bought. Between those,
+// only the buy buttons change, with the wallet (see below); the handlers still
+// check the wallet, for a tap in the same frame as a payment elsewhere.
 void Secretaring::RefreshWorkersPage() const {
     WorkerTable table;
     if (!ChooseWorkerTable(curBuildingId, curZoneId, table)) {
@@ -263,6 +266,35 @@ void Secretaring::RefreshUpgradePage() const {
         if (UpgradePanel* row = panel->Get()) {
             const int level = *LevelOf(type);
             row->Init(FillOf(level), NextLevelPrice(type, level), ClampedLevel(level));
+        }
+    }
+}
+
+// Money spent at a pad beside the desk or collected while the panel is up: the
+// open page's buy buttons go live or grey with it. Nothing else on the rows
+// depends on the wallet, and the offers are not reported again.
+void Secretaring::Monies_OnChangeMoney(int money) const {
+    if (!IsOpen()) {
+        return;
+    }
+    const ww::Object* workers = _workersPage.Get();
+    if (workers && workers->ActiveSelf()) {
+        for (const ww::Ref<WorkerPanel>& panel : _workerPanels) {
+            if (const WorkerPanel* row = panel.Get()) {
+                row->FollowWallet(money);
+            }
+        }
+        if (const UnlockPanel* row = _workersPickUpMoney.Get()) {
+            row->FollowWallet(money);
+        }
+        if (const UpgradePanel* row = _workersSpeedPanel.Get()) {
+            row->FollowWallet(money);
+        }
+        return;
+    }
+    for (const ww::Ref<UpgradePanel>* panel : {&_playerSpeedPanel, &_playerMagnetPanel, &_playerPickUpItemsPanel}) {
+        if (const UpgradePanel* row = panel->Get()) {
+            row->FollowWallet(money);
         }
     }
 }

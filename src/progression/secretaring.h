@@ -53,6 +53,7 @@ public:
 private:
     void RefreshWorkersPage() const;
     void RefreshUpgradePage() const;
+    void Monies_OnChangeMoney(int money) const;
     static void HireWorker(int id, int price);
     static void BuyUnlock(UnlockType type, int price);
     static void BuyUpgrade(UpgradeType type, int price);

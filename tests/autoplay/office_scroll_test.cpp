@@ -2,7 +2,7 @@
 // below the fold. With the zone's workers hired and 600 in the wallet, the bot
 // drags the list up as a finger would, and buys the first worker-speed level.
 // With less than its price in the wallet the bot leaves that row alone, even in
-// view and still tappable, and closes the office rather than tapping it for ever.
+// view, and closes the office rather than waiting at it for ever.
 
 #include <gtest/gtest.h>
 
@@ -65,9 +65,9 @@ TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
         _world.RunFrame(1.0f / 60.0f);
     }
     ASSERT_TRUE(finger.CanTap(*buy)) << "the 500 row is in view and can be tapped";
-    // A pad beside the desk takes 362 while the office is up; the row's button does
-    // not follow the wallet until the office is opened again, so it still looks live.
+    // A pad beside the desk takes 362 while the office is up; the row greys with the wallet.
     Monies::SetMoney(238);
+    EXPECT_FALSE(buy->Interactable());
     int taps = 0;
     const ww::SubscriptionId counting = buy->OnClick.Subscribe([&taps] { ++taps; });
 

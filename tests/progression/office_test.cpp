@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/input_system.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "progression/office_panels.h"
 #include "progression/secretaring.h"
 #include "progression_test_support.h"
@@ -35,6 +37,15 @@ protected:
     std::string TextOf(const std::string& path) const { return Find(path)->GetComponent<ww::ui::Label>()->Text(); }
     ww::ui::Button* ButtonAt(const std::string& path) const { return Find(path)->GetComponent<ww::ui::Button>(); }
     void Press(const std::string& path) const { ButtonAt(path)->Click(); }
+    // A finger on the widget's centre, as the player taps it.
+    void Tap(const std::string& path) {
+        const ww::Vec2 at = Find(path)->GetComponent<ww::ui::Widget>()->Rect().Center();
+        auto& input = _world.System<ww::input::InputSystem>();
+        input.Inject(ww::input::PointerDown{0, at, 0});
+        _world.RunFrame(1.0f / 60.0f);
+        input.Inject(ww::input::PointerUp{0, at, 0});
+        _world.RunFrame(1.0f / 60.0f);
+    }
 
     Secretaring* _office = nullptr;
     int _offers = 0;
@@ -81,30 +92,93 @@ TEST_F(Office, TheSecondDeskSellsZoneTwosWorkers) {
     EXPECT_EQ(Monies::Money(), 4000);
 }
 
-TEST_F(Office, RefusesWhatTheWalletCannotPayAndMoneyComingInChangesNothingUntilARefresh) {
-    Monies::SetMoney(499);
-    Secretaring::OpenPanel(0, 0);
-    _office->OpenPage(1);
-    const std::string buy = std::string(kUpgrades) + "PlayerSpeed/Offer/Buy";
-    EXPECT_TRUE(Shows(buy));
-    EXPECT_EQ(TextOf(buy + "/Price"), "500");
-    EXPECT_FALSE(ButtonAt(buy)->Interactable());
-    Monies::SetMoney(600);
-    EXPECT_FALSE(ButtonAt(buy)->Interactable()) << "rows change only when a page opens or something is bought";
-    _office->OpenPage(1);
-    EXPECT_TRUE(ButtonAt(buy)->Interactable());
+// A row on offer while the panel is up, the wallet a coin short of its price or holding it.
+struct WalletCase {
+    const char* name;
+    int page;
+    const char* buy;
+    int price;
+};
+void PrintTo(const WalletCase& row, std::ostream* out) { *out << row.name; }
 
-    // The wallet went down again with the button still on offer: the handler looks again.
-    Monies::SetMoney(499);
-    Press(buy);
-    EXPECT_EQ(SaveManager::Data().UpgradePlayerSpeedLevel, 0);
-    EXPECT_EQ(Monies::Money(), 499);
+class OfficeFollowsTheWallet : public Office, public ::testing::WithParamInterface<WalletCase> {
+protected:
+    void OpenAt(int money) {
+        Monies::SetMoney(money);
+        Secretaring::OpenPanel(0, 0);
+        _world.RunFrame(1.0f / 60.0f);  // laid out
+        if (GetParam().page == 1) {
+            Tap("/OfficeHud/Panel/Window/UpgradesTab");
+        }
+    }
+    std::string Buy() const { return GetParam().buy; }
+    // Nothing was bought: the wallet and the offer are as they were.
+    void ExpectNothingBought(int money) const {
+        EXPECT_EQ(Monies::Money(), money);
+        EXPECT_TRUE(Shows(Buy())) << "still on offer";
+        EXPECT_EQ(SaveManager::Data().Zone1UnlockWorkers, (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(SaveManager::Data().UpgradePlayerSpeedLevel, 0);
+        EXPECT_EQ(SaveManager::Data().UpgradePlayerPickUpItemsLevel, 0);
+    }
+};
+
+TEST_P(OfficeFollowsTheWallet, MoneyCollectedWhileOpenMakesTheRowLiveAndATapBuysIt) {
+    const int price = GetParam().price;
+    OpenAt(price - 1);
+    ASSERT_TRUE(Shows(Buy()));
+    EXPECT_EQ(TextOf(Buy() + "/Price"), std::to_string(price));
+    EXPECT_FALSE(ButtonAt(Buy())->Interactable());
+    Tap(Buy());
+    ExpectNothingBought(price - 1);
+
+    Monies::Earn(MoneySource::bundle, 1);
+    _world.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(ButtonAt(Buy())->Interactable()) << "the wallet now pays " << price;
+    Tap(Buy());
+    EXPECT_EQ(Monies::Money(), 0) << "bought at " << price;
+}
+
+TEST_P(OfficeFollowsTheWallet, MoneySpentElsewhereWhileOpenGreysTheRowAndATapBuysNothing) {
+    const int price = GetParam().price;
+    OpenAt(price);
+    ASSERT_TRUE(Shows(Buy()));
+    EXPECT_TRUE(ButtonAt(Buy())->Interactable());
+
+    Monies::SetMoney(Monies::Money() - 1);  // a pad beside the desk takes a coin
+    _world.RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(ButtonAt(Buy())->Interactable()) << "the wallet no longer pays " << price;
+    Tap(Buy());
+    ExpectNothingBought(price - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OfficeFollowsTheWallet,
+    ::testing::Values(WalletCase{"FirstWorker", 0, "/OfficeHud/Panel/Window/WorkersPage/Scroll/Content/Worker0/Offer/Buy", 50},
+                      WalletCase{"PlayerSpeed", 1, "/OfficeHud/Panel/Window/UpgradePage/PlayerSpeed/Offer/Buy", 500},
+                      WalletCase{"CarryingCapacity", 1, "/OfficeHud/Panel/Window/UpgradePage/PlayerPickUpItems/Offer/Buy", 200}),
+    [](const ::testing::TestParamInfo<WalletCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Office, AWalletChangeMovesOnlyTheButtonsAndTheHandlersLookAgain) {
+    Monies::SetMoney(600);
+    Secretaring::OpenPanel(0, 0);
+    const std::string worker = std::string(kWorkers) + "Worker0/Offer/Buy";
+    EXPECT_TRUE(ButtonAt(worker)->Interactable());
+    const int offers = _offers;
+    Monies::SetMoney(10);
+    EXPECT_FALSE(ButtonAt(worker)->Interactable());
+    Monies::SetMoney(50);
+    EXPECT_TRUE(ButtonAt(worker)->Interactable()) << "exactly the price pays";
+    EXPECT_EQ(_offers, offers) << "a wallet change does not report the offers again";
+
+    // A handler reached without the row's button (a lesson's copy) still checks the wallet.
     Monies::SetMoney(40);
     Secretaring::OnBuyWorker_BtnClick(0);
     Secretaring::OnBuyUnlock_BtnClick(UnlockType::workersPickUpMoney);
+    Secretaring::OnBuyUpgrade_BtnClick(UpgradeType::playerSpeed);
     EXPECT_EQ(Monies::Money(), 40);
     EXPECT_FALSE(SaveManager::Data().UpgradeWorkersPickUpMoney);
     EXPECT_EQ(SaveManager::Data().Zone1UnlockWorkers[0], false);
+    EXPECT_EQ(SaveManager::Data().UpgradePlayerSpeedLevel, 0);
 }
 
 TEST_F(Office, CarryingCapacityClimbsFromThreeToEighteenItems) {
