@@ -47,7 +47,7 @@ int CountActive(const ww::World& world) {
 
 }  // namespace
 
-RunReport::RunReport(ww::World& world) : _world(world) {
+RunReport::RunReport(ww::World& world) : _world(world), _index(world) {
     Monies::OnEarn().Subscribe(this, [this](MoneySource source, int amount) {
         _earned[source] += amount;
         Progress();
@@ -147,7 +147,7 @@ void RunReport::WatchTutorial() {
 
 // A bonus is taken when its button starts counting down.
 void RunReport::WatchBonuses() {
-    for (const AdsBonusButton* button : _world.FindAll<AdsBonusButton>(true)) {
+    for (const AdsBonusButton* button : _index.All<AdsBonusButton>(true)) {
         const std::string name = ww::EnumName(button->GetBonusType());
         const bool running = button->Running();
         if (running && !_bonusRunning[name]) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/scene_index.h"
 #include "platform/core/world.h"
 #include "state/monies.h"
 
@@ -72,6 +73,7 @@ private:
     void WatchBonuses();
 
     ww::World& _world;
+    SceneIndex _index;  // the bonus buttons, looked at every frame
     std::uint64_t _seed = 0;
     double _wallSeconds = 0.0;
     std::vector<std::pair<double, int>> _wallet;  // game time, balance
