@@ -94,7 +94,7 @@ SaveData FullLoadRecord() {
 
 // ------------------------------------------------------------------ the walk
 
-RoundWalker::RoundWalker(ww::World& world) : _world(world), _hand(world) {}
+RoundWalker::RoundWalker(ww::World& world) : _world(world), _hand(world), _walk(kCornerReached, kReplanSeconds) {}
 
 std::vector<std::string> RoundWalker::Building1Round() {
     return {"/CashDesk1/MoneySpot", "/PassiveBoxes/PassiveBox1", "/Zone2/CashDesk2/MoneySpot",
@@ -325,7 +325,7 @@ void RoundWalker::GoForPickup() {
         }
         _pickup = ww::Ref<ww::Object>();
         _leftAt = now;  // the way to the stop starts again from here
-        _pathPlannedAt = -1e9;
+        _walk.PlanAgain();
         return;
     }
     FollowFloorTo(pickup->Position());
@@ -335,32 +335,16 @@ void RoundWalker::GoForPickup() {
 // the floor goes: the walk has come to the end of its path, close by.
 bool RoundWalker::AtFloorsEnd(const ww::Vec3& stop) const {
     const ww::Vec3 me = _player.Get()->Position();
-    return !_path.empty() && FlatDistance(_pathGoal, stop) < 0.3f && FlatDistance(me, _path.back()) < kCornerReached &&
-           FlatDistance(me, stop) < kNearEnough;
+    const std::vector<ww::Vec3>& path = _walk.Path();
+    return !path.empty() && FlatDistance(_walk.PlannedTo(), stop) < 0.3f &&
+           FlatDistance(me, path.back()) < kCornerReached && FlatDistance(me, stop) < kNearEnough;
 }
 
 // Along the floor's walkable mesh, planned again now and then; the last stretch,
 // or all of it where the mesh has no way, straight.
 void RoundWalker::FollowFloorTo(const ww::Vec3& to) {
-    const double now = _world.GetTime().time;
     const ww::Vec3 me = _player.Get()->Position();
-    if (FlatDistance(to, _pathGoal) > 0.3f || now - _pathPlannedAt > kReplanSeconds) {
-        _pathGoal = to;
-        _pathPlannedAt = now;
-        _path.clear();
-        bool reaches = false;
-        if (!_world.System<ww::NavWorld>().FindPath(me, to, _path, &reaches)) {
-            _path.clear();
-        }
-        if (_path.empty() || !reaches) {
-            _path.push_back(to);
-        }
-        _pathIndex = _path.size() > 1 ? 1 : 0;
-    }
-    while (_pathIndex + 1 < _path.size() && FlatDistance(me, _path[_pathIndex]) < kCornerReached) {
-        ++_pathIndex;
-    }
-    WalkStraight(_pathIndex < _path.size() ? _path[_pathIndex] : to);
+    WalkStraight(_walk.NextPoint(_world.System<ww::NavWorld>(), _world.GetTime().time, me, to));
 }
 
 }  // namespace app

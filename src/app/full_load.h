@@ -9,6 +9,7 @@
 
 #include "ads/ads_bonuses.h"
 #include "autoplay/bot_finger.h"
+#include "autoplay/planned_walk.h"
 #include "platform/core/math.h"
 #include "platform/core/object_memo.h"
 #include "platform/core/world.h"
@@ -88,10 +89,7 @@ private:
     double _pickupSince = 0.0;
     double _lookAgainAt = 0.0;
     ww::ObjectMemo<double> _leaveAloneUntil;  // pickups out of reach, for a while
-    std::vector<ww::Vec3> _path;
-    std::size_t _pathIndex = 0;
-    ww::Vec3 _pathGoal{1e9f};
-    double _pathPlannedAt = -1e9;
+    autoplay::PlannedWalk _walk;  // along the floor's mesh (collecting on the way)
     double _tapReadyAt = 0.0;
     int _suitcasesTaken = 0;
 };

@@ -49,6 +49,7 @@ namespace {
 constexpr int kThinkEveryFrames = 5;
 constexpr double kTapPause = 0.4;          // game seconds between two taps: the HUD answers first
 constexpr double kReplanSeconds = 1.0;     // the walk is planned again this often
+constexpr float kCornerReached = 0.35f;    // metres from a corner of the walk: on to the next
 constexpr double kMovedCheckSeconds = 1.5; // a walker that moved less than this far is blocked
 constexpr float kMovedAtLeast = 0.4f;
 constexpr double kSidestepSeconds = 0.7;
@@ -114,7 +115,8 @@ const ww::Object* FindActiveWithTag(const ww::World& world, std::string_view tag
 
 }  // namespace
 
-Autoplayer::Autoplayer(ww::World& world) : _world(world), _finger(world) {
+Autoplayer::Autoplayer(ww::World& world)
+    : _world(world), _index(world), _finger(world), _walk(kCornerReached, kReplanSeconds) {
     _world.System<ww::input::InputSystem>().OnInjected.Subscribe(
         this, [this](const ww::input::InputEvent& event) { OnInjected(event); });
     Monies::OnChangeMoney().Subscribe(this, [this](int) { _lastProgress = _world.GetTime().time; });
@@ -198,10 +200,11 @@ void Autoplayer::BeginFrame() {
         // What was learnt of the last scene's objects does not carry over.
         _scene = _world.ActiveSceneName();
         _idleSince = -1.0;
-        _officeCheapest.clear();
-        _avoidUntil.clear();
+        _officeCheapest.Clear();
+        _avoidUntil.Clear();
         _officeDesk = nullptr;
         _goal = Goal();
+        _index.Forget();
     }
     if (PlayerHasControl()) {
         _doing = "waiting: the player has the controls";
@@ -241,8 +244,8 @@ void Autoplayer::WatchProgress() {
         _stuck.push_back({last, -1.0, _doing});
         ww::Log::Info("Autoplay: stuck since " + std::to_string(static_cast<int>(last)) + " s while " + _doing);
         // Leave what did not work alone for a while and look around.
-        if (_goal.object) {
-            _avoidUntil[_goal.object] = now + kAvoidSeconds;
+        if (const ww::Object* object = _goal.object.Get()) {
+            _avoidUntil.Set(object, now + kAvoidSeconds);
         }
         const float angle = std::uniform_real_distribution<float>(0.0f, 6.2831853f)(_random);
         _sidestep = ww::Vec2(std::cos(angle), std::sin(angle));
@@ -252,8 +255,8 @@ void Autoplayer::WatchProgress() {
 
 void Autoplayer::Think() {
     // The bays and boxes are looked at by several rules: once a think.
-    _bays = _world.FindAll<CarBoxing>();
-    _boxes = _world.FindAll<ToolBox>();
+    _bays = _index.All<CarBoxing>();
+    _boxes = _index.All<ToolBox>();
     const bool inPanel = HandlePanels();
     if (!inPanel) {
         _inPanelSince = -1.0;
@@ -311,8 +314,14 @@ int Autoplayer::Money() const {
 }
 
 bool Autoplayer::Avoided(const ww::Object* object) const {
-    const auto found = _avoidUntil.find(object);
-    return found != _avoidUntil.end() && found->second > _world.GetTime().time;
+    const double* until = _avoidUntil.Find(object);
+    return until && *until > _world.GetTime().time;
+}
+
+// Each desk's cheapest offer seen; 0 (go and look) before the first visit.
+int Autoplayer::OfficeCheapest(const ww::Object* desk) const {
+    const int* seen = _officeCheapest.Find(desk);
+    return seen ? *seen : 0;
 }
 
 // The price written on the pad; INT_MAX when it shows none that can be read.
@@ -344,7 +353,7 @@ bool Autoplayer::HandlePanels() {
         return o ? o->GetComponent<ww::ui::Button>() : nullptr;
     };
     // Money for the time away: doubled by a video when one is offered.
-    for (PassiveIncome* income : _world.FindAll<PassiveIncome>()) {
+    for (PassiveIncome* income : _index.All<PassiveIncome>()) {
         const ww::Object* panel = income->GetObject().Find("Panel");
         if (Shown(panel)) {
             _doing = "claiming the money earned while away";
@@ -366,7 +375,7 @@ bool Autoplayer::HandlePanels() {
         }
     }
     // A bonus offer: watch the video.
-    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+    for (AdsBonuses* bonuses : _index.All<AdsBonuses>()) {
         if (Shown(bonuses->Panel())) {
             _doing = "taking a bonus";
             if (!TapOnce(bonuses->AdsButton())) {
@@ -432,12 +441,14 @@ bool Autoplayer::HandlePanels() {
                 return true;
             }
         }
-        _officeCheapest[_officeDesk] = cheapest == INT_MAX ? INT_MAX : std::max(cheapest, Money() + 1);
+        if (const ww::Object* desk = _officeDesk.Get()) {
+            _officeCheapest.Set(desk, cheapest == INT_MAX ? INT_MAX : std::max(cheapest, Money() + 1));
+        }
         if (TapOnce(button(&root, "Panel/Window/Close"))) {
             _officeStep = 0;
             _officeScrolls = 0;
-            for (Secretary* desk : _world.FindAll<Secretary>()) {
-                _avoidUntil[&desk->GetObject()] = _world.GetTime().time + 20.0;
+            for (Secretary* desk : _index.All<Secretary>()) {
+                _avoidUntil.Set(&desk->GetObject(), _world.GetTime().time + 20.0);
             }
         }
         return true;
@@ -448,7 +459,7 @@ bool Autoplayer::HandlePanels() {
 }
 
 bool Autoplayer::TapBonusButtons() {
-    for (AdsBonuses* bonuses : _world.FindAll<AdsBonuses>()) {
+    for (AdsBonuses* bonuses : _index.All<AdsBonuses>()) {
         for (const ww::Ref<AdsBonusButton>& bonus : bonuses->Buttons()) {
             if (bonus && bonus->CanClick() && !bonus->Running() &&
                 TapOnce(bonus->GetObject().GetComponent<ww::ui::Button>())) {
@@ -510,7 +521,7 @@ Autoplayer::Goal Autoplayer::ChooseGoal() {
 // While the tutorial's pointer shows, the lesson decides where the mechanic goes.
 bool Autoplayer::TutorialShowing() const {
 #ifdef WRENCH_HAS_TUTORIAL_ARROW
-    for (const TutorialArrow* arrow : _world.FindAll<TutorialArrow>()) {
+    for (const TutorialArrow* arrow : _index.All<TutorialArrow>()) {
         if (arrow->Target() && arrow->GetObject().ActiveInHierarchy()) {
             return true;
         }
@@ -524,7 +535,7 @@ bool Autoplayer::TutorialShowing() const {
 // Where it points at a tool box, a car or a desk, the usual rules do what it asks.
 bool Autoplayer::TutorialGoal(Goal& goal) {
 #ifdef WRENCH_HAS_TUTORIAL_ARROW
-    for (const TutorialArrow* arrow : _world.FindAll<TutorialArrow>()) {
+    for (const TutorialArrow* arrow : _index.All<TutorialArrow>()) {
         const ww::Object* target = arrow->Target();
         if (!target || !arrow->GetObject().ActiveInHierarchy()) {
             continue;
@@ -612,7 +623,7 @@ bool Autoplayer::CarryToBay(Goal& goal) {
 
 // Drivers queue at a desk with no cashier: the mechanic serves them.
 bool Autoplayer::ServeDesk(Goal& goal) {
-    for (const Cash* desk : _world.FindAll<Cash>()) {
+    for (const Cash* desk : _index.All<Cash>()) {
         if (desk->ExistCashier() || !desk->WaiterForPayCash() || !Shown(desk->Trigger()) ||
             Avoided(&desk->GetObject())) {
             continue;
@@ -627,7 +638,7 @@ bool Autoplayer::ServeDesk(Goal& goal) {
 
 bool Autoplayer::CollectNotes(Goal& goal, int atLeast) {
     const ww::Vec3 me = PlayerPosition();
-    for (const Cash* desk : _world.FindAll<Cash>()) {
+    for (const Cash* desk : _index.All<Cash>()) {
         int notes = 0;
         for (const ww::Ref<MoneyCash>& note : desk->Stack()) {
             notes += note ? 1 : 0;
@@ -676,7 +687,7 @@ bool Autoplayer::FetchForBay(Goal& goal) {
 bool Autoplayer::BuySpot(Goal& goal) {
     const ww::Object* best = nullptr;
     int bestPrice = INT_MAX;
-    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+    for (const UnlockZone* spot : _index.All<UnlockZone>()) {
         const ww::Object& object = spot->GetObject();
         if (spot->Unlocked() || Avoided(&object)) {
             continue;
@@ -699,7 +710,7 @@ bool Autoplayer::PickUpMoney(Goal& goal) {
     const ww::Vec3 me = PlayerPosition();
     const ww::Object* best = nullptr;
     float bestDistance = 1e9f;
-    for (const Suitcase* suitcase : _world.FindAll<Suitcase>()) {
+    for (const Suitcase* suitcase : _index.All<Suitcase>()) {
         const float d = FlatDistance(me, suitcase->GetObject().Position());
         if (!Avoided(&suitcase->GetObject()) && d < bestDistance) {
             bestDistance = d;
@@ -710,7 +721,7 @@ bool Autoplayer::PickUpMoney(Goal& goal) {
         goal = {"picking up a suitcase", best->Position(), 0.3f, best, true};
         return true;
     }
-    for (const ::Money* bundle : _world.FindAll<::Money>()) {
+    for (const ::Money* bundle : _index.All<::Money>()) {
         if (!bundle->CanBeCollected()) {
             continue;
         }
@@ -728,7 +739,7 @@ bool Autoplayer::PickUpMoney(Goal& goal) {
 }
 
 bool Autoplayer::EmptyPassiveBox(Goal& goal) {
-    for (const PassiveBox* box : _world.FindAll<PassiveBox>()) {
+    for (const PassiveBox* box : _index.All<PassiveBox>()) {
         if (box->TotalBonusFill() < std::min(kPassiveBoxWorthAVisit, std::max(box->MaxCapacity(), 1)) ||
             Avoided(&box->GetObject())) {
             continue;
@@ -745,9 +756,9 @@ bool Autoplayer::VisitOffice(Goal& goal) {
     // Each desk sells its own zone's workers: the first one whose cheapest offer
     // (unknown until seen) the wallet holds.
     const Secretary* desk = nullptr;
-    for (const Secretary* candidate : _world.FindAll<Secretary>()) {
+    for (const Secretary* candidate : _index.All<Secretary>()) {
         const ww::Object* object = &candidate->GetObject();
-        if (Shown(object->Find("Trigger")) && !Avoided(object) && Money() >= _officeCheapest[object]) {
+        if (Shown(object->Find("Trigger")) && !Avoided(object) && Money() >= OfficeCheapest(object)) {
             desk = candidate;
             break;
         }
@@ -780,7 +791,7 @@ bool Autoplayer::LeaveForMap(Goal& goal) {
         _idleScenes.erase(_scene);
     } else {
         int cheapest = INT_MAX;
-        for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+        for (const UnlockZone* spot : _index.All<UnlockZone>()) {
             if (!spot->Unlocked()) {
                 cheapest = std::min(cheapest, SpotPrice(spot->GetObject()));
             }
@@ -805,19 +816,19 @@ bool Autoplayer::NextBuildingAffordable() const {
 // Every pad shown here is bought, and the office is open and sold out (a lesson
 // that still hides the pads to come hides the office too).
 bool Autoplayer::BoughtOut() const {
-    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+    for (const UnlockZone* spot : _index.All<UnlockZone>()) {
         if (!spot->Unlocked() && SpotPrice(spot->GetObject()) != INT_MAX) {
             return false;
         }
     }
     bool office = false;
-    for (const Secretary* desk : _world.FindAll<Secretary>()) {
+    for (const Secretary* desk : _index.All<Secretary>()) {
         const ww::Object* object = &desk->GetObject();
         if (!Shown(object->Find("Trigger"))) {
             continue;
         }
-        const auto seen = _officeCheapest.find(object);
-        if (seen == _officeCheapest.end() || seen->second != INT_MAX) {
+        const int* seen = _officeCheapest.Find(object);
+        if (!seen || *seen != INT_MAX) {
             return false;
         }
         office = true;
@@ -837,22 +848,22 @@ void Autoplayer::WatchIdle() {
 
 // No bay to work at, no pad the wallet can pay and no money to pick up.
 bool Autoplayer::NothingToDoHere() const {
-    if (!_world.FindAll<CarBoxing>().empty() || !_world.FindAll<Suitcase>().empty()) {
+    if (!_index.All<CarBoxing>().empty() || !_index.All<Suitcase>().empty()) {
         return false;
     }
-    for (const ::Money* bundle : _world.FindAll<::Money>()) {
+    for (const ::Money* bundle : _index.All<::Money>()) {
         if (bundle->CanBeCollected()) {
             return false;
         }
     }
-    for (const Cash* desk : _world.FindAll<Cash>()) {
+    for (const Cash* desk : _index.All<Cash>()) {
         for (const ww::Ref<MoneyCash>& note : desk->Stack()) {
             if (note) {
                 return false;
             }
         }
     }
-    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+    for (const UnlockZone* spot : _index.All<UnlockZone>()) {
         if (!spot->Unlocked() && SpotPrice(spot->GetObject()) <= Money()) {
             return false;
         }
@@ -893,14 +904,14 @@ bool Autoplayer::WorthGoingElsewhere() const {
 // building with the most to do.
 bool Autoplayer::PlayTheMap(Goal& goal) {
     _mapSeen = true;
-    for (const BuildingEnter* enter : _world.FindAll<BuildingEnter>()) {
+    for (const BuildingEnter* enter : _index.All<BuildingEnter>()) {
         if (enter->IsOpen()) {
             _openBuildings.insert(enter->BuildingId());
         }
     }
     int cheapest = INT_MAX;
     const UnlockZone* affordable = nullptr;
-    for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
+    for (const UnlockZone* spot : _index.All<UnlockZone>()) {
         if (spot->Unlocked()) {
             continue;
         }
@@ -934,7 +945,7 @@ const BuildingEnter* Autoplayer::BuildingToEnter() const {
         return std::make_pair(worth, enter.BuildingId());
     };
     const BuildingEnter* best = nullptr;
-    for (const BuildingEnter* enter : _world.FindAll<BuildingEnter>()) {
+    for (const BuildingEnter* enter : _index.All<BuildingEnter>()) {
         if (enter->IsOpen() && (!best || rank(*enter) > rank(*best))) {
             best = enter;
         }
@@ -980,7 +991,7 @@ void Autoplayer::Walk() {
             _sidestep = left ? ww::Vec2(-ahead.y, ahead.x) : ww::Vec2(ahead.y, -ahead.x);
             _sidestep = glm::normalize(_sidestep - ahead * 0.3f);
             _sidestepUntil = now + kSidestepSeconds;
-            _pathPlannedAt = -1e9;
+            _walk.PlanAgain();
             _finger.Steer(_sidestep);
             return;
         }
@@ -989,26 +1000,8 @@ void Autoplayer::Walk() {
 }
 
 void Autoplayer::SteerTowards(const ww::Vec3& point) {
-    const double now = _world.GetTime().time;
     const ww::Vec3 me = PlayerPosition();
-    if (FlatDistance(point, _pathGoal) > 0.3f || now - _pathPlannedAt > kReplanSeconds) {
-        _pathGoal = point;
-        _pathPlannedAt = now;
-        _path.clear();
-        bool reaches = false;
-        if (!_world.System<ww::NavWorld>().FindPath(me, point, _path, &reaches)) {
-            _path.clear();
-        }
-        if (_path.empty() || !reaches) {
-            _path.push_back(point);  // the last stretch, or all of it, straight
-        }
-        _pathIndex = _path.size() > 1 ? 1 : 0;
-    }
-    // The path's first corner is where the walk began: the next one not yet reached.
-    while (_pathIndex + 1 < _path.size() && FlatDistance(me, _path[_pathIndex]) < 0.35f) {
-        ++_pathIndex;
-    }
-    const ww::Vec3 next = _pathIndex < _path.size() ? _path[_pathIndex] : point;
+    const ww::Vec3 next = _walk.NextPoint(_world.System<ww::NavWorld>(), _world.GetTime().time, me, point);
     const ww::Vec2 delta = Flat(next - me);
     if (glm::length(delta) < 1e-3f) {
         return;

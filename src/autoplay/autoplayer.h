@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "autoplay/bot_finger.h"
+#include "autoplay/planned_walk.h"
 #include "autoplay/run_report.h"
+#include "autoplay/scene_index.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/object_memo.h"
+#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 
@@ -60,7 +64,7 @@ private:
         std::string doing;
         ww::Vec3 point{0.0f};
         float radius = 0.5f;
-        const ww::Object* object = nullptr;
+        ww::Ref<const ww::Object> object;  // what the walk is for, while it lasts
         bool valid = false;
     };
 
@@ -94,6 +98,7 @@ private:
     std::vector<int> CarriedTypes() const;
     int Money() const;
     bool Avoided(const ww::Object* object) const;
+    int OfficeCheapest(const ww::Object* desk) const;
     int SpotPrice(const ww::Object& spot) const;
     bool NextBuildingAffordable() const;
     bool BoughtOut() const;
@@ -110,6 +115,9 @@ private:
     void WatchProgress();
 
     ww::World& _world;
+    // The scene's bays, desks, pads, panels and pickups, looked up a few times a
+    // second rather than a dozen times a think (reading it fills the cache).
+    mutable SceneIndex _index;
     BotFinger _finger;
     std::mt19937_64 _random;
     bool _playing = false;
@@ -130,11 +138,11 @@ private:
     std::string _doing = "starting";
     std::string _scene;
     double _idleSince = -1.0;  // since when there has been nothing to do here
-    std::map<const ww::Object*, double> _avoidUntil;
+    ww::ObjectMemo<double> _avoidUntil;  // goals left alone until then
     int _officeStep = 0;
     int _officeScrolls = 0;
-    std::map<const ww::Object*, int> _officeCheapest;  // each desk's cheapest offer seen (0: go and look)
-    const ww::Object* _officeDesk = nullptr;           // the desk last walked to
+    ww::ObjectMemo<int> _officeCheapest;        // each desk's cheapest offer seen (none: go and look)
+    ww::Ref<const ww::Object> _officeDesk;      // the desk last walked to
     int _mapCheapest = 3000;    // the town's cheapest building for sale, once seen; before that a guess
     bool _mapSeen = false;
     std::set<int> _openBuildings{0};          // the entrances seen open on the map
@@ -144,10 +152,7 @@ private:
     std::map<std::string, int> _idleScenes;
 
     // walking
-    std::vector<ww::Vec3> _path;
-    std::size_t _pathIndex = 0;
-    ww::Vec3 _pathGoal{1e9f};
-    double _pathPlannedAt = -1e9;
+    PlannedWalk _walk;
     ww::Vec3 _lastCheckPosition{0.0f};
     double _lastCheckTime = 0.0;
     double _sidestepUntil = -1.0;
