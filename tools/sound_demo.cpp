@@ -12,10 +12,8 @@
 // The save record is a fresh one in memory; nothing is written to disk. The run
 // takes as long as the recording (the mixer sets the pace).
 
-#include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shot_support.h"
@@ -208,7 +206,6 @@ int main(int argc, char** argv) {
     enum class Leg { repair, toTheDesk, serving, collecting, done };
     Leg leg = Leg::repair;
     Thumb thumb(world);
-    const double mixAtStart = sound->MixedSeconds();
     double doneAt = kLongest;
     while (world.GetTime().time < doneAt) {
         thumb.Steer();
@@ -227,9 +224,7 @@ int main(int argc, char** argv) {
             doneAt = world.GetTime().time + kAfterPayment;
             leg = Leg::done;
         }
-        while (sound->MixedSeconds() - mixAtStart < world.GetTime().unscaledTime) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        sound->MixUntil(world.GetTime().unscaledTime);
     }
     std::string error;
     if (!sound->FinishRecording(error)) {

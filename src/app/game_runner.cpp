@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <thread>
 
 #include "app/frame_stats.h"
 #include "app/session.h"
@@ -52,25 +51,23 @@ bool TimeIsUp(const Options& options) {
     return options.seconds >= 0.0 && ww::Time::TimeSinceStart() >= options.seconds - tolerance;
 }
 
-// A headless recording mixes in real time: each frame waits for the mixer to
-// have caught up with the game, so what is heard lines up with what happened.
-// The mix began before the scene was loaded: the game's first frame lines up
-// with where the mix was then.
-void WaitForTheMix(const ww::World& world, const ww::audio::AudioOutput* recorder, double mixAtStart) {
-    while (recorder && recorder->MixedSeconds() - mixAtStart < world.GetTime().unscaledTime) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// A headless recording's mix is held between frames: each frame lets it run
+// until it has caught up with the game, so what is heard lines up with what
+// happened, and the recording is as long as the game's time (within a mixer
+// buffer), however long the scene took to load or a frame took to run.
+void WaitForTheMix(const ww::World& world, ww::audio::AudioOutput* recorder) {
+    if (recorder) {
+        recorder->MixUntil(world.GetTime().unscaledTime);
     }
 }
 
-int RunHeadless(ww::World& world, const Options& options, FrameStats& stats,
-                const ww::audio::AudioOutput* recorder) {
+int RunHeadless(ww::World& world, const Options& options, FrameStats& stats, ww::audio::AudioOutput* recorder) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const double mixAtStart = recorder ? recorder->MixedSeconds() : 0.0;
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
         world.RunFrame(static_cast<float>(options.frameTime));
-        WaitForTheMix(world, recorder, mixAtStart);
+        WaitForTheMix(world, recorder);
         // Only kept when asked for: a run without --seconds makes a million frames a second.
         if (options.stats) {
             stats.AddFrame(std::chrono::duration<double>(Clock::now() - frameStart).count());

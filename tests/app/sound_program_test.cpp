@@ -46,10 +46,12 @@ TEST_F(SoundProgramTest, AHeadlessRecordingKeepsTimeWithTheGameAndIsAWavFile) {
     const fs::path wav = _root / "run.wav";
     ASSERT_EQ(Run("--headless --scene TestScene --seconds 1 --record-sound '" + wav.string() + "'"), 0) << _err;
     ASSERT_TRUE(fs::exists(wav));
-    // 16-bit stereo at 44.1 kHz: a second is 176400 bytes, give or take a mixer buffer.
+    // 16-bit stereo at 44.1 kHz: a second is 176400 bytes. The mix waits for the
+    // game, so loading and the shutdown add nothing however slow they are: a second,
+    // and less than one mixer buffer (1024 frames, 23 ms) more.
     const double seconds = static_cast<double>(fs::file_size(wav) - 44) / 176400.0;
-    EXPECT_GT(seconds, 0.95);
-    EXPECT_LT(seconds, 1.5);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.03);
     const std::string log = testsupport::ReadAll(_root / "data" / "wrenchworks.log");
     EXPECT_THAT(log, HasSubstr("Sound: dummy at 44100 Hz"));
     EXPECT_THAT(log, HasSubstr("Sound recording: "));

@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/wav.h"
 #include "platform/core/log.h"
@@ -70,6 +72,11 @@ bool AudioOutput::Start(const OutputOptions& options, std::string& why) {
         return false;
     }
     _open = true;
+    // A silent device is held from here on: nothing is mixed while the scene loads.
+    if (options.silentDevice && FindTheMixersDevice()) {
+        SDL_PauseAudioDevice(_device, 1);
+        _held = true;
+    }
     const char* driver = SDL_GetCurrentAudioDriver();
     _driver = driver ? driver : "";
     Uint16 format = 0;
@@ -86,6 +93,28 @@ bool AudioOutput::Start(const OutputOptions& options, std::string& why) {
         Mix_SetPostMix(&AudioOutput::AfterMix, this);
     }
     Log::Info("Sound: " + _driver + " at " + std::to_string(_deviceRate) + " Hz");
+    return true;
+}
+
+// The mixer keeps its device's id to itself. Devices opened by id start at 2 (1
+// is the old single-device interface's), and the mixer's is the only one this
+// game opens: the one that plays. Not found, the silent mix is not held and runs
+// at its own real-time pace.
+bool AudioOutput::FindTheMixersDevice() {
+    constexpr SDL_AudioDeviceID kFirstDevice = 2;
+    constexpr SDL_AudioDeviceID kLastDevice = 16;
+    int found = 0;
+    for (SDL_AudioDeviceID id = kFirstDevice; id <= kLastDevice; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            _device = id;
+            ++found;
+        }
+    }
+    if (found != 1) {
+        Log::Info("Sound: the mixer's device was not found; the silent mix runs at its own pace");
+        _device = 0;
+        return false;
+    }
     return true;
 }
 
@@ -209,6 +238,26 @@ double AudioOutput::MixedSeconds() const {
     return static_cast<double>(_mixedFrames.load()) / kSampleRate;
 }
 
+// A mix that is not held (its device was not found) is only waited for.
+void AudioOutput::MixUntil(double seconds) {
+    if (!Recording()) {
+        return;
+    }
+    const auto frames = static_cast<long long>(std::ceil(seconds * kSampleRate));
+    _framesAskedFor = frames;
+    if (_mixedFrames.load() >= frames) {
+        return;
+    }
+    if (_held) {
+        SDL_PauseAudioDevice(_device, 0);
+    }
+    while (_mixedFrames.load() < frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Runs on the mixer's thread, after each buffer is mixed, with the device locked
+// (the lock is re-entrant, so a held mix can pause itself here, before the next buffer).
 void AudioOutput::AfterMix(void* self, unsigned char* stream, int length) {
     auto& output = *static_cast<AudioOutput*>(self);
     const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
@@ -218,6 +267,9 @@ void AudioOutput::AfterMix(void* self, unsigned char* stream, int length) {
         output._recorded.insert(output._recorded.end(), samples, samples + count);
     }
     output._mixedFrames += static_cast<long long>(count / kChannels);
+    if (output._held && output._mixedFrames.load() >= output._framesAskedFor.load()) {
+        SDL_PauseAudioDevice(output._device, 1);
+    }
 }
 
 bool AudioOutput::FinishRecording(std::string& error) {

@@ -20,7 +20,9 @@ namespace ww::audio {
 
 struct OutputOptions {
     // Mix into a WAV recording as well. With `silentDevice` the mix goes nowhere
-    // else (SDL's dummy driver, which still mixes in real time): for headless recordings.
+    // else (SDL's dummy driver) and is held between calls of `MixUntil`, so that
+    // a headless recording is as long as the game's time, however slowly the
+    // game runs or loads.
     std::filesystem::path recordFile;
     bool silentDevice = false;
 };
@@ -42,8 +44,12 @@ public:
 
     const std::string& DriverName() const { return _driver; }
     bool Recording() const { return !_recordFile.empty(); }
-    // Seconds of sound mixed since the device opened (the recording's clock).
+    // Seconds of sound in the recording (the recording's clock).
     double MixedSeconds() const;
+    // Returns once the recording holds at least `seconds` of sound. A held mix (a
+    // silent device's) runs until then, to less than a mixer buffer more, and
+    // waits again; without a recording it returns at once.
+    void MixUntil(double seconds);
     // Stops recording and writes the file; false with a message on failure.
     bool FinishRecording(std::string& error);
 
@@ -52,6 +58,7 @@ private:
     bool Start(const OutputOptions& options, std::string& why);
     bool LoadSounds(std::string& why);
     static void AfterMix(void* self, unsigned char* stream, int length);
+    bool FindTheMixersDevice();
 
     std::string _driver;
     bool _open = false;
@@ -68,6 +75,11 @@ private:
     std::mutex _recordMutex;
     std::vector<std::int16_t> _recorded;
     std::atomic<long long> _mixedFrames{0};
+    // Held: the device is paused except while the recording is short of the
+    // frames asked for; the mix pauses itself when it has them.
+    bool _held = false;
+    std::uint32_t _device = 0;
+    std::atomic<long long> _framesAskedFor{0};
 };
 
 }  // namespace ww::audio

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -223,9 +224,7 @@ TEST(AudioOutputTest, ARecordingHoldsTheMixOfWhatWasPlayed) {
     EXPECT_EQ(output->DriverName(), "dummy");
     output->SetVolumes(1.0f, 1.0f);
     output->PlayEffect(Effect::purchaseCompleted, 0, 1.0f, 0.5f);
-    while (output->MixedSeconds() < 0.4) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    output->MixUntil(0.4);
     std::string error;
     ASSERT_TRUE(output->FinishRecording(error)) << error;
     output.reset();
@@ -247,6 +246,38 @@ TEST(AudioOutputTest, ARecordingHoldsTheMixOfWhatWasPlayed) {
     EXPECT_GT(peakRight, 8000) << "the ring is in the recording";
     EXPECT_LT(peakRight, 32767) << "and not clipped";
     EXPECT_LT(peakLeft, peakRight) << "panned to the right";
+}
+
+// A slow load before the first frame, a slow frame, a slow shutdown: none of
+// them is heard. The recording holds what was asked for, within one mixer
+// buffer (1024 frames at 44.1 kHz, 23 ms).
+TEST(AudioOutputTest, ASilentRecordingIsAsLongAsTheTimeAskedForHoweverLongItWaits) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wrench_sound_held_" + std::to_string(::getpid()) + ".wav");
+    OutputOptions options;
+    options.recordFile = file;
+    options.silentDevice = true;
+    std::unique_ptr<AudioOutput> output = AudioOutput::Open(options);
+    ASSERT_NE(output, nullptr);
+    const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    wait();
+    EXPECT_EQ(output->MixedSeconds(), 0.0) << "nothing is mixed before it is asked for";
+    output->MixUntil(0.1);
+    EXPECT_GE(output->MixedSeconds(), 0.1);
+    wait();
+    output->MixUntil(0.05);
+    output->MixUntil(0.2);
+    wait();
+    EXPECT_GE(output->MixedSeconds(), 0.2);
+    EXPECT_LT(output->MixedSeconds(), 0.2 + 1024.0 / 44100.0);
+    std::string error;
+    ASSERT_TRUE(output->FinishRecording(error)) << error;
+    output.reset();
+    const std::uintmax_t bytes = std::filesystem::file_size(file);
+    std::filesystem::remove(file);
+    const double seconds = static_cast<double>(bytes - 44) / 176400.0;
+    EXPECT_GE(seconds, 0.2);
+    EXPECT_LT(seconds, 0.2 + 1024.0 / 44100.0);
 }
 
 }  // namespace
