@@ -23,6 +23,7 @@
 #include "people/player_controller.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav.h"
+#include "platform/publishing/publisher.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_system.h"
@@ -48,6 +49,7 @@ namespace {
 
 constexpr int kThinkEveryFrames = 5;
 constexpr double kTapPause = 0.4;          // game seconds between two taps: the HUD answers first
+constexpr int kVideoTaps = 3;               // video taps that bring nothing up before the plain choice
 constexpr double kReplanSeconds = 1.0;     // the walk is planned again this often
 constexpr float kCornerReached = 0.35f;    // metres from a corner of the walk: on to the next
 constexpr double kMovedCheckSeconds = 1.5; // a walker that moved less than this far is blocked
@@ -260,6 +262,7 @@ void Autoplayer::Think() {
     const bool inPanel = HandlePanels();
     if (!inPanel) {
         _inPanelSince = -1.0;
+        _videoTaps = 0;
     } else if (_inPanelSince < 0.0) {
         _inPanelSince = _world.GetTime().time;
     }
@@ -345,6 +348,24 @@ bool Autoplayer::TapOnce(const ww::ui::Button* button) {
     return true;
 }
 
+// A video first, as a player after the bigger reward would. When a few video
+// taps brought no video up (none was ready, or it failed to show) and the panel
+// is still there, the plain choice: tapping a dead video button again and again
+// would hold the bot in the panel for good. A tap can miss while the panel is
+// still coming up, so one miss is not taken for a dead button.
+void Autoplayer::TapVideoElsePlain(const ww::ui::Button* video, const ww::ui::Button* plain) {
+    const ww::publishing::Publisher* service = ww::publishing::Publisher::Instance();
+    if (service && service->AdOnScreen()) {
+        _videoTaps = 0;  // the video came up
+        return;
+    }
+    if (_videoTaps < kVideoTaps && TapOnce(video)) {
+        ++_videoTaps;
+        return;
+    }
+    TapOnce(plain);
+}
+
 // A panel on the screen is answered before anything else: the joystick is off
 // while one is up. True while one is up.
 bool Autoplayer::HandlePanels() {
@@ -357,9 +378,7 @@ bool Autoplayer::HandlePanels() {
         const ww::Object* panel = income->GetObject().Find("Panel");
         if (Shown(panel)) {
             _doing = "claiming the money earned while away";
-            if (!TapOnce(button(panel, "Card/AdClaim"))) {
-                TapOnce(button(panel, "Card/Claim"));
-            }
+            TapVideoElsePlain(button(panel, "Card/AdClaim"), button(panel, "Card/Claim"));
             return true;
         }
     }
@@ -368,9 +387,7 @@ bool Autoplayer::HandlePanels() {
         if (SuitcasePanel* suitcase = hud->GetSuitcasePanel(); suitcase && Shown(&suitcase->GetObject())) {
             _doing = "opening a suitcase";
             const ww::Object* panel = &suitcase->GetObject();
-            if (!TapOnce(button(panel, "Window/Video"))) {
-                TapOnce(button(panel, "Window/Take"));
-            }
+            TapVideoElsePlain(button(panel, "Window/Video"), button(panel, "Window/Take"));
             return true;
         }
     }
@@ -378,9 +395,7 @@ bool Autoplayer::HandlePanels() {
     for (AdsBonuses* bonuses : _index.All<AdsBonuses>()) {
         if (Shown(bonuses->Panel())) {
             _doing = "taking a bonus";
-            if (!TapOnce(bonuses->AdsButton())) {
-                TapOnce(bonuses->CloseButton());
-            }
+            TapVideoElsePlain(bonuses->AdsButton(), bonuses->CloseButton());
             return true;
         }
     }

@@ -112,6 +112,7 @@ private:
     void Walk();
     void SteerTowards(const ww::Vec3& point);
     bool TapOnce(const ww::ui::Button* button);
+    void TapVideoElsePlain(const ww::ui::Button* video, const ww::ui::Button* plain);
     void WatchProgress();
 
     ww::World& _world;
@@ -132,6 +133,7 @@ private:
     // thinking
     int _thinkCountdown = 0;
     double _tapReadyAt = 0.0;
+    int _videoTaps = 0;  // video taps in the panel up now that brought no video
     Goal _goal;
     std::vector<CarBoxing*> _bays;
     std::vector<ToolBox*> _boxes;
