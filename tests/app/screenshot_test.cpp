@@ -32,7 +32,7 @@ TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
     const std::filesystem::path png = dir / "TestScene.png";
     const std::filesystem::path out = dir / "out.log";
     const std::string command =
-        "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+        testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
         std::string(WRENCH_BINARY) + "' --scene TestScene --seconds 1 --seed 1 --stats --screenshot '" +
         png.string() + "' --data-dir '" + (dir / "data").string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());

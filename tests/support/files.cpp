@@ -24,4 +24,8 @@ std::string ReadAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string InVirtualScreen() {
+    return "flock /tmp/wrenchworks-virtual-screen.lock xvfb-run -a -s '-screen 0 1280x720x24' ";
+}
+
 }  // namespace testsupport

@@ -304,7 +304,7 @@ TEST(RenderScreenshot, DrawsLitShapesAShadowAndHudText) {
     }
     std::string display;
     if (OnPath("xvfb-run")) {
-        display = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+        display = testsupport::InVirtualScreen();
     } else if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no display and no xvfb-run";
     }
