@@ -60,6 +60,7 @@ constexpr int kManyNotes = 8;              // this many notes on a desk come bef
 constexpr int kPassiveBoxWorthAVisit = 15;
 constexpr int kMostScrollsPerVisit = 8;    // drags of an office list before the bot gives up on a row
 constexpr double kIdleSeconds = 10.0;      // nothing to do for this long: the building is idle
+constexpr float kBayPadReach = 2.5f;       // metres from a closed bay to the pad that opens it
 
 ww::Vec2 Flat(const ww::Vec3& v) {
     return ww::Vec2(v.x, v.z);
@@ -698,19 +699,27 @@ bool Autoplayer::FetchForBay(Goal& goal) {
     return true;
 }
 
-// The cheapest pad on the floor whose price the wallet holds.
+// The cheapest pad on the floor whose price the wallet holds. In a building with
+// no bay open yet nothing earns until one opens: a pad that opens a bay comes first.
 bool Autoplayer::BuySpot(Goal& goal) {
+    const bool bayFirst = _bays.empty();
     const ww::Object* best = nullptr;
     int bestPrice = INT_MAX;
+    bool bestOpensABay = false;
     for (const UnlockZone* spot : _index.All<UnlockZone>()) {
         const ww::Object& object = spot->GetObject();
         if (spot->Unlocked() || Avoided(&object)) {
             continue;
         }
         const int price = SpotPrice(object);
-        if (price <= Money() && price < bestPrice) {
+        if (price > Money()) {
+            continue;
+        }
+        const bool opensABay = bayFirst && OpensABay(object);
+        if ((opensABay && !bestOpensABay) || (opensABay == bestOpensABay && price < bestPrice)) {
             bestPrice = price;
             best = &object;
+            bestOpensABay = opensABay;
         }
     }
     if (!best) {
@@ -718,6 +727,36 @@ bool Autoplayer::BuySpot(Goal& goal) {
     }
     goal = {"buying " + best->Name() + " for " + std::to_string(bestPrice), best->Position(), 0.5f, best, true};
     return true;
+}
+
+// A pad on the floor in front of a bay not yet open: buying it opens the bay.
+bool Autoplayer::OpensABay(const ww::Object& spot) const {
+    for (const CarBoxing* bay : _index.All<CarBoxing>(true)) {
+        if (!bay->GetObject().ActiveInHierarchy() &&
+            FlatDistance(bay->GetObject().Position(), spot.Position()) < kBayPadReach) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a building left idle asks before it is worth the walk back: the cheapest
+// pad that opens a bay (cheaper things there earn nothing without one), else the
+// cheapest pad shown; INT_MAX when none is.
+int Autoplayer::IdleBuildingsNote() const {
+    int cheapest = INT_MAX;
+    int cheapestBay = INT_MAX;
+    for (const UnlockZone* spot : _index.All<UnlockZone>()) {
+        if (spot->Unlocked()) {
+            continue;
+        }
+        const int price = SpotPrice(spot->GetObject());
+        cheapest = std::min(cheapest, price);
+        if (OpensABay(spot->GetObject())) {
+            cheapestBay = std::min(cheapestBay, price);
+        }
+    }
+    return cheapestBay != INT_MAX ? cheapestBay : cheapest;
 }
 
 // Bundles and suitcases on the floor: the magnet takes bundles from a few metres.
@@ -805,13 +844,7 @@ bool Autoplayer::LeaveForMap(Goal& goal) {
     if (!idle) {
         _idleScenes.erase(_scene);
     } else {
-        int cheapest = INT_MAX;
-        for (const UnlockZone* spot : _index.All<UnlockZone>()) {
-            if (!spot->Unlocked()) {
-                cheapest = std::min(cheapest, SpotPrice(spot->GetObject()));
-            }
-        }
-        _idleScenes[_scene] = cheapest;
+        _idleScenes[_scene] = IdleBuildingsNote();
     }
     if (!NextBuildingAffordable() && !idle && !NewerBuildingAffordable() && !(boughtOut && WorthGoingElsewhere())) {
         return false;

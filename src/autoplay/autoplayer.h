@@ -84,6 +84,8 @@ private:
     bool CollectNotes(Goal& goal, int atLeast);
     bool FetchForBay(Goal& goal);
     bool BuySpot(Goal& goal);
+    bool OpensABay(const ww::Object& spot) const;
+    int IdleBuildingsNote() const;
     bool PickUpMoney(Goal& goal);
     bool EmptyPassiveBox(Goal& goal);
     bool VisitOffice(Goal& goal);

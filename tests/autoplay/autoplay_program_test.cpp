@@ -277,3 +277,28 @@ TEST_F(AutoplayProgram, WithTheSecondBuildingAffordableItGoesThereAndRepairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A garage with no bay open earns nothing: with the money for its first bay and a
+// little more, the bay is bought before the cheaper desk and office rows, which
+// would leave the wallet short of it.
+TEST_F(AutoplayProgram, InAGarageWithNoBayOpenTheBayIsBoughtFirst) {
+    if (!fs::exists(ContentFile("scenes/Building2.json"))) {
+        GTEST_SKIP() << "the second building is not in the game yet";
+    }
+    SaveData record = AfterTheTutorial();
+    record.Money = 2050;
+    record.Building2LeftPrice = 0;
+    record.CurrentBuildingId = 1;
+    record.CompleteTutorialMap = true;
+    record.FirstTimeTutorialMap = false;
+    SaveIn("data", record);
+    const nlohmann::json report = Autoplay("data", 120.0);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_FALSE(report["purchases"].empty()) << report.dump();
+    EXPECT_EQ(report["purchases"][0]["contentId"], "building2_zone1_boxing1") << report["purchases"].dump();
+    EXPECT_EQ(report["purchases"][0]["price"], 2000);
+}
+
+}  // namespace
