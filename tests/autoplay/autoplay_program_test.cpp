@@ -49,6 +49,17 @@ SaveData AfterTheTutorial() {
     return record;
 }
 
+// The second building bought and played in, the town map's lesson learnt.
+SaveData InTheSecondBuilding(int money) {
+    SaveData record = AfterTheTutorial();
+    record.Money = money;
+    record.Building2LeftPrice = 0;
+    record.CurrentBuildingId = 1;
+    record.CompleteTutorialMap = true;
+    record.FirstTimeTutorialMap = false;
+    return record;
+}
+
 class AutoplayProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -223,13 +234,7 @@ TEST_F(AutoplayProgram, ItBuysAndEntersTheThirdBuildingThenGoesBackToWork) {
     if (!fs::exists(ContentFile("scenes/Building3.json"))) {
         GTEST_SKIP() << "the third building is not in the game yet";
     }
-    SaveData record = AfterTheTutorial();
-    record.Money = 27500;
-    record.Building2LeftPrice = 0;
-    record.CurrentBuildingId = 1;
-    record.CompleteTutorialMap = true;
-    record.FirstTimeTutorialMap = false;
-    SaveIn("data", record);
+    SaveIn("data", InTheSecondBuilding(27500));
     const nlohmann::json report = Autoplay("data", kSanitized ? 200.0 : 300.0);
     ASSERT_TRUE(report.is_object());
     ASSERT_FALSE(report["purchases"].empty());
@@ -287,13 +292,7 @@ TEST_F(AutoplayProgram, InAGarageWithNoBayOpenTheBayIsBoughtFirst) {
     if (!fs::exists(ContentFile("scenes/Building2.json"))) {
         GTEST_SKIP() << "the second building is not in the game yet";
     }
-    SaveData record = AfterTheTutorial();
-    record.Money = 2050;
-    record.Building2LeftPrice = 0;
-    record.CurrentBuildingId = 1;
-    record.CompleteTutorialMap = true;
-    record.FirstTimeTutorialMap = false;
-    SaveIn("data", record);
+    SaveIn("data", InTheSecondBuilding(2050));
     const nlohmann::json report = Autoplay("data", 120.0);
     ASSERT_TRUE(report.is_object());
     ASSERT_FALSE(report["purchases"].empty()) << report.dump();
