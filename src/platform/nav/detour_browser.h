@@ -171,6 +171,8 @@ public:
     dtPolyRef getFirstPoly() const { return _path.empty() ? 0 : _path.front(); }
     const float* getPos() const { return _pos; }
     const float* getTarget() const { return _target; }
+    const dtPolyRef* getPath() const { return _path.data(); }
+    int getPathCount() const { return static_cast<int>(_path.size()); }
 
 private:
     void MergeMoved(const std::vector<dtPolyRef>& visited);

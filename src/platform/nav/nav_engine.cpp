@@ -257,6 +257,7 @@ void Engine::FreeMesh() {
     dtFreeNavMesh(_mesh);
     _query = nullptr;
     _mesh = nullptr;
+    ++_meshVersion;
 }
 
 void Engine::Build() {
@@ -310,6 +311,7 @@ void Engine::Build() {
 }
 
 void Engine::AddTile(const MeshInputs& inputs, TileCoord tile) {
+    ++_meshVersion;
     if (const dtTileRef old = _mesh->getTileRefAt(tile.x, tile.z, 0)) {
         _mesh->removeTile(old, nullptr, nullptr);
     }
@@ -557,6 +559,7 @@ bool Engine::Place(AgentState& state, const Vec3& position) {
     state.hasPath = false;
     state.cornerCount = 0;
     state.remaining = 0.0f;
+    state.cornersFrom.mesh = 0;
     return true;
 }
 
@@ -617,15 +620,43 @@ void Engine::ResetPath(NavAgent& agent) {
         state->hasPath = false;
         state->cornerCount = 0;
         state->remaining = 0.0f;
+        state->cornersFrom.mesh = 0;
     }
 }
 
+// Whether the corners were found from exactly the mesh, place and corridor the
+// agent has now (compared to the bit).
+bool Engine::CornersCurrent(const AgentState& state) const {
+    const AgentState::CornersFrom& from = state.cornersFrom;
+    const dtPathCorridor& corridor = state.corridor;
+    const auto same = [](const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; };
+    return from.mesh == _meshVersion && std::memcmp(&from.position, &state.position, sizeof(Vec3)) == 0 &&
+           same(from.corridorPos, corridor.getPos()) && same(from.target, corridor.getTarget()) &&
+           from.path.size() == static_cast<std::size_t>(corridor.getPathCount()) &&
+           std::equal(from.path.begin(), from.path.end(), corridor.getPath());
+}
+
+void Engine::NoteCornersFrom(AgentState& state) const {
+    AgentState::CornersFrom& from = state.cornersFrom;
+    const dtPathCorridor& corridor = state.corridor;
+    from.mesh = _meshVersion;
+    from.position = state.position;
+    std::memcpy(from.corridorPos, corridor.getPos(), sizeof(from.corridorPos));
+    std::memcpy(from.target, corridor.getTarget(), sizeof(from.target));
+    from.path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+}
+
 void Engine::UpdateCorners(AgentState& state) {
+    if (state.hasPath && CornersCurrent(state)) {
+        return;
+    }
     state.cornerCount = 0;
     state.remaining = 0.0f;
+    state.cornersFrom.mesh = 0;
     if (!state.hasPath) {
         return;
     }
+    NoteCornersFrom(state);
     state.cornerCount = state.corridor.findCorners(state.corners, state.cornerFlags, state.cornerPolys,
                                                    kMaxCorners, _query, &_filter);
     Vec3 from = state.position;
@@ -675,14 +706,27 @@ void Engine::Steer(AgentState& s) const {
     s.steerVelocity = direction * wanted;
 }
 
-std::vector<Rect> Engine::SteerAroundRects() const {
-    std::vector<Rect> rects;
-    for (const ObstacleEntry& entry : _obstacles) {
-        if (!entry.carve) {
-            rects.push_back(RectOf(*entry.obstacle));
+// An obstacle's rectangle is worked out again only when its pose or box changed.
+const std::vector<Rect>& Engine::SteerAroundRects() {
+    _rects.clear();
+    for (ObstacleEntry& entry : _obstacles) {
+        if (entry.carve) {
+            continue;
         }
+        const NavObstacle& obstacle = *entry.obstacle;
+        const std::uint64_t pose = obstacle.GetObject().PoseVersion();
+        if (!entry.rectKnown || pose != entry.rectPose ||
+            std::memcmp(&obstacle.Center(), &entry.rectCenter, sizeof(Vec3)) != 0 ||
+            std::memcmp(&obstacle.Size(), &entry.rectSize, sizeof(Vec3)) != 0) {
+            entry.rect = RectOf(obstacle);
+            entry.rectKnown = true;
+            entry.rectPose = pose;
+            entry.rectCenter = obstacle.Center();
+            entry.rectSize = obstacle.Size();
+        }
+        _rects.push_back(entry.rect);
     }
-    return rects;
+    return _rects;
 }
 
 void Engine::Avoid(AgentState& s, const std::vector<Rect>& rects) {
@@ -880,7 +924,7 @@ void Engine::Step(float deltaTime) {
         }
         Steer(*state);
     }
-    const std::vector<Rect> rects = SteerAroundRects();
+    const std::vector<Rect>& rects = SteerAroundRects();
     for (auto& state : _agents) {
         Avoid(*state, rects);
     }

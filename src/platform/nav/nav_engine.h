@@ -87,6 +87,15 @@ struct AgentState {
     unsigned char cornerFlags[kMaxCorners] = {};
     dtPolyRef cornerPolys[kMaxCorners] = {};
     std::uint64_t writtenPose = ~std::uint64_t{0};
+    // What the corners above were found from: the mesh, the agent's place and its
+    // corridor. The same inputs find the same corners, so they are not looked up again.
+    struct CornersFrom {
+        std::uint64_t mesh = 0;  // 0: never found
+        Vec3 position{0.0f};
+        float corridorPos[3] = {};
+        float target[3] = {};
+        std::vector<dtPolyRef> path;
+    } cornersFrom;
 };
 
 // A rectangle in x/z that agents steer around and are pushed out of.
@@ -141,6 +150,12 @@ private:
         bool carved = false;  // its footprint is cut into the current mesh
         Footprint footprint;
         std::uint64_t pose = 0;
+        // A steered-around obstacle's rectangle, and the pose and box it was worked out from.
+        Rect rect;
+        bool rectKnown = false;
+        std::uint64_t rectPose = 0;
+        Vec3 rectCenter{0.0f};
+        Vec3 rectSize{0.0f};
     };
 
     MeshInputs GatherInputs() const;
@@ -155,6 +170,8 @@ private:
     void AfterMeshChange();
     bool Place(AgentState& state, const Vec3& position);
     void UpdateCorners(AgentState& state);
+    bool CornersCurrent(const AgentState& state) const;
+    void NoteCornersFrom(AgentState& state) const;
     void SyncMovedObject(AgentState& state);
     void Steer(AgentState& state) const;
     void Avoid(AgentState& state, const std::vector<Rect>& rects);
@@ -162,7 +179,7 @@ private:
     void ResolveCollisions(const std::vector<Rect>& rects);
     void Commit(AgentState& state, float deltaTime);
     float FloorHeight(const Vec3& onMesh) const;
-    std::vector<Rect> SteerAroundRects() const;
+    const std::vector<Rect>& SteerAroundRects();
 
     World& _world;
     std::vector<NavSurface*> _surfaces;
@@ -173,6 +190,7 @@ private:
     std::set<TileCoord> _dirtyTiles;
 
     dtNavMesh* _mesh = nullptr;
+    std::uint64_t _meshVersion = 1;  // bumped whenever a tile or the whole mesh changes
     dtNavMeshQuery* _query = nullptr;
     dtObstacleAvoidanceQuery* _avoidance = nullptr;
     dtObstacleAvoidanceParams _avoidanceParams{};
@@ -186,6 +204,7 @@ private:
     // car parks in a bay and leaves it again, and the bay's tiles come back to the
     // same few states, each built once. Oldest forgotten first.
     std::map<std::vector<std::uint32_t>, std::vector<unsigned char>> _keptTiles;
+    std::vector<Rect> _rects;  // this frame's steered-around rectangles, reused each frame
     std::vector<std::pair<float, const AgentState*>> _near;  // an agent's neighbours, reused each frame
     std::deque<std::vector<std::uint32_t>> _keptOrder;
 };
