@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
@@ -55,6 +56,44 @@ ww::Vec3 RaysHigh(const ww::Vec3& point, const ww::Vec3& ahead, const ww::Vec3& 
     return RaysCorner(point, ahead, right, footprint, true);
 }
 
+// Where the rays go over a footprint, in metres across and along: the answer is
+// whether any ray hits, whatever the order, so the middle goes first, where a car
+// still standing on the spot is found at once (a zone asks every frame).
+std::vector<ww::Vec2> LaidRayGrid(const SpawnPoint::Footprint& footprint) {
+    std::vector<ww::Vec2> grid;
+    for (const float along : Steps(footprint.minZ, footprint.maxZ)) {
+        for (const float across : Steps(footprint.minX, footprint.maxX)) {
+            grid.emplace_back(across, along);
+        }
+    }
+    const ww::Vec2 middle((footprint.minX + footprint.maxX) * 0.5f, (footprint.minZ + footprint.maxZ) * 0.5f);
+    std::stable_sort(grid.begin(), grid.end(), [&middle](const ww::Vec2& a, const ww::Vec2& b) {
+        return glm::dot(a - middle, a - middle) < glm::dot(b - middle, b - middle);
+    });
+    return grid;
+}
+
+// The grid of a footprint, laid out once: the zones ask with the same few
+// footprints every frame. (Per thread, like the scenes' reading.)
+const std::vector<ww::Vec2>& RayGrid(const SpawnPoint::Footprint& footprint) {
+    struct Laid {
+        SpawnPoint::Footprint footprint;
+        std::vector<ww::Vec2> grid;
+    };
+    constexpr std::size_t kKept = 16;
+    static thread_local std::vector<Laid> laid;
+    for (const Laid& known : laid) {
+        if (std::memcmp(&known.footprint, &footprint, sizeof(footprint)) == 0) {
+            return known.grid;
+        }
+    }
+    if (laid.size() >= kKept) {
+        laid.erase(laid.begin());
+    }
+    laid.push_back({footprint, LaidRayGrid(footprint)});
+    return laid.back().grid;
+}
+
 }  // namespace
 
 SpawnPoint::Footprint SpawnPoint::FootprintOf(const ww::Object& carTemplate) {
@@ -104,19 +143,7 @@ bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point, const ww::Vec3
     if (!physics.AnyBoundsIn(RaysLow(point, ahead, right, footprint), RaysHigh(point, ahead, right, footprint))) {
         return false;
     }
-    // The answer is whether any ray hits, whatever the order: the middle first, where
-    // a car still standing on the spot is found at once (a zone asks every frame).
-    std::vector<ww::Vec2> grid;
-    for (const float along : Steps(footprint.minZ, footprint.maxZ)) {
-        for (const float across : Steps(footprint.minX, footprint.maxX)) {
-            grid.emplace_back(across, along);
-        }
-    }
-    const ww::Vec2 middle((footprint.minX + footprint.maxX) * 0.5f, (footprint.minZ + footprint.maxZ) * 0.5f);
-    std::stable_sort(grid.begin(), grid.end(), [&middle](const ww::Vec2& a, const ww::Vec2& b) {
-        return glm::dot(a - middle, a - middle) < glm::dot(b - middle, b - middle);
-    });
-    for (const ww::Vec2& at : grid) {
+    for (const ww::Vec2& at : RayGrid(footprint)) {
         if (RayHits(physics, point + ahead * at.y + right * at.x)) {
             return true;
         }

@@ -200,15 +200,16 @@ int Animator::ParameterIndex(std::string_view name, ParameterType type) {
         return -1;
     }
     const int index = _desc->FindParameter(name);
-    const std::string where = "Animator on " + GetObject().Path() + ": controller \"" + _desc->name + "\"";
+    // Game code sets parameters every frame: the message is only put together for a report.
+    const auto where = [&] { return "Animator on " + GetObject().Path() + ": controller \"" + _desc->name + "\""; };
     if (index < 0) {
         ReportOnce("parameter " + std::string(name),
-                   where + " has no parameter \"" + std::string(name) + "\"");
+                   where() + " has no parameter \"" + std::string(name) + "\"");
         return -1;
     }
     if (_desc->parameters[static_cast<std::size_t>(index)].type != type) {
         ReportOnce("parameter type " + std::string(name),
-                   where + ": parameter \"" + std::string(name) + "\" is not a " + TypeName(type));
+                   where() + ": parameter \"" + std::string(name) + "\" is not a " + TypeName(type));
         return -1;
     }
     return index;
@@ -624,9 +625,10 @@ void AnimationSystem::Remove(Animator& animator) {
 }
 
 void AnimationSystem::FrameTick(float deltaTime) {
-    // Events may switch animators on and off: walk a copy.
-    const std::vector<Ref<Animator>> animators = _animators;
-    for (const Ref<Animator>& animator : animators) {
+    // Events may switch animators on and off: walk a copy (kept, so that its room is
+    // not asked for again every frame).
+    _walking = _animators;
+    for (const Ref<Animator>& animator : _walking) {
         if (Animator* a = animator.Get(); a && a->IsActiveAndEnabled()) {
             a->Advance(deltaTime);
         }

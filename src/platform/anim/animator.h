@@ -109,6 +109,7 @@ public:
 
 private:
     std::vector<Ref<Animator>> _animators;
+    std::vector<Ref<Animator>> _walking;  // FrameTick's copy of the list
 };
 
 }  // namespace ww

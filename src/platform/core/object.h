@@ -33,12 +33,20 @@ T* ComponentAs(Component* component) {
             const std::type_info* type;
             std::ptrdiff_t offset;
         };
-        // Per thread: scenes are read on a worker thread.
+        // Per thread: scenes are read on a worker thread. A small table by the type's
+        // address answers most asks at once; the list behind it holds every class met.
+        constexpr std::size_t kSlots = 64;
+        static thread_local Known slots[kSlots];
         static thread_local std::vector<Known> known;
         const std::type_info* type = &typeid(*component);
         char* const base = reinterpret_cast<char*>(component);
+        Known& slot = slots[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+        if (slot.type == type) {
+            return slot.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + slot.offset);
+        }
         for (const Known& k : known) {
             if (k.type == type) {
+                slot = k;
                 return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
             }
         }
@@ -46,6 +54,7 @@ T* ComponentAs(Component* component) {
         using Plain = std::remove_cv_t<T>;
         const char* const castBytes = reinterpret_cast<const char*>(const_cast<Plain*>(cast));
         known.push_back({type, cast ? castBytes - base : kNotA});
+        slot = known.back();
         return cast;
     }
 }
