@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
@@ -83,37 +84,43 @@ public:
     void Run() {
         _ui._drawList.clear();
         _ui._hits.clear();
-        for (Canvas* canvas : OrderedCanvases()) {
-            LayCanvas(*canvas);
+        for (const Ordered& entry : OrderedCanvases()) {
+            LayCanvas(*entry.canvas, entry);
         }
     }
 
 private:
-    std::vector<Canvas*> OrderedCanvases() const {
-        std::vector<Canvas*> screen;
-        std::vector<std::pair<float, Canvas*>> world;
+    // A canvas in drawing order; a world canvas with where its object was and where
+    // that came out on the screen, so that laying it out need not project it again.
+    struct Ordered {
+        Canvas* canvas = nullptr;
+        Vec3 position{0.0f};
+        Vec3 projected{0.0f};
+    };
+
+    std::vector<Ordered> OrderedCanvases() const {
+        std::vector<Ordered> screen;
+        std::vector<Ordered> world;
         for (const Ref<Canvas>& ref : _ui._canvases) {
             Canvas* canvas = ref.Get();
             if (!canvas || !canvas->IsActiveAndEnabled() || IsNested(*canvas)) {
                 continue;
             }
             if (canvas->Mode() == CanvasMode::world) {
-                world.emplace_back(_ui.WorldToScreen(canvas->GetObject().Position()).z, canvas);
+                const Vec3 position = canvas->GetObject().Position();
+                world.push_back({canvas, position, _ui.WorldToScreen(position)});
             } else {
-                screen.push_back(canvas);
+                screen.push_back({canvas});
             }
         }
         // World canvases lie under the screen HUD, the farthest first.
         std::stable_sort(world.begin(), world.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::stable_sort(screen.begin(), screen.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-        std::vector<Canvas*> ordered;
-        for (const auto& entry : world) {
-            ordered.push_back(entry.second);
-        }
-        ordered.insert(ordered.end(), screen.begin(), screen.end());
-        return ordered;
+                         [](const Ordered& a, const Ordered& b) { return a.projected.z > b.projected.z; });
+        std::stable_sort(screen.begin(), screen.end(), [](const Ordered& a, const Ordered& b) {
+            return a.canvas->SortOrder() < b.canvas->SortOrder();
+        });
+        world.insert(world.end(), screen.begin(), screen.end());
+        return world;
     }
 
     static bool IsNested(const Canvas& canvas) {
@@ -137,7 +144,7 @@ private:
         return std::min(area.x / laid.x, area.y / laid.y);
     }
 
-    void LayCanvas(Canvas& canvas) {
+    void LayCanvas(Canvas& canvas, const Ordered& ordered) {
         Object& object = canvas.GetObject();
         const Vec2 screen = _ui.ScreenSize();
         const float screenScale = FitScale(canvas._referenceResolution, screen);
@@ -155,7 +162,10 @@ private:
             place.pivot = Vec2(0.0f);
             PinScreenCanvas(object, areaScale, reserved);
         } else {
-            const Vec3 projected = _ui.WorldToScreen(object.Position());
+            const Vec3 position = object.Position();
+            const Vec3 projected = std::memcmp(&position, &ordered.position, sizeof(Vec3)) == 0
+                                       ? ordered.projected
+                                       : _ui.WorldToScreen(position);
             canvas._scaleFactor = screenScale * canvas._worldScale;
             canvas._culled = projected.z <= 0.0f;
             place.frame.origin = Flat(projected);
