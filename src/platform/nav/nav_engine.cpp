@@ -816,33 +816,25 @@ void Engine::Integrate(AgentState& s, float deltaTime) const {
 void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
     constexpr int kIterations = 4;
     constexpr float kResolveFactor = 0.7f;
-    // What the pushes need of every agent, side by side (the agents themselves are
-    // scattered over the heap, and every pair is looked at four times a frame).
-    std::vector<Body>& bodies = _bodies;
-    bodies.clear();
-    for (const auto& state : _agents) {
-        bodies.push_back({state->position, Vec3(0.0f), state->agent->_radius, state->agent->_avoidancePriority,
-                          state->serial, state->onMesh});
-    }
     for (int iteration = 0; iteration < kIterations; ++iteration) {
-        for (Body& a : bodies) {
-            a.push = Vec3(0.0f);
-            if (!a.onMesh) {
+        for (auto& a : _agents) {
+            a->push = Vec3(0.0f);
+            if (!a->onMesh) {
                 continue;
             }
             float weight = 0.0f;
-            for (const Body& b : bodies) {
-                if (&a == &b || !b.onMesh) {
+            for (const auto& b : _agents) {
+                if (a == b || !b->onMesh) {
                     continue;
                 }
-                const int pa = a.priority;
-                const int pb = b.priority;
+                const int pa = a->agent->_avoidancePriority;
+                const int pb = b->agent->_avoidancePriority;
                 const float share = pa < pb ? 0.0f : (pa > pb ? 1.0f : 0.5f);
                 if (share == 0.0f) {
                     continue;
                 }
-                const Vec3 diff = Flat(a.position - b.position);
-                const float reach = a.radius + b.radius;
+                const Vec3 diff = Flat(a->position - b->position);
+                const float reach = a->agent->_radius + b->agent->_radius;
                 // Apart along one axis is apart: the length is never below either side.
                 if (std::fabs(diff.x) >= reach || std::fabs(diff.z) >= reach) {
                     continue;
@@ -854,30 +846,27 @@ void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
                 // Exactly on top of each other (workers warped to one spawn point):
                 // split sideways, the earlier registered to the right.
                 const Vec3 away =
-                    distance > 1e-4f ? diff / distance : (a.serial < b.serial ? math::kRight : -math::kRight);
-                a.push += away * ((reach - distance) * share);
+                    distance > 1e-4f ? diff / distance : (a->serial < b->serial ? math::kRight : -math::kRight);
+                a->push += away * ((reach - distance) * share);
                 weight += 1.0f;
             }
             for (const Rect& rect : rects) {
-                if (ClearOfRect(rect, a.position, a.radius)) {
+                if (ClearOfRect(rect, a->position, a->agent->_radius)) {
                     continue;
                 }
-                const Vec3 out = PushOutOfRect(rect, a.position, a.radius);
+                const Vec3 out = PushOutOfRect(rect, a->position, a->agent->_radius);
                 if (out != Vec3(0.0f)) {
-                    a.push += out;
+                    a->push += out;
                     weight += 1.0f;
                 }
             }
             if (weight > 0.0f) {
-                a.push *= kResolveFactor / weight;
+                a->push *= kResolveFactor / weight;
             }
         }
-        for (Body& a : bodies) {
-            a.position += a.push;
+        for (auto& a : _agents) {
+            a->position += a->push;
         }
-    }
-    for (std::size_t i = 0; i < _agents.size(); ++i) {
-        _agents[i]->position = bodies[i].position;
     }
 }
 

@@ -80,6 +80,7 @@ struct AgentState {
     Vec3 velocity{0.0f};
     Vec3 desiredVelocity{0.0f};
     Vec3 steerVelocity{0.0f};  // before avoidance
+    Vec3 push{0.0f};
     float remaining = 0.0f;
     int cornerCount = 0;
     float corners[kMaxCorners * 3] = {};
@@ -203,16 +204,6 @@ private:
     // car parks in a bay and leaves it again, and the bay's tiles come back to the
     // same few states, each built once. Oldest forgotten first.
     std::map<std::vector<std::uint32_t>, std::vector<unsigned char>> _keptTiles;
-    // An agent as the push-apart sees it.
-    struct Body {
-        Vec3 position{0.0f};
-        Vec3 push{0.0f};
-        float radius = 0.0f;
-        int priority = 0;
-        std::uint64_t serial = 0;
-        bool onMesh = false;
-    };
-    std::vector<Body> _bodies;  // reused each frame
     std::vector<Rect> _rects;  // this frame's steered-around rectangles, reused each frame
     std::vector<std::pair<float, const AgentState*>> _near;  // an agent's neighbours, reused each frame
     std::deque<std::vector<std::uint32_t>> _keptOrder;
