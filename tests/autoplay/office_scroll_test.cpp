@@ -19,14 +19,10 @@ constexpr const char* kSpeedBuy = "/OfficeHud/Panel/Window/WorkersPage/Scroll/Co
 class AutoplayOffice : public progression_test::ProgressionTest {
 protected:
     AutoplayOffice() {
+        PastTheLessonsWith(600);
         SaveData& data = SaveManager::Data();
-        data.FirstGame = false;
-        data.CompleteTutorial = true;
-        data.TutorialStage = 1000000;
-        data.Money = 600;
         std::fill(data.Zone1UnlockWorkers.begin(), data.Zone1UnlockWorkers.end(), true);
         data.UpgradeWorkersPickUpMoney = true;
-        GameLinks::ClearPlayer(&_player);
     }
     void Play(double seconds) {
         const double until = ww::Time::TimeSinceStart() + seconds;

@@ -13,13 +13,8 @@ namespace {
 class RunReportPurchases : public progression_test::ProgressionTest {
 protected:
     RunReportPurchases() {
-        SaveData& data = SaveManager::Data();
-        data.FirstGame = false;
-        data.CompleteTutorial = true;
-        data.TutorialStage = 1000000;
-        data.Money = 100;
-        data.LeftPriceToUnlockCarBoxing1[0] = 2;  // 3 of its 5 were paid before the last quit
-        GameLinks::ClearPlayer(&_player);         // the scene's mechanic throws the bundles
+        PastTheLessonsWith(100);  // the scene's mechanic throws the bundles
+        SaveManager::Data().LeftPriceToUnlockCarBoxing1[0] = 2;  // 3 of its 5 were paid before the last quit
     }
 
     void Play(double seconds) {

@@ -16,14 +16,7 @@ namespace {
 
 class AutoplaySuitcase : public progression_test::ProgressionTest {
 protected:
-    AutoplaySuitcase() {
-        SaveData& data = SaveManager::Data();
-        data.FirstGame = false;
-        data.CompleteTutorial = true;
-        data.TutorialStage = 1000000;
-        data.Money = 0;
-        GameLinks::ClearPlayer(&_player);
-    }
+    AutoplaySuitcase() { PastTheLessonsWith(0); }
     // Shows a 150 suitcase, lets the bot answer it for up to 20 game seconds and
     // gives the wallet after, or -1 when the panel was still up.
     int AnswerASuitcase(bool videoReady) {

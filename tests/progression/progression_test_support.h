@@ -46,6 +46,18 @@ protected:
         GameLinks::ClearPlayer(&_player);
     }
 
+    // A saved game past the first building's lessons with this money in the
+    // wallet, and the scene's own mechanic as the player (a bot or an input
+    // script steers it) instead of the standing one.
+    void PastTheLessonsWith(int money) {
+        SaveData& data = SaveManager::Data();
+        data.FirstGame = false;
+        data.CompleteTutorial = true;
+        data.TutorialStage = 1000000;
+        data.Money = money;
+        GameLinks::ClearPlayer(&_player);
+    }
+
     // Loads the objects as a scene, with the money pool beside them, and runs the
     // first frame, so that everything has started.
     void LoadScene(Json objects) {
