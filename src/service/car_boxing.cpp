@@ -82,13 +82,16 @@ void CarBoxing::SetCar(Car* car) {
     if (!car) {
         return;
     }
+    // The driver is out before the bay can ask for anything: a job without a
+    // set-up animation asks at once, and a player standing in the bay with the
+    // item repairs the car there and then; the driver must be there to be told.
+    if (!car->DropSuitcase()) {
+        MakeDriver(*car);
+    }
     if (CarBoxingAnimator* animator = _animator.Get()) {
         animator->PlaySetCar(car);
     } else {
         OnCarReadyToRepair();
-    }
-    if (!car->DropSuitcase()) {
-        MakeDriver(*car);
     }
 }
 
@@ -157,10 +160,11 @@ void CarBoxing::RequestPortableObject(Porter* porter) {
     if (!porter) {
         return;
     }
+    // A player is listed for as long as he stands here, whatever the bay needs
+    // now: he hands over now if he can, and again whenever the bay asks next.
     if (porter->Identefier() == Character::Identefier::player) {
-        if (!_needTool) {
+        if (!IsWaiting(*porter)) {
             _waitingPorters.emplace_back(porter);
-            return;
         }
         TryHandOver(*porter);
         return;
@@ -170,6 +174,11 @@ void CarBoxing::RequestPortableObject(Porter* porter) {
     if (_needTool && bot && bot == _worker.Get()) {
         TryHandOver(*porter);
     }
+}
+
+bool CarBoxing::IsWaiting(const Porter& porter) const {
+    return std::any_of(_waitingPorters.begin(), _waitingPorters.end(),
+                       [&porter](const ww::Ref<Porter>& waiting) { return waiting.Get() == &porter; });
 }
 
 void CarBoxing::CancelRequestPortableObject(Porter* porter) {
@@ -252,9 +261,14 @@ void CarBoxing::PlayConfetti() {
 void CarBoxing::OnCarReadyToExit() {
     // Cars with a driver wait for the driver to come back from paying. A car
     // whose driver never stepped out (the bay has none to give it) would
-    // otherwise hold the bay for good: it leaves like a suitcase car.
+    // otherwise hold the bay for good: it leaves like a suitcase car. A late
+    // call (the driver was back before the clip ended) finds the bay let go
+    // already, or a next car not yet repaired, and lets nothing go twice.
     const Car* car = _activeCar.Get();
-    if (car && (car->DropSuitcase() || !_carDriver)) {
+    if (!car || _isEmpty || car->RepairElements() > 0) {
+        return;
+    }
+    if (car->DropSuitcase() || !_carDriver) {
         ReleaseCar();
     }
 }

@@ -81,6 +81,7 @@ private:
     ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
     void MakeDriver(const Car& car);
     bool TryHandOver(Porter& porter);
+    bool IsWaiting(const Porter& porter) const;
     Cash* ZoneCash() const;
     void PartRepair(Car& car);
     void FullRepair(Car& car, const Porter& porter);
@@ -107,6 +108,6 @@ private:
     ww::Ref<Car> _activeCar;
     ww::Ref<BotController> _worker;
     ww::Ref<ww::Object> _carDriver;
-    std::vector<ww::Ref<Porter>> _waitingPorters;  // player stacks in the bay before it needed an item
+    std::vector<ww::Ref<Porter>> _waitingPorters;  // the player stacks standing in the bay
     bool _isEmpty = false;
 };

@@ -79,9 +79,9 @@ TEST_F(Building1Repair, TheMechanicFetchesOilAndRepairsTheCarThatNeedsIt) {
     EXPECT_GT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 3.0f) << "the car has left the bay";
     PlayUntil(90.0);
     EXPECT_FALSE(car) << "the car reached the end of the way out";
-    // The mechanic came in while the bay was waiting, so the next car is not
-    // served without stepping out and in again.
-    EXPECT_EQ(Held(), (std::vector<PortableType>(2, PortableType::oil)));
+    // The mechanic stays in the bay: the next cars that need oil are served from
+    // his hands without his stepping out and in again.
+    EXPECT_LT(Held().size(), 2u);
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 

@@ -195,23 +195,44 @@ TEST_F(BayTest, APlayerStandingInTheBayIsServedOnceItIsReadyAndStaysForTheNextIt
     EXPECT_EQ(fixedByPlayer, 1);
 }
 
-TEST_F(BayTest, AStackWithoutTheItemGivesNothingAndIsNotRemembered) {
+TEST_F(BayTest, AStackWithoutTheItemGivesNothingButIsServedOnceItHasIt) {
     _bay->SetUnlock(true, true);
     Car* car = ArriveWith(PortableType::paintGreen, true);
     car->SetRepairElements(2);
-    Porter* empty = roads_test::MakeCarrier(_world, Character::Identefier::player, {PortableType::paintRed});
-    _bay->RequestPortableObject(empty);
+    Porter* player = roads_test::MakeCarrier(_world, Character::Identefier::player, {PortableType::paintRed});
+    _bay->RequestPortableObject(player);
     EXPECT_TRUE(_bay->NeedTool()) << "the bay keeps waiting";
-    EXPECT_EQ(empty->ItemsInHands(), 1);
+    EXPECT_EQ(player->ItemsInHands(), 1);
 
     // Someone else brings the paint; when the car asks again the first stack,
-    // which meanwhile got the paint, is not served: it stepped in while the bay waited.
+    // which meanwhile got the paint and still stands in the bay, hands it over.
     HandOver(_world, *_bay);
-    empty->AddPortableObject(roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::paintGreen})
-                                 ->TakeObject(PortableType::paintGreen));
+    player->AddPortableObject(roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::paintGreen})
+                                  ->TakeObject(PortableType::paintGreen));
     _bay->OnCarReadyToRepair();
-    EXPECT_EQ(car->RepairElements(), 1);
-    EXPECT_EQ(empty->ItemsInHands(), 2);
+    EXPECT_EQ(car->RepairElements(), 0);
+    EXPECT_EQ(player->ItemsInHands(), 1);
+
+    // Gone from the bay: the next car is not served from his hands.
+    _bay->CancelRequestPortableObject(player);
+    EXPECT_EQ(_bay->WaitingPorterCount(), 0);
+}
+
+// The driver is back before the finishing clip ends: the late exit call lets
+// nothing go twice, and the next car is not sent away unrepaired.
+TEST_F(BayTest, ALateExitCallLetsNothingGoTwice) {
+    GiveBayAnimation();
+    _bay->SetCarDriverTemplate(ww::Template(_world.CreateTemplateObject("Driver"), "Driver"));
+    _bay->SetUnlock(true, true);
+    ArriveWith(PortableType::wheel, false);
+    RunSeconds(0.6f);
+    HandOver(_world, *_bay);
+    _bay->OnDriverComeBack();
+    EXPECT_EQ(_exits, 1);
+    ArriveWith(PortableType::paintRed, true);
+    RunSeconds(2.0f);
+    EXPECT_EQ(_exits, 1) << "the lift's late call";
+    EXPECT_TRUE(_bay->NeedTool()) << "the next car waits for its paint";
 }
 
 TEST_F(BayTest, OnlyTheBaysOwnWorkerHandsOver) {
