@@ -199,6 +199,55 @@ TEST_F(InputTest, KeysSteerTheMarkedDragAreaNotALaterOne) {
     EXPECT_FALSE(seen.empty());
 }
 
+// At three frames a second a short tap's press and release come in one frame:
+// the key stays down for the physics steps (0.02 s) its tap lasted, at least one,
+// though they run on into the next frame; a tap of unknown moments lasts 0.1 s.
+TEST_F(InputTest, AKeyTapWithinOneFrameHoldsTheKeyForItsLength) {
+    const struct {
+        const char* name;
+        double down;
+        double up;
+        std::uint64_t steps;
+    } taps[] = {
+        {"0.15 s", 10.0, 10.15, 8},          {"0.3 s", 20.0, 20.3, 15},
+        {"a millisecond", 30.0, 30.001, 1},  {"unknown moments", kUnknownTime, kUnknownTime, 5},
+        {"0.5 s, past its frame", 40.0, 40.5, 25},
+    };
+    std::uint64_t begunAt = 0;
+    std::uint64_t endedAt = 0;
+    joystick->OnBeginDrag.Subscribe([&](const ui::PointerEvent&) { begunAt = world.GetTime().physicsStepCount; });
+    joystick->OnEndDrag.Subscribe([&](const ui::PointerEvent&) { endedAt = world.GetTime().physicsStepCount; });
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.name);
+        endedAt = 0;
+        input.Inject(KeyDown{Key::d}, tap.down);
+        input.Inject(KeyUp{Key::d}, tap.up);
+        world.RunFrame(1.0f / 3.0f);
+        world.RunFrame(1.0f / 3.0f);
+        ASSERT_NE(endedAt, 0u) << "the tap ended";
+        EXPECT_EQ(endedAt - begunAt, tap.steps);
+        EXPECT_FALSE(input.KeyHeld(Key::d));
+        EXPECT_FALSE(input.Steering());
+    }
+}
+
+// A tap while the game stands still moves nothing later: it ends with the next
+// frame, before the game goes on.
+TEST_F(InputTest, ATapWhileTheGameStandsStillEndsWithTheNextFrame) {
+    world.GetTime().pauseHolds = 1;
+    input.Inject(KeyDown{Key::a}, 5.0);
+    input.Inject(KeyUp{Key::a}, 5.2);
+    Frames(1);
+    EXPECT_TRUE(input.Steering());
+    Frames(1);
+    EXPECT_FALSE(input.KeyHeld(Key::a));
+    EXPECT_FALSE(input.Steering());
+    world.GetTime().pauseHolds = 0;
+    seen.clear();
+    Frames(3);
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(InputTest, KeyStateIgnoresRepeatsAndReportsPresses) {
     int downs = 0;
     input.OnKeyDown.Subscribe([&](Key key) { downs += key == Key::escape ? 1 : 0; });

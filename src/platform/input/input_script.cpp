@@ -268,12 +268,14 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::vector<st
 void InputScriptPlayer::Play(InputScript script) {
     _script = std::move(script);
     _next = 0;
-    _startTime = _world.GetTime().time;
+    _startTime = _world.GetTime().unscaledTime;
 }
 
 // Runs before the frame's input step, so what is due is delivered in this frame.
+// The script keeps the player's time, which goes on while the game stands still
+// (the pause menu, an advertisement card): its taps reach them as a hand would.
 void InputScriptPlayer::BeginFrame() {
-    const double now = _world.GetTime().time - _startTime;
+    const double now = _world.GetTime().unscaledTime - _startTime;
     const auto& steps = _script.Steps();
     while (_next < steps.size() && steps[_next].time <= now + 1e-9) {
         Inject(steps[_next]);
@@ -291,19 +293,19 @@ void InputScriptPlayer::Inject(const ScriptStep& step) {
     InputSystem& input = _world.System<InputSystem>();
     switch (step.action) {
         case ScriptStep::Action::press:
-            input.Inject(PointerDown{step.pointerId, Point(step)});
+            input.Inject(PointerDown{step.pointerId, Point(step)}, step.time);
             break;
         case ScriptStep::Action::move:
-            input.Inject(PointerMove{step.pointerId, Point(step)});
+            input.Inject(PointerMove{step.pointerId, Point(step)}, step.time);
             break;
         case ScriptStep::Action::release:
-            input.Inject(PointerUp{step.pointerId, Point(step)});
+            input.Inject(PointerUp{step.pointerId, Point(step)}, step.time);
             break;
         case ScriptStep::Action::keyDown:
-            input.Inject(KeyDown{step.key});
+            input.Inject(KeyDown{step.key}, step.time);
             break;
         case ScriptStep::Action::keyUp:
-            input.Inject(KeyUp{step.key});
+            input.Inject(KeyUp{step.key}, step.time);
             break;
         case ScriptStep::Action::click: {
             const Object* object = _world.FindByPath(step.target);
@@ -314,8 +316,8 @@ void InputScriptPlayer::Inject(const ScriptStep& step) {
                 break;
             }
             const Vec2 centre = widget->Rect().Center();
-            input.Inject(PointerDown{step.pointerId, centre});
-            input.Inject(PointerUp{step.pointerId, centre});
+            input.Inject(PointerDown{step.pointerId, centre}, step.time);
+            input.Inject(PointerUp{step.pointerId, centre}, step.time);
             break;
         }
         case ScriptStep::Action::quit:

@@ -16,9 +16,12 @@
 //   9      click      HUD/DropButton   a tap on the centre of that HUD element (a path)
 //   12     quit                        asks the game to quit
 //
-// Times are seconds of game time since the script started; a step is delivered
-// at the start of the first frame whose time has reached it, and steps keep the
-// order of the file. Positions are screen pixels from the bottom-left, or
+// Times are seconds of the player's time since the script started: game time,
+// except that it goes on while the game stands still (the pause menu, an
+// advertisement card), as a person's hands do. A step is delivered at the start
+// of the first frame whose time has reached it, and steps keep the order of the
+// file; each event carries its step's time, so a press and a release that fall
+// within one frame keep their length. Positions are screen pixels from the bottom-left, or
 // percentages of the screen ("50%"). Pointer steps use finger 1; add
 // "pointer N" at the end for another (0 is the mouse).
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string>
+#include <type_traits>
 
+#include "platform/core/time.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
@@ -59,6 +62,20 @@ constexpr Steer kSteeringKeys[] = {
     {Key::a, {-1.0f, 0.0f}}, {Key::left, {-1.0f, 0.0f}}, {Key::d, {1.0f, 0.0f}},  {Key::right, {1.0f, 0.0f}},
 };
 
+bool IsSteeringKey(Key key) {
+    return std::any_of(std::begin(kSteeringKeys), std::end(kSteeringKeys),
+                       [key](const Steer& steer) { return steer.key == key; });
+}
+
+// How long a press held its key, from the moments of its press and release; a
+// tap always lasts at least one physics step.
+float TapSeconds(double downAt, double upAt) {
+    if (downAt < 0.0 || upAt < 0.0 || upAt < downAt) {
+        return InputSystem::kTapWithoutTime;
+    }
+    return std::max(static_cast<float>(upAt - downAt), Time::kFixedStep);
+}
+
 }  // namespace
 
 const char* KeyName(Key key) {
@@ -87,9 +104,9 @@ InputSystem::~InputSystem() {
     _world.OnInput.UnsubscribeAll(this);
 }
 
-void InputSystem::Inject(const InputEvent& event) {
+void InputSystem::Inject(const InputEvent& event, double at) {
     OnInjected.Raise(event);
-    _queue.push_back(event);
+    _queue.push_back({event, at});
 }
 
 void InputSystem::BeginFrame() {
@@ -97,13 +114,52 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::Deliver() {
+    // A tap cannot run out while the game stands still (no physics steps): one
+    // left from before the pause ends now rather than when the game goes on.
+    if (_world.GetTime().deltaTime <= 0.0f && EndTaps(std::numeric_limits<float>::max())) {
+        FollowSteeringKeys();
+    }
     // Handlers may inject more (a bot reacting to a click): those wait a frame.
-    std::vector<InputEvent> events;
+    std::vector<Queued> events;
     events.swap(_queue);
-    for (const InputEvent& event : events) {
-        std::visit([this](const auto& e) { Handle(e); }, event);
+    for (const Queued& queued : events) {
+        std::visit(
+            [this, at = queued.at](const auto& e) {
+                using E = std::decay_t<decltype(e)>;
+                if constexpr (std::is_same_v<E, KeyDown> || std::is_same_v<E, KeyUp>) {
+                    Handle(e, at);
+                } else {
+                    Handle(e);
+                }
+            },
+            queued.event);
     }
     StepSteering();
+}
+
+void InputSystem::PhysicsStep(float step) {
+    if (EndTaps(step)) {
+        FollowSteeringKeys();
+    }
+}
+
+// Counts the taps down by elapsed game seconds and releases those that ran out;
+// true when one was released.
+bool InputSystem::EndTaps(float elapsed) {
+    bool released = false;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (_tapLeft[i] <= 0.0f) {
+            continue;
+        }
+        _tapLeft[i] -= elapsed;
+        // The steps' float sums may fall a hair short of the tap.
+        if (_tapLeft[i] <= 1e-5f) {
+            _tapLeft[i] = 0.0f;
+            Release(static_cast<Key>(i));
+            released = true;
+        }
+    }
+    return released;
 }
 
 void InputSystem::Handle(const PointerDown& e) {
@@ -125,21 +181,41 @@ void InputSystem::Handle(const PointerUp& e) {
     }
 }
 
-void InputSystem::Handle(const KeyDown& e) {
-    if (e.key == Key::unknown || e.key == Key::count || e.repeat || _held[Index(e.key)]) {
+void InputSystem::Handle(const KeyDown& e, double at) {
+    if (e.key == Key::unknown || e.key == Key::count || e.repeat) {
         return;
     }
-    _held[Index(e.key)] = true;
-    _pressed[Index(e.key)] = true;
+    const std::size_t i = Index(e.key);
+    // Pressed again while an earlier tap still holds it: held from this press on.
+    if (_held[i] && _tapLeft[i] <= 0.0f) {
+        return;
+    }
+    _tapLeft[i] = 0.0f;
+    _held[i] = true;
+    _pressed[i] = true;
+    _downAt[i] = at;
     OnKeyDown.Raise(e.key);
 }
 
-void InputSystem::Handle(const KeyUp& e) {
-    if (e.key == Key::unknown || e.key == Key::count || !_held[Index(e.key)]) {
+void InputSystem::Handle(const KeyUp& e, double at) {
+    if (e.key == Key::unknown || e.key == Key::count) {
         return;
     }
-    _held[Index(e.key)] = false;
-    OnKeyUp.Raise(e.key);
+    const std::size_t i = Index(e.key);
+    if (!_held[i] || _tapLeft[i] > 0.0f) {
+        return;
+    }
+    if (_pressed[i] && IsSteeringKey(e.key)) {
+        // Pressed and released within this frame: it stays down for the tap's length.
+        _tapLeft[i] = TapSeconds(_downAt[i], at);
+        return;
+    }
+    Release(e.key);
+}
+
+void InputSystem::Release(Key key) {
+    _held[Index(key)] = false;
+    OnKeyUp.Raise(key);
 }
 
 void InputSystem::Handle(const MouseWheel& e) {
@@ -173,6 +249,11 @@ bool InputSystem::SteeringKeyPressed() const {
 // dragged each frame towards the held direction, lifted with the last key. A drag
 // the HUD took away (a finger took over, the joystick went) waits for a new press.
 void InputSystem::StepSteering() {
+    StartSteering();
+    FollowSteeringKeys();
+}
+
+void InputSystem::StartSteering() {
     ui::UiSystem& hud = _world.System<ui::UiSystem>();
     if (_steering && !hud.IsPointerDown(ui::kKeyboardPointerId)) {
         _steering = false;
@@ -190,6 +271,14 @@ void InputSystem::StepSteering() {
             hud.PointerMove(ui::kKeyboardPointerId, _steeringCentre);
             _steering = hud.IsPointerDown(ui::kKeyboardPointerId);
         }
+    }
+}
+
+// Aims the virtual finger at the held keys' direction, and lifts it with the last key.
+void InputSystem::FollowSteeringKeys() {
+    ui::UiSystem& hud = _world.System<ui::UiSystem>();
+    if (_steering && !hud.IsPointerDown(ui::kKeyboardPointerId)) {
+        _steering = false;
     }
     if (!_steering) {
         return;

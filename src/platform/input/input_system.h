@@ -9,6 +9,14 @@
 // joystick's centre and begins a drag, drags each frame a fixed radius towards
 // the held direction, and ends the drag when the last steering key is released.
 // Every rule that holds for a finger's drag therefore holds for the keys.
+//
+// An event may carry the moment it happened, in seconds on its source's clock
+// (the window's event times, a script's step times). A steering key pressed and
+// released within one frame (a short tap at a low frame rate) is not lost: it
+// stays down for the physics steps its tap lasted, at least one, and is released
+// in the step where that time has run out. A tap of unknown length lasts
+// kTapWithoutTime. Other keys, and the HUD's clicks, take a press and a release
+// in one frame as they come: the click clicks.
 
 #include <array>
 #include <string_view>
@@ -80,17 +88,23 @@ struct MouseWheel {
 
 using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseWheel>;
 
+// The moment of an event whose source keeps no time.
+inline constexpr double kUnknownTime = -1.0;
+
 class InputSystem : public WorldSystem {
 public:
     static constexpr float kDefaultSteeringRadius = 100.0f;
+    // How long a steering key's tap within one frame lasts when its moments are unknown.
+    static constexpr float kTapWithoutTime = 0.1f;
 
     explicit InputSystem(World& world);
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // Queues an event for the next frame's input step.
-    void Inject(const InputEvent& event);
+    // Queues an event for the next frame's input step; `at` is when it happened,
+    // in seconds on the source's own clock (only differences are used).
+    void Inject(const InputEvent& event, double at = kUnknownTime);
     // Delivers the queue now and steps the steering keys (the frame's input step does this).
     void Deliver();
     std::size_t PendingCount() const { return _queue.size(); }
@@ -115,23 +129,37 @@ public:
     Event<Key> OnKeyUp;
 
     void BeginFrame() override;
+    // Releases the taps whose time has run out in this step.
+    void PhysicsStep(float step) override;
 
 private:
+    struct Queued {
+        InputEvent event;
+        double at = kUnknownTime;
+    };
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::count);
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     void Handle(const PointerDown& e);
     void Handle(const PointerMove& e);
     void Handle(const PointerUp& e);
-    void Handle(const KeyDown& e);
-    void Handle(const KeyUp& e);
+    void Handle(const KeyDown& e, double at);
+    void Handle(const KeyUp& e, double at);
     void Handle(const MouseWheel& e);
+    void Release(Key key);
+    bool EndTaps(float elapsed);
     bool AnySteeringKeyHeld() const;
     bool SteeringKeyPressed() const;
     void StepSteering();
+    void StartSteering();
+    void FollowSteeringKeys();
 
     World& _world;
-    std::vector<InputEvent> _queue;
-    std::array<bool, static_cast<std::size_t>(Key::count)> _held{};
-    std::array<bool, static_cast<std::size_t>(Key::count)> _pressed{};
+    std::vector<Queued> _queue;
+    std::array<bool, kKeyCount> _held{};
+    std::array<bool, kKeyCount> _pressed{};
+    std::array<double, kKeyCount> _downAt{};
+    // Game seconds a tap released in the frame it was pressed still holds its key down.
+    std::array<float, kKeyCount> _tapLeft{};
     bool _steering = false;
     Vec2 _steeringCentre{0.0f};
     Vec2 _steeringPoint{0.0f};

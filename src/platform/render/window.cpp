@@ -1,6 +1,10 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
+#include <SDL_syswm.h>
+#define WW_X11_EVENT_TIMES 1
+#endif
 
 #include "platform/app/app_notices.h"
 #include "platform/core/log.h"
@@ -133,6 +137,9 @@ bool Window::Open(int width, int height, const std::string& title, bool vsync, b
     _paused = false;
     _closeRequested = false;
     UpdateSize();
+#ifdef WW_X11_EVENT_TIMES
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
     return true;
 }
 
@@ -192,11 +199,45 @@ void Window::SetFullscreen(bool fullscreen) {
 
 void Window::Deliver(const InputEvent& event) {
     if (_world) {
-        _world->System<input::InputSystem>().Inject(ToGameInput(event));
+        _world->System<input::InputSystem>().Inject(ToGameInput(event), event.time);
     }
     if (_listener) {
         _listener(event);
     }
+}
+
+// Under X the server stamps each key and button event when it happens; SDL hands
+// the raw event over just before its own form of it.
+void Window::NoteNativeTime(const void* sdlEvent) {
+#ifdef WW_X11_EVENT_TIMES
+    const SDL_SysWMmsg* message = static_cast<const SDL_Event*>(sdlEvent)->syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XEvent& native = message->msg.x11.event;
+    switch (native.type) {
+        case KeyPress:
+        case KeyRelease:
+            _nativeTime = static_cast<long long>(native.xkey.time);
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            _nativeTime = static_cast<long long>(native.xbutton.time);
+            break;
+        default:
+            break;
+    }
+#else
+    (void)sdlEvent;
+#endif
+}
+
+// The server's time when the raw event came just before, else unknown: SDL's own
+// stamp is when the event was read, the same for everything read in one frame.
+double Window::EventTime() {
+    const long long native = _nativeTime;
+    _nativeTime = -1;
+    return native >= 0 ? static_cast<double>(native) / 1000.0 : -1.0;
 }
 
 void Window::HandleEvent(const void* sdlEvent) {
@@ -204,6 +245,9 @@ void Window::HandleEvent(const void* sdlEvent) {
     const auto flipY = [this](float y) { return static_cast<float>(_height) - y; };
     InputEvent input;
     switch (e.type) {
+        case SDL_SYSWMEVENT:
+            NoteNativeTime(sdlEvent);
+            return;
         case SDL_QUIT:
             _closeRequested = true;
             AppNotices::RaiseQuit();
@@ -259,6 +303,7 @@ void Window::HandleEvent(const void* sdlEvent) {
             input.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::keyDown : InputEvent::Kind::keyUp;
             input.key = KeyName(e.key.keysym.sym);
             input.repeat = e.key.repeat != 0;
+            input.time = EventTime();
             Deliver(input);
             return;
         case SDL_MOUSEBUTTONDOWN:
@@ -271,6 +316,7 @@ void Window::HandleEvent(const void* sdlEvent) {
             input.position = Vec2(static_cast<float>(e.button.x) * _pointerScale,
                                   flipY(static_cast<float>(e.button.y) * _pointerScale));
             input.button = ButtonIndex(e.button.button);
+            input.time = EventTime();
             Deliver(input);
             return;
         case SDL_MOUSEMOTION:

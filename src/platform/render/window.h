@@ -26,6 +26,9 @@ struct InputEvent {
     float wheel = 0.0f;  // notches, positive away from the player
     std::string key;     // key name for key events ("Space", "A", "Escape", "Left")
     bool repeat = false;
+    // When it happened, seconds on the window system's clock (negative: unknown).
+    // The game measures short taps with it: a frame may hold both ends of one.
+    double time = -1.0;
 };
 
 class Window {
@@ -74,6 +77,8 @@ private:
     void UpdateSize();
     void SetFocused(bool focused);
     void Deliver(const InputEvent& event);
+    void NoteNativeTime(const void* sdlEvent);
+    double EventTime();
 
     void* _window = nullptr;   // SDL_Window
     void* _context = nullptr;  // SDL_GLContext
@@ -90,6 +95,9 @@ private:
     bool _sdlStarted = false;
     std::function<void(const InputEvent&)> _listener;
     World* _world = nullptr;  // while pumping
+    // The X server's time of the event SDL is about to hand over, milliseconds
+    // (SDL's own stamps are taken when events are read: a frame's all alike).
+    long long _nativeTime = -1;
 };
 
 }  // namespace ww::render
