@@ -234,6 +234,7 @@ int RunGame(const Options& options) {
         windowed.screenshotPath = options.screenshot;
         windowed.stats = options.stats;
         windowed.frameTime = options.frameTimeGiven ? options.frameTime : 0.0;
+        windowed.frameDelay = options.frameDelay;
         windowed.width = Settings::Current().windowWidth;
         windowed.height = Settings::Current().windowHeight;
         status = RunWindowed(world, windowed);

@@ -59,6 +59,18 @@ CLI::Validator FrameTime() {
         "SECONDS");
 }
 
+CLI::Validator FrameDelay() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0.0 || value > 2.0) {
+                return "give a delay from 0 to 2 seconds, not " + Given(text);
+            }
+            return "";
+        },
+        "SECONDS");
+}
+
 // Digits only, within 64 bits: "-1" must not wrap round to the largest seed.
 bool ParseSeed(const std::string& text, std::uint64_t& seed) {
     if (text.empty() || text.size() > 20 ||
@@ -117,6 +129,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        "Frame length in seconds: headless (default 1/60), and in the window when given, "
                        "each frame that much game time whatever the clock says (a run the same on any machine)")
             ->check(FrameTime());
+    cli.add_option("--frame-delay", o.frameDelay,
+                   "In the window: wait this long after each drawn frame, to try the game at a slow "
+                   "frame rate (a debugging aid; the game keeps to real time)")
+        ->check(FrameDelay());
     cli.add_option(
         "--data-dir", o.dataDir,
         "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");

@@ -1,13 +1,17 @@
 #include "app/windowed_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 
+#include "app/fixed_tick.h"
 #include "app/frame_stats.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/input_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "menu/pause_menu.h"
@@ -32,11 +36,56 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-#ifndef __EMSCRIPTEN__
 // Game time is a sum of float frame lengths; allow for their rounding.
 bool TimeIsUp(double seconds) {
     return seconds >= 0.0 && ww::Time::TimeSinceStart() >= seconds - (1e-9 + seconds * 1e-6);
 }
+
+// The tick (of those due) each held event falls in, in order: an event whose
+// moment is unknown (the pointer's moves) goes with the one before it.
+std::vector<int> TicksOf(const std::vector<ww::render::HeldInput>& events, const FixedTick& clock, double now,
+                         int due) {
+    std::vector<int> ticks;
+    int tick = 0;
+    for (const ww::render::HeldInput& event : events) {
+        if (event.time >= 0.0) {
+            tick = std::max(tick, clock.TickOf(now - event.time, due));
+        }
+        ticks.push_back(tick);
+    }
+    return ticks;
+}
+
+// The ticks due for the real time that passed, each with the window's events
+// that fell in it; drawing is then set between the last two ticks. Stops at the
+// tick where the time is up (and draws that tick as it is). Events no tick took
+// (none was due yet) wait in the input queue for the next one.
+void RunTicks(ww::World& world, ww::render::Window& window, ww::render::Renderer& renderer, FixedTick& clock,
+              double elapsed, double seconds) {
+    const std::vector<ww::render::HeldInput> events = window.TakeHeldInput();
+    const double now = window.EventClock();
+    const int due = clock.Advance(elapsed);
+    const std::vector<int> ticks = TicksOf(events, clock, now, due);
+    ww::input::InputSystem& input = world.System<ww::input::InputSystem>();
+    std::size_t next = 0;
+    bool timeUp = false;
+    for (int tick = 0; tick < due && !timeUp; ++tick) {
+        for (; next < events.size() && ticks[next] <= tick; ++next) {
+            input.Inject(events[next].event, events[next].at);
+        }
+        if (tick == due - 1) {
+            renderer.KeepPoses(world);
+        }
+        world.RunFrame(static_cast<float>(FixedTick::kTick));
+        timeUp = TimeIsUp(seconds);
+    }
+    for (; next < events.size(); ++next) {
+        input.Inject(events[next].event, events[next].at);
+    }
+    renderer.SetBlend(timeUp ? 1.0f : clock.Blend());
+}
+
+#ifndef __EMSCRIPTEN__
 
 bool QuitAsked() {
     return ww::AppNotices::QuitRaised() || ww::AppNotices::QuitSignalled();
@@ -75,6 +124,7 @@ struct BrowserLoop {
     Clock::time_point previous;
     bool first = true;
     double frames = 0.0;
+    FixedTick clock;
 };
 
 BrowserLoop* theLoop = nullptr;
@@ -112,7 +162,7 @@ void BrowserFrame(void* state) {
     const double elapsed = loop.first ? 1.0 / 60.0 : SecondsBetween(loop.previous, frameStart);
     loop.first = false;
     loop.previous = frameStart;
-    loop.world.RunFrame(static_cast<float>(elapsed));
+    RunTicks(loop.world, loop.window, loop.renderer, loop.clock, elapsed, -1.0);
     loop.renderer.Render(loop.world);
     loop.window.SwapBuffers();
     loop.frames += 1.0;
@@ -178,6 +228,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         std::cerr << "wrenchworks: cannot start drawing: " << loop->renderer.Error() << "\n";
         return 1;
     }
+    loop->window.HoldInput(true);
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
     return 0;  // not reached: the page runs the loop from here on
 }
@@ -200,6 +251,11 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     Settings::OnChanged().Subscribe(&window, [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
     FrameStats stats;
     int status = 0;
+    // A fixed frame time plays a scripted run the same on any machine: one tick of
+    // that length per drawn frame, the events of the frame all in it.
+    const bool fixedFrames = options.frameTime > 0.0;
+    window.HoldInput(!fixedFrames);
+    FixedTick clock;
     const auto start = Clock::now();
     auto previous = start;
     bool firstFrame = true;
@@ -209,15 +265,15 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
             break;
         }
         FollowTheWindow(window);
-        // The first frame runs as one 60th; afterwards the real time that passed
-        // (the world caps a stalled frame).
-        // A fixed frame time plays a scripted run the same on any machine.
-        const double elapsed = options.frameTime > 0.0 ? options.frameTime
-                               : firstFrame             ? 1.0 / 60.0
-                                                        : SecondsBetween(previous, frameStart);
+        if (fixedFrames) {
+            world.RunFrame(static_cast<float>(options.frameTime));
+        } else {
+            // The first frame runs one tick; afterwards the real time that passed.
+            RunTicks(world, window, renderer, clock, firstFrame ? FixedTick::kTick : SecondsBetween(previous, frameStart),
+                     options.seconds);
+        }
         previous = frameStart;
         firstFrame = false;
-        world.RunFrame(static_cast<float>(elapsed));
         renderer.Render(world);
         const bool timeUp = TimeIsUp(options.seconds);
         if (timeUp && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
@@ -225,6 +281,9 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
             status = 1;
         }
         window.SwapBuffers();
+        if (options.frameDelay > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(options.frameDelay));
+        }
         stats.AddFrame(SecondsBetween(frameStart, Clock::now()), renderer.LastFrame().drawCalls);
         if (timeUp) {
             break;

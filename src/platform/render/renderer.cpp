@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -27,6 +28,7 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/pose_blend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shaders.h"
 #include "platform/render/window.h"
@@ -209,6 +211,14 @@ struct Renderer::Impl {
     HudPainter hud;
     RenderFigures figures;
     bool hasFrame = false;
+    // The poses at the tick before the latest (see KeepPoses).
+    std::unordered_map<const MeshRenderer*, Mat4> keptModels;
+    CameraPose keptCamera;
+    bool keptAny = false;
+    std::uint64_t keptAtFrame = 0;
+    std::string keptScene;
+    float blend = 1.0f;      // as asked (SetBlend)
+    float drawBlend = 1.0f;  // this frame's: 1 when nothing is blended
 
     bool CreatePrograms(std::string& error);
     void CreateShadowMap();
@@ -364,6 +374,11 @@ void Renderer::Impl::Gather(const RenderSystem& system, const ViewVolume& view, 
         const Material& material = found ? *found : DefaultMaterial();
         Instance instance;
         instance.model = renderer->ModelMatrix();
+        if (drawBlend < 1.0f) {
+            if (const auto kept = keptModels.find(renderer); kept != keptModels.end()) {
+                instance.model = BlendModel(kept->second, instance.model, drawBlend);
+            }
+        }
         GpuMesh& mesh = MeshFor(KeyFor(*renderer));
         const bool caster = renderer->CastShadows() && !material.unlit;
         const Vec3 centre(instance.model[3]);
@@ -507,7 +522,7 @@ void Renderer::Impl::DrawParticles(World& world, const RenderSystem& system, con
                                    const Mat4& viewProjection) {
     blended.clear();
     additive.clear();
-    const double now = world.GetTime().time;
+    const double now = world.GetTime().time - (1.0 - drawBlend) * world.GetTime().deltaTime;
     for (const ParticleEffect* effect : system.Effects()) {
         if (!effect->IsActiveAndEnabled()) {
             continue;
@@ -681,11 +696,35 @@ void Renderer::Render(World& world) {
     Render(world, ui::DrawList{});
 }
 
+void Renderer::KeepPoses(World& world) {
+    Impl& impl = *_impl;
+    impl.keptModels.clear();
+    const RenderSystem& system = world.System<RenderSystem>();
+    for (const MeshRenderer* renderer : system.Renderers()) {
+        if (renderer->IsActiveAndEnabled()) {
+            impl.keptModels.emplace(renderer, renderer->ModelMatrix());
+        }
+    }
+    Color background;
+    impl.keptCamera = ReadCamera(world, background);
+    impl.keptAny = true;
+    impl.keptAtFrame = world.GetTime().frameCount;
+    impl.keptScene = world.ActiveSceneName();
+}
+
+void Renderer::SetBlend(float blend) {
+    _impl->blend = std::clamp(blend, 0.0f, 1.0f);
+}
+
 void Renderer::Render(World& world, const ui::DrawList& hud) {
     Impl& impl = *_impl;
     if (!impl.window) {
         return;
     }
+    // Kept at the tick before the latest, in the same scene, or not blended at all.
+    const bool keptJustBefore = impl.keptAny && impl.keptAtFrame + 1 == world.GetTime().frameCount &&
+                                impl.keptScene == world.ActiveSceneName();
+    impl.drawBlend = keptJustBefore ? impl.blend : 1.0f;
     const int width = impl.window->Width();
     const int height = impl.window->Height();
     if (width <= 0 || height <= 0) {
@@ -696,7 +735,10 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
 
     RenderSystem& system = world.System<RenderSystem>();
     Color background;
-    const CameraPose camera = ReadCamera(world, background);
+    CameraPose camera = ReadCamera(world, background);
+    if (impl.drawBlend < 1.0f) {
+        camera = BlendCamera(impl.keptCamera, camera, impl.drawBlend);
+    }
     const SceneLight light = ReadLight(&system);
     const Mat4 viewProjection = ViewProjection(camera, static_cast<float>(width), static_cast<float>(height));
     const Mat4 lightViewProjection = LightViewProjection(camera, light.direction);

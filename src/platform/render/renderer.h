@@ -42,6 +42,13 @@ public:
     // The same with the HUD toolkit's draw list for this frame, at the window's size.
     void Render(World& world);
 
+    // Drawing between game ticks. KeepPoses, called before the last tick of a
+    // frame, keeps where each mesh and the camera are; SetBlend then draws each
+    // that far from the kept pose towards the latest (1, the default, draws the
+    // latest as it is; so does a frame whose tick changed the scene).
+    void KeepPoses(World& world);
+    void SetBlend(float blend);
+
     // Writes the last drawn frame as a PNG. False with Error() on failure.
     bool SaveScreenshot(const std::string& path);
     // The last drawn frame as RGB rows from the top; false when none was drawn.

@@ -198,7 +198,9 @@ void Window::SetFullscreen(bool fullscreen) {
 }
 
 void Window::Deliver(const InputEvent& event) {
-    if (_world) {
+    if (_holdInput) {
+        _held.push_back({ToGameInput(event), event.time, OnEventClock(event.time)});
+    } else if (_world) {
         _world->System<input::InputSystem>().Inject(ToGameInput(event), event.time);
     }
     if (_listener) {
@@ -367,6 +369,31 @@ bool Window::PumpEvents(World& world) {
     }
     _world = nullptr;
     return !_closeRequested;
+}
+
+// The window system's clock is not the event clock; an event is read after it
+// happened, so the smallest difference seen (the event read soonest) is the
+// closest estimate of the offset between the two.
+double Window::OnEventClock(double windowSystemTime) {
+    if (windowSystemTime < 0.0) {
+        return -1.0;
+    }
+    const double readDelay = EventClock() - windowSystemTime;
+    if (!_offsetKnown || readDelay < _clockOffset) {
+        _clockOffset = readDelay;
+        _offsetKnown = true;
+    }
+    return windowSystemTime + _clockOffset;
+}
+
+std::vector<HeldInput> Window::TakeHeldInput() {
+    std::vector<HeldInput> taken;
+    taken.swap(_held);
+    return taken;
+}
+
+double Window::EventClock() const {
+    return SDL_GetTicks() / 1000.0;
 }
 
 void Window::SwapBuffers() {

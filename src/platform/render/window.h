@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input_system.h"
 
 namespace ww {
 class World;
@@ -31,6 +33,13 @@ struct InputEvent {
     double time = -1.0;
 };
 
+// An input event held back for the tick it falls in, with when it happened.
+struct HeldInput {
+    input::InputEvent event;
+    double at = -1.0;    // seconds on the window system's clock, as the input system takes it
+    double time = -1.0;  // the same on the window's event clock (EventClock); negative: unknown
+};
+
 class Window {
 public:
     Window();
@@ -50,6 +59,13 @@ public:
     // Returns false once the window was closed.
     bool PumpEvents(World& world);
     bool CloseRequested() const { return _closeRequested; }
+    // While held, PumpEvents keeps the game's input events (with their times)
+    // for the runner to hand to the tick each falls in, instead of queueing them
+    // all for the next frame. The listener still hears them at once.
+    void HoldInput(bool hold) { _holdInput = hold; }
+    std::vector<HeldInput> TakeHeldInput();
+    // Now, on the clock the held events' times are read from.
+    double EventClock() const;
     void SwapBuffers();
 
     // Drawable size in pixels.
@@ -79,6 +95,7 @@ private:
     void Deliver(const InputEvent& event);
     void NoteNativeTime(const void* sdlEvent);
     double EventTime();
+    double OnEventClock(double windowSystemTime);
 
     void* _window = nullptr;   // SDL_Window
     void* _context = nullptr;  // SDL_GLContext
@@ -94,6 +111,10 @@ private:
     bool _closeRequested = false;
     bool _sdlStarted = false;
     std::function<void(const InputEvent&)> _listener;
+    bool _holdInput = false;
+    std::vector<HeldInput> _held;
+    double _clockOffset = 0.0;  // event clock minus the window system's (see OnEventClock)
+    bool _offsetKnown = false;
     World* _world = nullptr;  // while pumping
     // The X server's time of the event SDL is about to hand over, milliseconds
     // (SDL's own stamps are taken when events are read: a frame's all alike).
