@@ -178,6 +178,10 @@ int RunGame(const Options& options) {
     ww::Log::Info("Seed: " + std::to_string(seed));
     ww::AppNotices::ResetQuit();
     Settings::Load();
+    if (!options.quality.empty() && options.quality != Settings::Current().graphics) {
+        Settings::Current().graphics = options.quality;
+        Settings::Save();
+    }
 
     // Made before the world and freed after it: the world's hums stop on it as they go.
     const std::unique_ptr<ww::audio::AudioOutput> sound = OpenSound(options);

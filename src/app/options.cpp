@@ -129,6 +129,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        "Frame length in seconds: headless (default 1/60), and in the window when given, "
                        "each frame that much game time whatever the clock says (a run the same on any machine)")
             ->check(FrameTime());
+    cli.add_option("--quality", o.quality,
+                   "Graphics: auto (follows the frame rate, the default), high, medium or low; kept in "
+                   "the settings, as the pause menu's choice is")
+        ->check(CLI::IsMember({"auto", "high", "medium", "low"}));
     cli.add_option("--frame-delay", o.frameDelay,
                    "In the window: wait this long after each drawn frame, to try the game at a slow "
                    "frame rate (a debugging aid; the game keeps to real time)")

@@ -16,6 +16,7 @@ struct Options {
     double seconds = -1.0;  // game seconds before quitting; negative runs until closed
     double frameTime = 1.0 / 60.0;
     bool frameTimeGiven = false;  // in the window too: each frame this long, whatever the clock says
+    std::string quality;          // given: the graphics level, kept in the settings ("auto", "high", ...)
     double frameDelay = 0.0;      // in the window: real seconds waited after each drawn frame
     std::string dataDir;  // empty: the default data directory
     std::string contentDir;

@@ -8,7 +8,9 @@
 
 #include "app/fixed_tick.h"
 #include "app/frame_stats.h"
+#include "app/quality_governor.h"
 #include "platform/app/app_notices.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -40,6 +42,40 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
 bool TimeIsUp(double seconds) {
     return seconds >= 0.0 && ww::Time::TimeSinceStart() >= seconds - (1e-9 + seconds * 1e-6);
 }
+
+// The level drawn: the one chosen in the settings, or under "auto" the
+// governor's, which follows the frame rate. A screenshot run keeps "auto" at
+// high, so that its picture does not depend on the machine's speed.
+class GraphicsLevel {
+public:
+    explicit GraphicsLevel(bool autoMayStep) : _autoMayStep(autoMayStep) {}
+
+    // After a change of the settings (and at the start).
+    void Follow(ww::render::Renderer& renderer) {
+        if (const auto fixed = ww::render::QualityFromName(Settings::Current().graphics)) {
+            _auto = false;
+            renderer.SetQuality(*fixed);
+            return;
+        }
+        if (!_auto) {
+            _governor = QualityGovernor(renderer.GetQuality());
+            _auto = true;
+        }
+        renderer.SetQuality(_governor.Level());
+    }
+
+    void AddFrame(double seconds, ww::render::Renderer& renderer) {
+        if (_auto && _autoMayStep && _governor.AddFrame(seconds)) {
+            renderer.SetQuality(_governor.Level());
+            ww::Log::Info(std::string("Graphics (auto): ") + ww::render::QualityName(_governor.Level()));
+        }
+    }
+
+private:
+    bool _autoMayStep;
+    bool _auto = false;
+    QualityGovernor _governor;
+};
 
 // The tick (of those due) each held event falls in, in order: an event whose
 // moment is unknown (the pointer's moves) goes with the one before it.
@@ -125,6 +161,7 @@ struct BrowserLoop {
     bool first = true;
     double frames = 0.0;
     FixedTick clock;
+    GraphicsLevel graphics{true};
 };
 
 BrowserLoop* theLoop = nullptr;
@@ -160,6 +197,9 @@ void BrowserFrame(void* state) {
     const auto frameStart = Clock::now();
     loop.window.PumpEvents(loop.world);
     const double elapsed = loop.first ? 1.0 / 60.0 : SecondsBetween(loop.previous, frameStart);
+    if (!loop.first) {
+        loop.graphics.AddFrame(elapsed, loop.renderer);
+    }
     loop.first = false;
     loop.previous = frameStart;
     RunTicks(loop.world, loop.window, loop.renderer, loop.clock, elapsed, -1.0);
@@ -229,6 +269,8 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         return 1;
     }
     loop->window.HoldInput(true);
+    loop->graphics.Follow(loop->renderer);
+    Settings::OnChanged().Subscribe(&loop->renderer, [loop] { loop->graphics.Follow(loop->renderer); });
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
     return 0;  // not reached: the page runs the loop from here on
 }
@@ -249,6 +291,9 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     const GameSettings settingsAtStart = Settings::Current();
     window.SetFullscreen(settingsAtStart.fullscreen);
     Settings::OnChanged().Subscribe(&window, [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
+    GraphicsLevel graphics(options.screenshotPath.empty());
+    graphics.Follow(renderer);
+    Settings::OnChanged().Subscribe(&renderer, [&graphics, &renderer] { graphics.Follow(renderer); });
     FrameStats stats;
     int status = 0;
     // A fixed frame time plays a scripted run the same on any machine: one tick of
@@ -265,6 +310,9 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
             break;
         }
         FollowTheWindow(window);
+        if (!firstFrame) {
+            graphics.AddFrame(SecondsBetween(previous, frameStart), renderer);
+        }
         if (fixedFrames) {
             world.RunFrame(static_cast<float>(options.frameTime));
         } else {
@@ -291,6 +339,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     }
     ww::AppNotices::RaiseQuit();
     Settings::OnChanged().UnsubscribeAll(&window);
+    Settings::OnChanged().UnsubscribeAll(&renderer);
     RememberTheWindow(window);
     if (!(Settings::Current() == settingsAtStart)) {
         Settings::Save();

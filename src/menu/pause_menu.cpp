@@ -1,6 +1,8 @@
 #include "menu/pause_menu.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "platform/app/app_notices.h"
 #include "platform/audio/sound_system.h"
@@ -19,6 +21,14 @@ namespace {
 
 PauseMenu* gInstance = nullptr;
 
+// "Graphics: Auto", "Graphics: High", ...
+std::string GraphicsText(std::string choice) {
+    if (!choice.empty()) {
+        choice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(choice[0])));
+    }
+    return "Graphics: " + choice;
+}
+
 std::string Percent(float volume) {
     return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
 }
@@ -31,6 +41,8 @@ void PauseMenu::Describe(ww::TypeBuilder<PauseMenu>& type) {
     type.Field("_resumeButton", &PauseMenu::_resumeButton);
     type.Field("_fullScreenButton", &PauseMenu::_fullScreenButton);
     type.Field("_fullScreenLabel", &PauseMenu::_fullScreenLabel);
+    type.Field("_graphicsButton", &PauseMenu::_graphicsButton);
+    type.Field("_graphicsLabel", &PauseMenu::_graphicsLabel);
     type.Field("_quitButton", &PauseMenu::_quitButton);
     type.Field("_soundSlider", &PauseMenu::_soundSlider);
     type.Field("_soundValue", &PauseMenu::_soundValue);
@@ -71,6 +83,9 @@ void PauseMenu::SetUp() {
     }
     if (auto* button = _fullScreenButton.Get()) {
         button->OnClick.Subscribe(this, [this] { FullScreen_BtnClick(); });
+    }
+    if (auto* button = _graphicsButton.Get()) {
+        button->OnClick.Subscribe(this, [this] { Graphics_BtnClick(); });
     }
     if (auto* button = _quitButton.Get()) {
         button->OnClick.Subscribe(this, [this] { Quit_BtnClick(); });
@@ -184,6 +199,13 @@ void PauseMenu::FullScreen_BtnClick() {
     Settings::RaiseChanged();
 }
 
+// The window's runner hears the change and draws at the new level.
+void PauseMenu::Graphics_BtnClick() {
+    Settings::Current().graphics = GameSettings::NextGraphicsChoice(Settings::Current().graphics);
+    _settingsChanged = true;
+    Settings::RaiseChanged();
+}
+
 // Quitting saves the game, as every quit does.
 void PauseMenu::Quit_BtnClick() {
     if (_settingsChanged) {
@@ -221,6 +243,9 @@ void PauseMenu::ShowSettings() {
     }
     if (auto* label = _fullScreenLabel.Get()) {
         label->SetText(settings.fullscreen ? "Full screen: On" : "Full screen: Off");
+    }
+    if (auto* label = _graphicsLabel.Get()) {
+        label->SetText(GraphicsText(settings.graphics));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The pause menu: Esc or the pause button in the HUD's corner (a phone has no
 // Esc) opens it, Esc closes it, and losing the window's focus opens it. While it is open the game waits (time stands still, the engines hold their
-// breath). It offers Resume, the Sound and Effects volumes, full screen and Quit,
+// breath). It offers Resume, the Sound and Effects volumes, full screen, the
+// graphics level (Auto, High, Medium, Low in turn) and Quit,
 // and writes the settings when it closes.
 
 #include "platform/core/component.h"
@@ -43,6 +44,7 @@ private:
     void Pause_BtnClick();
     void Resume_BtnClick();
     void FullScreen_BtnClick();
+    void Graphics_BtnClick();
     void Quit_BtnClick();
     void OnSoundVolume(float volume);
     void OnEffectsVolume(float volume);
@@ -58,6 +60,8 @@ private:
     ww::Ref<ww::ui::Button> _resumeButton;
     ww::Ref<ww::ui::Button> _fullScreenButton;
     ww::Ref<ww::ui::Label> _fullScreenLabel;
+    ww::Ref<ww::ui::Button> _graphicsButton;
+    ww::Ref<ww::ui::Label> _graphicsLabel;
     ww::Ref<ww::ui::Button> _quitButton;
     ww::Ref<ww::ui::Slider> _soundSlider;
     ww::Ref<ww::ui::Label> _soundValue;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
+
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 #include "state/save_manager.h"
@@ -37,6 +39,8 @@ void ReadMember(const Json& json, const char* name, T& value, Check acceptable, 
     problems.push_back(std::string(name) + " is " + found->dump() + ", not " + expected);
 }
 
+constexpr const char* kGraphicsChoices[] = {"auto", "high", "medium", "low"};
+
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const std::string& part : parts) {
@@ -50,8 +54,28 @@ std::string Joined(const std::vector<std::string>& parts) {
 std::string GameSettings::ToJson() const {
     const Json json = {{"version", kVersion},          {"soundVolume", soundVolume},
                        {"effectsVolume", effectsVolume}, {"fullscreen", fullscreen},
-                       {"windowWidth", windowWidth},     {"windowHeight", windowHeight}};
+                       {"windowWidth", windowWidth},     {"windowHeight", windowHeight},
+                       {"graphics", graphics}};
     return json.dump();
+}
+
+bool GameSettings::IsGraphicsChoice(std::string_view name) {
+    for (const char* choice : kGraphicsChoices) {
+        if (name == choice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string GameSettings::NextGraphicsChoice(std::string_view name) {
+    constexpr std::size_t count = std::size(kGraphicsChoices);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name == kGraphicsChoices[i]) {
+            return kGraphicsChoices[(i + 1) % count];
+        }
+    }
+    return kGraphicsChoices[0];
 }
 
 GameSettings GameSettings::FromJson(std::string_view text, std::string& problem) {
@@ -80,6 +104,13 @@ GameSettings GameSettings::FromJson(std::string_view text, std::string& problem)
     ReadMember(json, "fullscreen", settings.fullscreen, any, "true or false", problems);
     ReadMember(json, "windowWidth", settings.windowWidth, width, "a whole number from 640 to 16384", problems);
     ReadMember(json, "windowHeight", settings.windowHeight, height, "a whole number from 360 to 16384", problems);
+    if (const auto found = json.find("graphics"); found != json.end()) {
+        if (found->is_string() && IsGraphicsChoice(found->get<std::string>())) {
+            settings.graphics = found->get<std::string>();
+        } else {
+            problems.push_back("graphics is " + found->dump() + ", not auto, high, medium or low");
+        }
+    }
     problem = Joined(problems);
     return settings;
 }

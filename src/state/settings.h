@@ -5,7 +5,7 @@
 // saved game never touches them and the other way round.
 //
 //   {"version":1,"soundVolume":0.8,"effectsVolume":1,"fullscreen":false,
-//    "windowWidth":1280,"windowHeight":720}
+//    "windowWidth":1280,"windowHeight":720,"graphics":"auto"}
 //
 // A stored value that cannot be read, or that is not our settings (another
 // version, not an object), gives the defaults; a member of the wrong kind or out
@@ -29,6 +29,8 @@ struct GameSettings {
     bool fullscreen = false;
     int windowWidth = 1280;  // the window's size when not full screen
     int windowHeight = 720;
+    // "auto" (the renderer's level follows the frame rate), "high", "medium" or "low".
+    std::string graphics = "auto";
 
     bool operator==(const GameSettings&) const = default;
 
@@ -36,6 +38,9 @@ struct GameSettings {
     // Reads a stored text. `problem` is empty when everything was read; otherwise
     // it says, in one line, what was wrong (the unreadable parts are defaults).
     static GameSettings FromJson(std::string_view text, std::string& problem);
+    static bool IsGraphicsChoice(std::string_view name);
+    // The next choice in the menu's order: auto, high, medium, low, auto...
+    static std::string NextGraphicsChoice(std::string_view name);
 };
 
 class Settings {

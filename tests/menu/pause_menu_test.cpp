@@ -187,6 +187,34 @@ TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCl
     Settings::OnChanged().UnsubscribeAll(this);
 }
 
+TEST_F(PauseMenuTest, GraphicsGoesRoundAutoHighMediumLowAndIsKeptWhenTheMenuCloses) {
+    Press(Key::escape);
+    EXPECT_EQ(Text("Graphics/Text"), "Graphics: Auto");
+    const char* const shown[] = {"Graphics: High", "Graphics: Medium", "Graphics: Low", "Graphics: Auto",
+                                 "Graphics: High", "Graphics: Medium", "Graphics: Low"};
+    for (const char* text : shown) {
+        ClickAt(Part("Graphics").Rect().Center());
+        EXPECT_EQ(Text("Graphics/Text"), text);
+    }
+    EXPECT_EQ(Settings::Current().graphics, "low");
+    EXPECT_FALSE(_store->Has(Settings::kKey)) << "written once, when the menu closes";
+    Press(Key::escape);
+    std::string problem;
+    const GameSettings stored = GameSettings::FromJson(_store->Get(Settings::kKey).value_or(""), problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    EXPECT_EQ(stored.graphics, "low");
+    // Every button of the card stays on the card, clear of the others.
+    const ww::ui::ScreenRect card = _world->FindByPath("/Pause Menu/Page/Card")->GetComponent<ww::ui::Widget>()->Rect();
+    Press(Key::escape);
+    for (const char* part : {"Resume", "Sound Row", "Effects Row", "Full Screen", "Graphics", "Quit"}) {
+        const ww::ui::ScreenRect rect = Part(part).Rect();
+        EXPECT_GE(rect.min.y, card.min.y) << part;
+        EXPECT_LE(rect.max.y, card.max.y) << part;
+    }
+    EXPECT_LE(Part("Graphics").Rect().max.y, Part("Full Screen").Rect().min.y);
+    EXPECT_LE(Part("Quit").Rect().max.y, Part("Graphics").Rect().min.y);
+}
+
 TEST_F(PauseMenuTest, QuitAsksTheGameToQuitAndTheMenuLastsAcrossScenes) {
     std::vector<std::string> problems;
     ASSERT_TRUE(ww::SceneLoader::LoadScene(*_world, "Loading", problems));

@@ -26,6 +26,7 @@ TEST_F(SettingsTest, ChangedSettingsComeBackNextLaunchUnderTheirOwnKeyBesideTheS
     EXPECT_FALSE(Settings::Current().fullscreen);
     EXPECT_EQ(Settings::Current().windowWidth, 1280);
     EXPECT_EQ(Settings::Current().windowHeight, 720);
+    EXPECT_EQ(Settings::Current().graphics, "auto");
 
     GameSettings changed;
     changed.soundVolume = 0.35f;
@@ -33,6 +34,7 @@ TEST_F(SettingsTest, ChangedSettingsComeBackNextLaunchUnderTheirOwnKeyBesideTheS
     changed.fullscreen = true;
     changed.windowWidth = 1600;
     changed.windowHeight = 900;
+    changed.graphics = "low";
     Settings::Current() = changed;
     ASSERT_TRUE(Settings::Save());
 
@@ -65,6 +67,10 @@ TEST_F(SettingsTest, DamagedOrForeignSettingsGiveDefaultsWithOneLineAndAKeptCopy
          "soundVolume is 3.5, not a volume from 0 to 1; fullscreen is \"yes\", not true or false; "
          "windowHeight is 20, not a whole number from 360 to 16384",
          loudMember},
+        {"unknownGraphics", R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": "ultra"})",
+         "graphics is \"ultra\", not auto, high, medium or low", loudMember},
+        {"graphicsNotAName", R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": 2})",
+         "graphics is 2, not auto, high, medium or low", loudMember},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

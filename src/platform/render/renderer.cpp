@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -180,11 +182,24 @@ Mat4 LightViewProjection(const CameraPose& camera, const Vec3& lightDirection) {
     return projection * view;
 }
 
+// The mesh shader's variant for a level: its defines go right after the version line.
+std::string MeshVariant(const char* source, Quality quality) {
+    std::string text(source);
+    const std::size_t lineEnd = text.find('\n');
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, shaders::MeshVariantDefines(quality));
+    return text;
+}
+
+std::size_t IndexOf(Quality quality) {
+    return static_cast<std::size_t>(quality);
+}
+
 }  // namespace
 
 struct Renderer::Impl {
     Window* window = nullptr;
-    GLuint meshProgram = 0;
+    GLuint meshPrograms[std::size(kQualities)] = {};
+    GLuint meshProgram = 0;  // the variant of the level in use
     GLuint shadowProgram = 0;
     GLuint skyProgram = 0;
     GLuint particleProgram = 0;
@@ -196,9 +211,14 @@ struct Renderer::Impl {
     GLuint sceneDepth = 0;
     GLuint resolveFbo = 0;
     GLuint resolveColor = 0;
-    int fboWidth = 0;
+    int fboWidth = 0;  // the window's drawing size: the HUD's and the finished frame's
     int fboHeight = 0;
+    int sceneWidth = 0;  // the 3D scene's, smaller at a render scale below 1
+    int sceneHeight = 0;
     int samples = 0;
+    int maxSamples = 0;
+    Quality quality = Quality::high;
+    QualityTraits traits = TraitsOf(Quality::high);
     GLuint particleVao = 0;
     GLuint particleCorners = 0;
     GLuint particleInstances = 0;
@@ -235,13 +255,22 @@ struct Renderer::Impl {
                        const Mat4& viewProjection);
     void DrawParticleList(const std::vector<ParticleInstance>& list);
     void DrawHud(const ui::DrawList& hud);
+    void ResolveScene();
     void Present();
 };
 
 bool Renderer::Impl::CreatePrograms(std::string& error) {
-    meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
-    shadowProgram =
-        meshProgram ? BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+    for (const Quality level : kQualities) {
+        const std::string name = std::string("mesh (") + QualityName(level) + ")";
+        const std::string vertex = MeshVariant(shaders::kMeshVertex, level);
+        const std::string fragment = MeshVariant(shaders::kMeshFragment, level);
+        meshPrograms[IndexOf(level)] = BuildProgram(name.c_str(), vertex.c_str(), fragment.c_str(), error);
+        if (!meshPrograms[IndexOf(level)]) {
+            return false;
+        }
+    }
+    meshProgram = meshPrograms[IndexOf(quality)];
+    shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
     skyProgram = shadowProgram ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     particleProgram =
         skyProgram ? BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)
@@ -276,24 +305,33 @@ void Renderer::Impl::DestroyTargets() {
     glDeleteFramebuffers(1, &resolveFbo);
     glDeleteRenderbuffers(1, &resolveColor);
     sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
-    fboWidth = fboHeight = 0;
+    fboWidth = fboHeight = sceneWidth = sceneHeight = 0;
 }
 
 // The frame is drawn offscreen (multisampled), resolved, then copied to the
 // window: the resolved copy is also what screenshots read, hidden window or not.
+// At a render scale below 1 the scene is drawn smaller, scaled up into the
+// resolved copy, and the HUD drawn on that at full size.
 void Renderer::Impl::EnsureTargets(int width, int height) {
-    if (width == fboWidth && height == fboHeight && sceneFbo) {
+    const int wantSamples = std::clamp(traits.samples, 0, maxSamples);
+    const int wantWidth = std::max(1, static_cast<int>(std::lround(width * traits.renderScale)));
+    const int wantHeight = std::max(1, static_cast<int>(std::lround(height * traits.renderScale)));
+    if (width == fboWidth && height == fboHeight && sceneFbo && wantSamples == samples &&
+        wantWidth == sceneWidth && wantHeight == sceneHeight) {
         return;
     }
     DestroyTargets();
     fboWidth = width;
     fboHeight = height;
+    sceneWidth = wantWidth;
+    sceneHeight = wantHeight;
+    samples = wantSamples;
     glGenRenderbuffers(1, &sceneColor);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneWidth, sceneHeight);
     glGenRenderbuffers(1, &sceneDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
@@ -575,10 +613,16 @@ void Renderer::Impl::DrawHud(const ui::DrawList& commands) {
     ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
-void Renderer::Impl::Present() {
+// The scene resolved (and scaled up when drawn smaller) into the full-size copy.
+void Renderer::Impl::ResolveScene() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, fboWidth, fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = sceneWidth != fboWidth || sceneHeight != fboHeight;
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, fboWidth, fboHeight, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+}
+
+void Renderer::Impl::Present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, fboWidth, fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -593,9 +637,12 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(Window& window) {
+    const Quality quality = _impl->quality;
     Shutdown();
     _impl = std::make_unique<Impl>();
     Impl& impl = *_impl;
+    impl.quality = quality;
+    impl.traits = TraitsOf(quality);
     if (!window.IsOpen()) {
         _error = "the renderer needs an open window";
         return false;
@@ -609,7 +656,7 @@ bool Renderer::Init(Window& window) {
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    impl.samples = std::clamp(4, 0, static_cast<int>(maxSamples));
+    impl.maxSamples = static_cast<int>(maxSamples);
     glGenVertexArrays(1, &impl.emptyVao);
     impl.CreateShadowMap();
 
@@ -680,7 +727,10 @@ void Renderer::Shutdown() {
     glDeleteVertexArrays(1, &impl.particleVao);
     glDeleteBuffers(1, &impl.particleCorners);
     glDeleteBuffers(1, &impl.particleInstances);
-    for (GLuint program : {impl.meshProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
+    for (GLuint program : impl.meshPrograms) {
+        glDeleteProgram(program);
+    }
+    for (GLuint program : {impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
         glDeleteProgram(program);
     }
     impl.window = nullptr;
@@ -712,6 +762,19 @@ void Renderer::KeepPoses(World& world) {
     impl.keptScene = world.ActiveSceneName();
 }
 
+void Renderer::SetQuality(Quality quality) {
+    Impl& impl = *_impl;
+    impl.quality = quality;
+    impl.traits = TraitsOf(quality);
+    if (impl.meshPrograms[IndexOf(quality)]) {
+        impl.meshProgram = impl.meshPrograms[IndexOf(quality)];
+    }
+}
+
+Quality Renderer::GetQuality() const {
+    return _impl->quality;
+}
+
 void Renderer::SetBlend(float blend) {
     _impl->blend = std::clamp(blend, 0.0f, 1.0f);
 }
@@ -739,7 +802,9 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     if (impl.drawBlend < 1.0f) {
         camera = BlendCamera(impl.keptCamera, camera, impl.drawBlend);
     }
-    const SceneLight light = ReadLight(&system);
+    SceneLight light = ReadLight(&system);
+    // A level without shadow code draws no shadow pass either.
+    light.shadows = light.shadows && impl.traits.shadows;
     const Mat4 viewProjection = ViewProjection(camera, static_cast<float>(width), static_cast<float>(height));
     const Mat4 lightViewProjection = LightViewProjection(camera, light.direction);
 
@@ -748,13 +813,21 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
         impl.DrawShadows(lightViewProjection);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, impl.sceneFbo);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, impl.sceneWidth, impl.sceneHeight);
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impl.DrawSky(camera, viewProjection, background);
     impl.DrawMeshes(camera, viewProjection, lightViewProjection, light, background);
     impl.DrawParticles(world, system, camera, viewProjection);
-    impl.DrawHud(hud);
+    if (impl.sceneWidth == width && impl.sceneHeight == height) {
+        impl.DrawHud(hud);  // multisampled with the scene
+        impl.ResolveScene();
+    } else {
+        impl.ResolveScene();
+        glBindFramebuffer(GL_FRAMEBUFFER, impl.resolveFbo);
+        glViewport(0, 0, width, height);
+        impl.DrawHud(hud);
+    }
     impl.Present();
     _last = impl.figures;
 }

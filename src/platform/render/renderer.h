@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/quality.h"
 #include "platform/ui/draw_list.h"
 
 namespace ww {
@@ -41,6 +42,10 @@ public:
     void Render(World& world, const ui::DrawList& hud);
     // The same with the HUD toolkit's draw list for this frame, at the window's size.
     void Render(World& world);
+
+    // The level drawn from the next frame on (high until set).
+    void SetQuality(Quality quality);
+    Quality GetQuality() const;
 
     // Drawing between game ticks. KeepPoses, called before the last tick of a
     // frame, keeps where each mesh and the camera are; SetBlend then draws each

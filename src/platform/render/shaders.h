@@ -1,8 +1,26 @@
 #pragma once
 // The renderer's shaders. Lighting is worked out in world space (the game's axes);
 // only the view-projection matrices turn positions into GL's clip space.
+//
+// The mesh shaders come in one compiled variant per quality level, chosen by a
+// line of defines after the version line (see MeshVariantDefines): none for
+// high, SHADOW_TAPS_4 for medium, NO_SHADOWS for low.
+
+#include "platform/render/quality.h"
 
 namespace ww::render::shaders {
+
+inline const char* MeshVariantDefines(Quality quality) {
+    switch (quality) {
+        case Quality::medium:
+            return "#define SHADOW_TAPS_4\n";
+        case Quality::low:
+            return "#define NO_SHADOWS\n";
+        case Quality::high:
+            break;
+    }
+    return "";
+}
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -11,12 +29,14 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aMaterial;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vMaterial;
+#ifndef NO_SHADOWS
+uniform mat4 uLightViewProjection;
 out vec4 vLightSpace;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 normal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
@@ -24,8 +44,10 @@ void main() {
     vNormal = normal;
     vColor = aColor;
     vMaterial = aMaterial;
+#ifndef NO_SHADOWS
     // Looked up a little off the surface, which keeps flat ground free of acne.
     vLightSpace = uLightViewProjection * vec4(world.xyz + normal * 0.04, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -35,7 +57,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vMaterial;   // specular, shininess, emissive, unlit
-in vec4 vLightSpace;
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -43,18 +64,31 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+out vec4 fragColor;
+
+#ifndef NO_SHADOWS
+in vec4 vLightSpace;
 uniform float uShadowStrength;
 uniform int uShadowsOn;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
-out vec4 fragColor;
 
 float Shadow() {
     if (uShadowsOn == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 4x4 filtered taps: soft edges at mobile-friendly cost.
     float lit = 0.0;
+#ifdef SHADOW_TAPS_4
+    // 2x2 taps, each a comparison the sampler filters over 2x2 texels itself.
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            vec2 offset = (vec2(x, y) * 2.0 - 1.0) * uShadowTexel * 1.5;
+            lit += texture(uShadowMap, vec3(p.xy + offset, p.z - 0.0015));
+        }
+    }
+    return lit / 4.0;
+#else
+    // 4x4 filtered taps: soft edges at mobile-friendly cost.
     for (int y = -2; y < 2; ++y) {
         for (int x = -2; x < 2; ++x) {
             vec2 offset = (vec2(x, y) + 0.5) * uShadowTexel * 1.5;
@@ -62,7 +96,9 @@ float Shadow() {
         }
     }
     return lit / 16.0;
+#endif
 }
+#endif
 
 void main() {
     vec3 base = vColor.rgb;
@@ -77,7 +113,11 @@ void main() {
     float facing = dot(n, toLight);
     // Slightly wrapped diffuse: the terminator falls off gently, as on painted toys.
     float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
+#ifdef NO_SHADOWS
+    float shadow = smoothstep(-0.1, 0.15, facing);
+#else
     float shadow = mix(1.0, Shadow(), uShadowStrength) * smoothstep(-0.1, 0.15, facing);
+#endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 halfway = normalize(toLight + toEye);
     float specular = vMaterial.x * pow(max(dot(n, halfway), 0.0), vMaterial.y) * shadow;

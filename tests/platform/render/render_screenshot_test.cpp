@@ -231,7 +231,8 @@ float Luma(const Vec3& c) {
     return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
 }
 
-void CheckPicture(const Image& image, const Scene& scene) {
+void CheckPicture(const Image& image, const Scene& scene, Quality quality) {
+    SCOPED_TRACE(QualityName(quality));
     std::set<int> colours;
     for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
         colours.insert((image.rgb[i] >> 3) << 10 | (image.rgb[i + 1] >> 3) << 5 | (image.rgb[i + 2] >> 3));
@@ -251,7 +252,11 @@ void CheckPicture(const Image& image, const Scene& scene) {
     const float reach = 1.4f + 1.0f / std::tan(std::asin(-sun.y));
     const Vec3 shadowed = image.Around(Vec2(scene.camera->WorldToScreenPoint(base + along * reach)));
     const Vec3 lit = image.Around(Vec2(scene.camera->WorldToScreenPoint(base - along * reach)));
-    EXPECT_LT(Luma(shadowed), Luma(lit) * 0.85f) << "shadow " << Luma(shadowed) << " lit " << Luma(lit);
+    if (TraitsOf(quality).shadows) {
+        EXPECT_LT(Luma(shadowed), Luma(lit) * 0.85f) << "shadow " << Luma(shadowed) << " lit " << Luma(lit);
+    } else {
+        EXPECT_NEAR(Luma(shadowed), Luma(lit), Luma(lit) * 0.05f) << "no shadows at this level";
+    }
 
     // The HUD's money figure: white letters with a dark outline.
     int white = 0;
@@ -263,6 +268,7 @@ void CheckPicture(const Image& image, const Scene& scene) {
             outline += Luma(c) < 0.2f;
         }
     }
+    // Drawn at full size at every level, whatever the scene's render scale.
     EXPECT_GT(white, 300) << "text fill";
     EXPECT_GT(outline, 300) << "text outline";
 }
@@ -281,16 +287,20 @@ void DrawAndCheck(const std::string& path) {
         window.PumpEvents(world);
         world.RunFrame(1.0f / 30.0f);
     }
-    renderer.Render(world, BuildHud());
-    const RenderFigures figures = renderer.LastFrame();
-    EXPECT_GT(figures.instances, 100u);
-    EXPECT_LT(figures.drawCalls, 80u) << "instancing keeps draws per mesh shape, not per object";
-    EXPECT_GT(figures.particles, 20u);
-    Image image;
-    ASSERT_TRUE(renderer.ReadFrame(image.rgb, image.width, image.height)) << renderer.Error();
-    ASSERT_EQ(image.width, kWidth);
-    ASSERT_EQ(image.height, kHeight);
-    CheckPicture(image, scene);
+    // Each level, then high again: the picture it saves is today's.
+    for (const Quality quality : {Quality::medium, Quality::low, Quality::high}) {
+        renderer.SetQuality(quality);
+        renderer.Render(world, BuildHud());
+        const RenderFigures figures = renderer.LastFrame();
+        EXPECT_GT(figures.instances, 100u);
+        EXPECT_LT(figures.drawCalls, 80u) << "instancing keeps draws per mesh shape, not per object";
+        EXPECT_GT(figures.particles, 20u);
+        Image image;
+        ASSERT_TRUE(renderer.ReadFrame(image.rgb, image.width, image.height)) << renderer.Error();
+        ASSERT_EQ(image.width, kWidth);
+        ASSERT_EQ(image.height, kHeight);
+        CheckPicture(image, scene, quality);
+    }
     ASSERT_TRUE(renderer.SaveScreenshot(path)) << renderer.Error();
 }
 
