@@ -132,6 +132,20 @@ TEST_F(ProgramTest, FirstLaunchSavesANewRecordAndLogsIt) {
     }
 }
 
+// --quality is the player's choice as the menu's is: kept for the next launch,
+// which without it keeps that level.
+TEST_F(ProgramTest, QualityGivenIsKeptInTheSettings) {
+    ASSERT_EQ(RunIn("--headless --seconds 0 --quality low").exitCode, 0);
+    const auto graphics = [this] {
+        return nlohmann::json::parse(Store().at("settings")).value("graphics", std::string("(none)"));
+    };
+    EXPECT_EQ(graphics(), "low");
+    ASSERT_EQ(RunIn("--headless --seconds 0").exitCode, 0);
+    EXPECT_EQ(graphics(), "low");
+    ASSERT_EQ(RunIn("--headless --seconds 0 --quality auto").exitCode, 0);
+    EXPECT_EQ(graphics(), "auto");
+}
+
 // Started with no scene named, the game goes from the loading screen into the
 // building the record was left in: the first garage for a new game, the tuning
 // shop when the player last walked into it.
@@ -294,6 +308,9 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --seed -1", "--seed"},
         {"--headless --seed 18446744073709551616", "--seed"},
         {"--headless --seed 1.5", "--seed"},
+        {"--headless --quality ultra", "--quality"},
+        {"--headless --frame-delay 5", "--frame-delay"},
+        {"--headless --frame-delay nan", "--frame-delay"},
         {"save import " + Quoted(_root / "missing.json"), "missing.json"},
     };
     for (const Case& c : cases) {
@@ -319,7 +336,7 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndTheSaveCommands) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word :
          {"--headless", "--seconds", "--frame-time", "--data-dir", "--content-dir", "--seed", "--scene",
-          "--dump-scene", "--stats", "save show", "save export FILE", "save import FILE", "save reset"}) {
+          "--dump-scene", "--stats", "--quality", "--frame-delay", "save show", "save export FILE", "save import FILE", "save reset"}) {
         EXPECT_THAT(run.out, HasSubstr(word));
     }
 }
