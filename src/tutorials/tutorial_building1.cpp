@@ -4,12 +4,15 @@
 
 #include "payments/cash.h"
 #include "people/main_camera.h"
+#include "people/player_controller.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "progression/unlock_zone.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"
+#include "service/portable.h"
+#include "service/porter.h"
 #include "service/tool_box.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
@@ -83,7 +86,9 @@ void TutorialBuilding1::Start() {
     StartRoutine(StageRoutine(stage));
 }
 
-// Cumulative: a stage hides its own row and every row above it.
+// Cumulative: a stage hides its own row and every row above it, but never what
+// the building's restore opened for a purchase already made (a bought spot has
+// hidden itself; what it opened stays out).
 void TutorialBuilding1::HideLaterStages(int stage) {
     if (stage <= 7) {
         Show(ObjectOf(_uzZone2), false);
@@ -109,8 +114,8 @@ void TutorialBuilding1::HideLaterStages(int stage) {
         Show(ObjectOf(_uzBoxing2), false);
         Show(ObjectOf(_cash1), false);
     }
-    if (stage <= 0) {
-        Show(ObjectOf(_toolBoxWrench), false);
+    if (stage <= 0 && !Bought(_uzToolWrench)) {
+        Show(ObjectOf(_toolBoxWrench), false);  // a box bought before a relaunch stays out
     }
 }
 
@@ -136,51 +141,55 @@ ww::Routine TutorialBuilding1::TutorialPart1() {
     co_await ww::WaitSeconds(kStageDelay);
     SubscribeUnlock(_uzBoxing1.Get());
     SubscribeUnlock(_uzToolWrench.Get());
+    if (Bought(_uzBoxing1) && Bought(_uzToolWrench)) {
+        OnPlayerUnlockZone(_uzBoxing1.Get());  // both bought before a relaunch
+    }
 }
 
 // ------------------------------------------------------------------ stage 1: the first repair
 
+// The lesson's car drives in; then the oil, the repair and the pay, each step
+// passed at once where the player is ahead of it (oil taken before the bay was
+// bought, the car repaired by a player already waiting in the bay, the driver
+// paid to a player already standing at the desk).
 ww::Routine TutorialBuilding1::TutorialPart2() {
     co_await ww::WaitSeconds(kStageDelay);
+    ListenForTheLessonPay();
     LockPlayer(true);
-    ToolBox* wrench = _toolBoxWrench.Get();
-    if (wrench) {
-        wrench->SetLock(true);
-    }
+    SetWrenchLock(true);
     if (ZonePath* zone = _zonePath1.Get()) {
         _currentCar.Reset(zone->SpawnTutorialCar(PortableType::oil, 0.0f, 1.5f));
     }
     ChangeCameraTarget(ObjectOf(_currentCar), 1.0f, true, 50.0f);
     co_await ww::WaitSeconds(7.0f);  // the car drives in
+    co_await TutorialPart2_TakeOil();
+    co_await TutorialPart2_1();
+    co_await TutorialPart2_2();
+    FinishFirstRepairLesson();
+}
 
-    ChangeCameraTarget(ObjectOf(_toolBoxWrench), 0.5f);
-    co_await ww::WaitSeconds(0.5f);
-    PointerOn(ObjectOf(_toolBoxWrench), false);
-    co_await ww::WaitSeconds(0.5f);
-    CameraToPlayer(0.5f);
-    co_await ww::WaitSeconds(0.5f);
-
+// The box is shown and opened; one item only: it locks again once the oil is in hand.
+ww::Routine TutorialBuilding1::TutorialPart2_TakeOil() {
+    if (!HoldsLessonOil() && !LessonCarRepaired()) {
+        ChangeCameraTarget(ObjectOf(_toolBoxWrench), 0.5f);
+        co_await ww::WaitSeconds(0.5f);
+        PointerOn(ObjectOf(_toolBoxWrench), false);
+        co_await ww::WaitSeconds(0.5f);
+        CameraToPlayer(0.5f);
+        co_await ww::WaitSeconds(0.5f);
+        LockPlayer(false);
+        SetWrenchLock(false);
+        co_await ww::WaitUntil([this] { return HoldsLessonOil() || LessonCarRepaired(); });
+        HidePointer();
+        SetWrenchLock(true);
+    }
     LockPlayer(false);
-    if (wrench) {
-        wrench->SetLock(false);
-        _onTakeObject = wrench->OnPlayerTakeObject.Subscribe(this, [this](ToolBox* box) { OnTakeToolBoxObject(box); });
-    }
 }
 
-void TutorialBuilding1::OnTakeToolBoxObject(ToolBox* box) {
-    if (box != _toolBoxWrench.Get()) {
-        return;
-    }
-    HidePointer();
-    box->OnPlayerTakeObject.Unsubscribe(_onTakeObject);
-    _onTakeObject = 0;
-    StartRoutine(TutorialPart2_1());
-}
-
-// One item only: the box stays locked until the driver has paid.
+// The car is pointed at until it is repaired.
 ww::Routine TutorialBuilding1::TutorialPart2_1() {
-    if (ToolBox* wrench = _toolBoxWrench.Get()) {
-        wrench->SetLock(true);
+    if (LessonCarRepaired()) {
+        co_return;
     }
     LockPlayer(true);
     co_await ww::WaitSeconds(0.5f);
@@ -191,51 +200,80 @@ ww::Routine TutorialBuilding1::TutorialPart2_1() {
     CameraToPlayer(0.5f);
     co_await ww::WaitSeconds(0.5f);
     LockPlayer(false);
-    if (CarBoxing* bay = _carBoxing1.Get()) {
-        _onPlayerFixCar = bay->OnPlayerFixCar.Subscribe(this, [this](CarBoxing* fixed) { OnPlayerFixCar(fixed); });
-    }
-}
-
-// Only the player's repair in the first bay, and only while the stage is still 1.
-void TutorialBuilding1::OnPlayerFixCar(CarBoxing* bay) {
-    if (SaveManager::Data().TutorialStage != 1 || bay != _carBoxing1.Get()) {
-        return;
-    }
+    co_await ww::WaitUntil([this] { return LessonCarRepaired(); });
     HidePointer();
-    bay->OnPlayerFixCar.Unsubscribe(_onPlayerFixCar);
-    _onPlayerFixCar = 0;
-    StartRoutine(TutorialPart2_2());
 }
 
-// The desk comes into view with the pointer on it, then the driver's pay is awaited.
+// The desk comes into view with the pointer on it; then the driver's pay.
 ww::Routine TutorialBuilding1::TutorialPart2_2() {
     co_await MoveCameraToTargetAndBack(ObjectOf(_cash1), 0.5f, 0.5f, true, 40.0f, 1.0f, true);
-    if (Cash* desk = _cash1.Get()) {
-        _onDriverPay = desk->OnDriverPay.Subscribe(this, [this](Cash* paid) { OnDriverPay(paid); });
-    }
+    co_await ww::WaitUntil([this] { return LessonPaid(); });
+    HidePointer();
 }
 
-void TutorialBuilding1::OnDriverPay(Cash* desk) {
-    if (desk != _cash1.Get()) {
-        return;
+void TutorialBuilding1::FinishFirstRepairLesson() {
+    if (Cash* desk = _cash1.Get()) {
+        desk->OnDriverPay.Unsubscribe(_onDriverPay);
     }
-    HidePointer();
-    desk->OnDriverPay.Unsubscribe(_onDriverPay);
     _onDriverPay = 0;
     SetStage(2);
-    if (ToolBox* wrench = _toolBoxWrench.Get()) {
-        wrench->SetLock(false);
-    }
+    SetWrenchLock(false);
     if (UnlockZone* spot = _uzBoxing2.Get()) {
         spot->ShowWithCheckUnlock();
     }
     StartRoutine(TutorialPart3());
 }
 
+// From the lesson's start: a driver may pay before the desk is pointed at.
+void TutorialBuilding1::ListenForTheLessonPay() {
+    _lessonPaid = false;
+    if (Cash* desk = _cash1.Get(); desk && _onDriverPay == 0) {
+        _onDriverPay = desk->OnDriverPay.Subscribe(this, [this](Cash* paid) { OnDriverPay(paid); });
+    }
+}
+
+void TutorialBuilding1::OnDriverPay(Cash* desk) {
+    if (desk == _cash1.Get()) {
+        _lessonPaid = true;
+    }
+}
+
+bool TutorialBuilding1::HoldsLessonOil() const {
+    const PlayerController* player = PlayerController::Instance();
+    const Porter* hands = player ? player->GetObject().GetComponentInChildren<Porter>() : nullptr;
+    if (!hands) {
+        return false;
+    }
+    const std::vector<Portable*> items = hands->Items();
+    return std::any_of(items.begin(), items.end(),
+                       [](const Portable* item) { return item && item->ItemType() == PortableType::oil; });
+}
+
+// Repaired, or gone: a car leaves its bay only once it is repaired.
+bool TutorialBuilding1::LessonCarRepaired() const {
+    const Car* car = _currentCar.Get();
+    return !car || car->RepairElements() <= 0;
+}
+
+// Paid, or notes lie on the desk to be collected.
+bool TutorialBuilding1::LessonPaid() const {
+    const Cash* desk = _cash1.Get();
+    return _lessonPaid || (desk && !desk->Stack().empty());
+}
+
+void TutorialBuilding1::SetWrenchLock(bool locked) {
+    if (ToolBox* wrench = _toolBoxWrench.Get()) {
+        wrench->SetLock(locked);
+    }
+}
+
 // ------------------------------------------------------------------ stage 2: the second bay
 
 ww::Routine TutorialBuilding1::TutorialPart3() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (PassIfBought(_uzBoxing2.Get())) {
+        co_return;
+    }
     PointerOn(ObjectOf(_uzBoxing2), true);
     SubscribeUnlock(_uzBoxing2.Get());
 }
@@ -244,13 +282,18 @@ ww::Routine TutorialBuilding1::TutorialPart3() {
 
 // The flight makes the wheel box appear.
 ww::Routine TutorialBuilding1::TutorialPart3_1() {
+    ListenForTheWheelRepair();
     co_await MoveCameraToTargetAndBack(ObjectOf(_toolBoxWheel), 0.5f, 0.5f, false, 40.0f, 1.0f, true);
     StartRoutine(TutorialPart4());
 }
 
 ww::Routine TutorialBuilding1::TutorialPart4() {
     co_await ww::WaitSeconds(kStageDelay);
-    if (ZonePath* zone = _zonePath1.Get()) {
+    ListenForTheWheelRepair();
+}
+
+void TutorialBuilding1::ListenForTheWheelRepair() {
+    if (ZonePath* zone = _zonePath1.Get(); zone && _onFixCarAction == 0) {
         _onFixCarAction = zone->OnFixCarAction.Subscribe(this, [this](Car* car) { ZoneOnFixCarAction(car); });
     }
 }
@@ -275,12 +318,18 @@ void TutorialBuilding1::ZoneOnFixCarAction(Car* car) {
 
 ww::Routine TutorialBuilding1::TutorialPart5() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (PassIfBought(_uzPassive.Get())) {
+        co_return;
+    }
     PointerOn(ObjectOf(_uzPassive), true);
     SubscribeUnlock(_uzPassive.Get());
 }
 
 ww::Routine TutorialBuilding1::TutorialPart6() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (PassIfBought(_uzBoxing3.Get())) {
+        co_return;
+    }
     PointerOn(ObjectOf(_uzBoxing3), true);
     SubscribeUnlock(_uzBoxing3.Get());
 }
@@ -290,6 +339,10 @@ ww::Routine TutorialBuilding1::TutorialPart6() {
 // Until the wallet holds the worker's price there is nothing to show.
 ww::Routine TutorialBuilding1::TutorialPart7() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (FirstWorkerHired()) {
+        TutorialSecretary_OnBuyWorker();  // hired before a relaunch
+        co_return;
+    }
     if (Monies::Money() < kWorkerLessonMoney) {
         if (_onChangeMoney == 0) {
             _onChangeMoney =
@@ -340,6 +393,9 @@ ww::Routine TutorialBuilding1::TutorialPart7_1() {
 
 ww::Routine TutorialBuilding1::TutorialPart8() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (PassIfBought(_uzCassier.Get())) {
+        co_return;
+    }
     PointerOn(ObjectOf(_uzCassier), true);
     SubscribeUnlock(_uzCassier.Get());
 }
@@ -352,6 +408,9 @@ ww::Routine TutorialBuilding1::TutorialPart8_1() {
 
 ww::Routine TutorialBuilding1::TutorialPart9() {
     co_await ww::WaitSeconds(kStageDelay);
+    if (PassIfBought(_uzZone2.Get())) {
+        co_return;
+    }
     PointerOn(ObjectOf(_uzZone2), true);
     SubscribeUnlock(_uzZone2.Get());
 }
@@ -368,6 +427,20 @@ void TutorialBuilding1::CompleteTutorial() {
 }
 
 // ------------------------------------------------------------------ purchases
+
+// A stage whose spot is bought already moves on as if it had just been bought.
+bool TutorialBuilding1::PassIfBought(UnlockZone* spot) {
+    if (!spot || !spot->Unlocked()) {
+        return false;
+    }
+    OnPlayerUnlockZone(spot);
+    return true;
+}
+
+bool TutorialBuilding1::FirstWorkerHired() {
+    const std::vector<bool>& workers = SaveManager::Data().Zone1UnlockWorkers;
+    return !workers.empty() && workers.front();
+}
 
 void TutorialBuilding1::SubscribeUnlock(UnlockZone* zone) {
     if (!zone) {
@@ -479,6 +552,11 @@ void TutorialBuilding1::Show(ww::Object* object, bool value) {
     }
 }
 
+bool TutorialBuilding1::Bought(const ww::Ref<UnlockZone>& spot) {
+    const UnlockZone* zone = spot.Get();
+    return zone && zone->Unlocked();
+}
+
 template <class T>
 ww::Object* TutorialBuilding1::ObjectOf(const ww::Ref<T>& ref) {
     const T* component = ref.Get();
@@ -491,12 +569,6 @@ void TutorialBuilding1::UnsubscribeAll() {
         if (UnlockZone* zone = spot.Get()) {
             zone->OnPlayerUnlockZone.UnsubscribeAll(this);
         }
-    }
-    if (ToolBox* wrench = _toolBoxWrench.Get()) {
-        wrench->OnPlayerTakeObject.UnsubscribeAll(this);
-    }
-    if (CarBoxing* bay = _carBoxing1.Get()) {
-        bay->OnPlayerFixCar.UnsubscribeAll(this);
     }
     if (ZonePath* zone = _zonePath1.Get()) {
         zone->OnFixCarAction.UnsubscribeAll(this);

@@ -1,9 +1,12 @@
 #pragma once
 // The first garage's tutorial: nine stages that lead a new player from an empty
 // hall to the second zone. Each stage hides what is not for now, points at the
-// next goal, sometimes flies the camera there and back, and waits for one game
-// event. The stage lives in the save record (SaveData::TutorialStage), so a
-// restart repeats the stage it was in from its beginning.
+// next goal, sometimes flies the camera there and back, and waits for its goal.
+// A stage whose goal is met already when it starts (a spot bought before a
+// relaunch, the oil in hand before the bay, the car repaired by a player who
+// waited in the bay) moves on at once; what a purchase opened is never hidden.
+// The stage lives in the save record (SaveData::TutorialStage), so a restart
+// repeats the stage it was in from its beginning.
 //
 //   0 buy the first bay and the wrench box      5 buy the third bay
 //   1 repair the scripted car, get paid         6 earn 50, hire the first worker
@@ -55,8 +58,10 @@ private:
     // --- the stages
     ww::Routine TutorialPart1();
     ww::Routine TutorialPart2();
+    ww::Routine TutorialPart2_TakeOil();
     ww::Routine TutorialPart2_1();
     ww::Routine TutorialPart2_2();
+    void FinishFirstRepairLesson();
     ww::Routine TutorialPart3();
     ww::Routine TutorialPart3_1();
     ww::Routine TutorialPart4();
@@ -71,10 +76,16 @@ private:
 
     // --- what the stages wait for
     void OnPlayerUnlockZone(UnlockZone* zone);
-    void OnTakeToolBoxObject(ToolBox* box);
-    void OnPlayerFixCar(CarBoxing* bay);
-    void ZoneOnFixCarAction(Car* car);
+    bool PassIfBought(UnlockZone* spot);
+    static bool FirstWorkerHired();
+    void ListenForTheLessonPay();
     void OnDriverPay(Cash* desk);
+    bool HoldsLessonOil() const;
+    bool LessonCarRepaired() const;
+    bool LessonPaid() const;
+    void SetWrenchLock(bool locked);
+    void ListenForTheWheelRepair();
+    void ZoneOnFixCarAction(Car* car);
     void Monies_OnChangeMoney(int money);
     void TutorialSecretary_OnBuyWorker();
     void SubscribeUnlock(UnlockZone* zone);
@@ -89,6 +100,7 @@ private:
     static void CameraToPlayer(float time);
 
     static void Show(ww::Object* object, bool value);
+    static bool Bought(const ww::Ref<UnlockZone>& spot);
     template <class T>
     static ww::Object* ObjectOf(const ww::Ref<T>& ref);
     void UnsubscribeAll();
@@ -115,10 +127,9 @@ private:
 
     // The spots the purchase dispatch listens to, each once.
     std::vector<ww::Ref<UnlockZone>> _unlockSubscribed;
-    ww::SubscriptionId _onTakeObject = 0;
-    ww::SubscriptionId _onPlayerFixCar = 0;
     ww::SubscriptionId _onFixCarAction = 0;
     ww::SubscriptionId _onDriverPay = 0;
     ww::SubscriptionId _onChangeMoney = 0;
     ww::SubscriptionId _onBuyWorker = 0;
+    bool _lessonPaid = false;  // the lesson's driver paid at the first desk
 };

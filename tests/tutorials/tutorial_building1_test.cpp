@@ -79,6 +79,16 @@ public:
         return object ? object->GetComponent<T>() : nullptr;
     }
     int Stage() const { return SaveManager::Data().TutorialStage; }
+    // The mechanic is put there, as if he had walked.
+    void StandAt(const ww::Vec3& point) { Find("/Player")->SetPosition(point); }
+    Car* Zone1LessonCar() const {
+        for (Car* car : _world.FindAll<Car>()) {
+            if (car->Diagnosis() == PortableType::oil) {
+                return car;
+            }
+        }
+        return nullptr;
+    }
     ZonePath* Zone1() const { return At<ZonePath>("/Zone1"); }
 };
 
@@ -142,23 +152,33 @@ TEST_F(Building1Tutorial, EachStageWaitsForItsOneEvent) {
         StartAtStage(row.stage);
         PlayFor(row.stage == 1 ? 1.0 : 0.5);
         if (row.stage == 1) {
-            // Stage 1 waits for the pay only after the repair in bay 1 and the flight to the desk.
-            At<CarBoxing>("/Zone1/Bays/Bay0")->OnPlayerFixCar.Raise(At<CarBoxing>("/Zone1/Bays/Bay0"));
-            row.fire(*this);
-            EXPECT_EQ(Stage(), 1) << "a repair before the lesson's car is pointed at changes nothing";
+            // Stage 1 goes by what the player has done: events without it change nothing.
+            auto* bay = At<CarBoxing>("/Zone1/Bays/Bay0");
+            bay->OnPlayerFixCar.Raise(bay);
+            EXPECT_EQ(Stage(), 1) << "a repair event without a repaired car changes nothing";
             PlayFor(8.0);
-            At<ToolBox>(kWrenchBox)->OnPlayerTakeObject.Raise(At<ToolBox>(kWrenchBox));
-            EXPECT_TRUE(At<ToolBox>(kWrenchBox)->Locked()) << "one item only";
-            PlayFor(2.5);
+            EXPECT_EQ(PointedAt(), Find(kWrenchBox));
+            auto* box = At<ToolBox>(kWrenchBox);
+            box->OnPlayerTakeObject.Raise(box);
+            PlayFor(0.5);
+            EXPECT_EQ(PointedAt(), Find(kWrenchBox)) << "no oil in hand yet";
+            StandAt(box->TakePoint());
+            PlayFor(1.5);
+            EXPECT_TRUE(box->Locked()) << "one item only";
+            PlayFor(2.0);
+            EXPECT_EQ(PointedAt(), &Zone1LessonCar()->GetObject()) << "the oil in hand: on to the car";
             At<CarBoxing>("/Zone1/Bays/Bay1")->OnPlayerFixCar.Raise(At<CarBoxing>("/Zone1/Bays/Bay1"));
             PlayFor(3.0);
             EXPECT_FALSE(Shown(kCashDesk)) << "a repair in another bay does not count";
-            At<CarBoxing>("/Zone1/Bays/Bay0")->OnPlayerFixCar.Raise(At<CarBoxing>("/Zone1/Bays/Bay0"));
-            PlayFor(3.0);
-            EXPECT_TRUE(Shown(kCashDesk)) << "the flight has brought out the desk";
+            StandAt(bay->BotFixPoint());
+            PlayFor(6.0);
+            EXPECT_TRUE(Shown(kCashDesk)) << "repaired: the flight has brought out the desk";
             EXPECT_EQ(PointedAt(), Find(kCashDesk));
         }
         row.fire(*this);
+        if (row.stage == 1) {
+            PlayFor(0.05);  // the pay is seen on the next frame
+        }
         EXPECT_EQ(Stage(), row.next);
         if (row.stage == 1) {
             EXPECT_FALSE(At<ToolBox>(kWrenchBox)->Locked()) << "paid: the box hands out again";

@@ -1,0 +1,94 @@
+// The first-garage tutorial played from a new game in the orders new players
+// take: the bay first or the box first, oil taken before there is a bay, waiting
+// in the bay for the car, standing where the desk will be, walking off a pad
+// half-way, closing the game after every purchase of the first ten minutes.
+// Each order must reach the tutorial's end within a bounded game time, and when
+// the garage has settled every car that was repaired was paid for and has left.
+
+#include <cstdio>
+
+#include "new_player.h"
+#include "tutorials_test_support.h"
+
+namespace tutorials_test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+// A sanitizer build plays the first lessons only (the orders differ there).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLastStage = 3;
+constexpr double kGameMinutes = 5.0;
+#else
+constexpr int kLastStage = 1000000;
+constexpr double kGameMinutes = 30.0;
+#endif
+constexpr double kRelaunchesUntil = 600.0;
+
+class TutorialOrders : public TutorialTest, public ::testing::WithParamInterface<Order> {
+protected:
+    void Relaunch() {
+        _player.Lift();
+        _world.RunFrame(kFrame);
+        SaveManager::SaveGame();
+        SaveManager::Data() = SaveData();
+        SaveManager::LoadGame();
+        LoadBuilding1();
+        _ledger.Watch(_world);
+    }
+
+    NewPlayer _player{_world};
+    CarLedger _ledger;
+};
+
+TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
+    const Order& order = GetParam();
+    LoadBuilding1();
+    _ledger.Watch(_world);
+    _player.Do(order.steps(_player));
+    int bought = _player.SpotsBought();
+    int relaunches = 0;
+    int lastStage = 0;
+    const double limit = kGameMinutes * 60.0;
+    while (SaveManager::Data().TutorialStage < kLastStage && ww::Time::TimeSinceStart() < limit) {
+        _player.Act();
+        _world.RunFrame(kFrame);
+        const int stage = SaveManager::Data().TutorialStage;
+        if (stage != lastStage) {
+            std::printf("[ %s ] stage %d at %.1f game-seconds (%s)\n", order.name, stage, ww::Time::TimeSinceStart(),
+                        _player.Doing());
+            lastStage = stage;
+        }
+        if (relaunches < order.relaunches && ww::Time::TimeSinceStart() < kRelaunchesUntil &&
+            _player.SpotsBought() > bought) {
+            Relaunch();
+            bought = _player.SpotsBought();
+            ++relaunches;
+        }
+    }
+    std::printf("[ %s ] reached stage %d in %.2f game-minutes, %d relaunches\n", order.name,
+                SaveManager::Data().TutorialStage, ww::Time::TimeSinceStart() / 60.0, relaunches);
+    ASSERT_GE(SaveManager::Data().TutorialStage, kLastStage) << "within " << kGameMinutes << " game-minutes";
+    if (order.relaunches > 1) {
+        EXPECT_GE(relaunches, 5) << "closed and started again after each early purchase";
+    }
+
+    // Hands off: the cashier serves the drivers still on their way (the worker
+    // goes on repairing meanwhile; those later cars are not looked at).
+    _player.Lift();
+    const std::vector<ww::Ref<Car>> repaired = _ledger.RepairedSoFar();
+    const int withDriver = _ledger.RepairedWithDriver();
+    PlayFor(90.0, kFrame);
+    const int staying = CarLedger::StillInABay(repaired);
+    std::printf("[ %s ] %zu cars repaired (%d with a driver), %d drivers paid, %d still in a bay 90 s later\n",
+                order.name, repaired.size(), withDriver, _ledger.Paid(), staying);
+    EXPECT_GT(repaired.size(), 0u);
+    EXPECT_EQ(staying, 0) << "every repaired car was paid for and left";
+    EXPECT_GE(_ledger.Paid(), withDriver) << "every driver of a repaired car paid";
+}
+
+INSTANTIATE_TEST_SUITE_P(NewPlayers, TutorialOrders, ::testing::ValuesIn(NewPlayerOrders()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tutorials_test
