@@ -1,7 +1,7 @@
 // Shows an advertisement card of our offline publishing service over the first
 // garage at work, for screenshots: loads "Building1" with zone 1's bays open,
 // starts the service and the ad scheduler as the game does (the banner comes 2 s
-// in), and at --seconds asks for a rewarded video (or, with --interstitial, an
+// in), and at --seconds asks for the triple-money video (or, with --interstitial, an
 // interstitial); the picture is taken as the card comes up.
 //
 //   wrench_ad_card [--seconds N] [--screenshot FILE] [--interstitial]
@@ -72,7 +72,7 @@ private:
             AdsManager::ShowInterstitialAd([] {});
         } else {
             AdsManager::ShowRewarded([] { std::cout << "wrench_ad_card: reward granted\n"; },
-                                     AdRewardType::multiply);
+                                     AdRewardType::bonus_moneyX3);
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "ads/ads_manager.h"
 
+#include "ads/reward_texts.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/publishing/publisher.h"
@@ -149,7 +150,7 @@ void AdsManager::ShowRewarded(std::function<void()> action, AdRewardType rewardT
     }
     _actionAfterAd = std::move(action);
     _actionAfterAdKind = AdKind::rewarded;
-    Service()->ShowRewarded(ToPublisher(rewardType));
+    Service()->ShowRewarded(ToPublisher(rewardType), RewardText(rewardType));
     // No repeat interstitial right after a video the player chose to watch.
     StartTimerAfkInterstitial();
 }

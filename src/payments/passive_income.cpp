@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "ads/reward_texts.h"
 #include "ads/analytics.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -97,7 +98,7 @@ void PassiveIncome::OnAdClaim_BtnClick() {
     AdsManager::ShowRewarded(
         [self] {
             if (PassiveIncome* income = self.Get()) {
-                income->Claim(2);
+                income->Claim(kTimeAwayVideoFactor);
             }
         },
         AdRewardType::passive_income);

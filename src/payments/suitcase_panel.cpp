@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics.h"
+#include "ads/reward_texts.h"
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
@@ -13,7 +14,7 @@
 WW_REGISTER_COMPONENT(SuitcasePanel)
 
 namespace {
-constexpr int kRewardFactor = 10;
+constexpr int kRewardFactor = kSuitcaseVideoFactor;  // the card says so too
 }
 
 void SuitcasePanel::Describe(ww::TypeBuilder<SuitcasePanel>& type) {

@@ -29,6 +29,7 @@ public:
     int bannersShown = 0;
     int interstitialsShown = 0;
     std::vector<std::string> rewardedShown;  // placements, by name
+    std::vector<std::string> rewardTexts;    // what the player was told each gives
     std::vector<std::string> reports;        // analytics calls, as "event:value"
 
     // The service's events, as it would raise them.
@@ -40,7 +41,10 @@ public:
     bool IsInterstitialReady() const override { return interstitialReady; }
     void ShowInterstitial() override { ++interstitialsShown; }
     bool IsRewardedReady() const override { return rewardedReady; }
-    void ShowRewarded(const publishing::NamedValue& placement) override { rewardedShown.push_back(placement.name); }
+    void ShowRewarded(const publishing::NamedValue& placement, const std::string& reward) override {
+        rewardedShown.push_back(placement.name);
+        rewardTexts.push_back(reward);
+    }
     bool AdOnScreen() const override { return false; }
     void LevelStart(const std::string& levelId, bool, const std::string&, const std::string&) override {
         reports.push_back("level_start:" + levelId);

@@ -194,11 +194,11 @@ void OfflinePublisher::ShowInterstitial() {
         _pendingFailurePlacement.clear();
         return;
     }
-    OpenCard(AdCard::interstitial, "");
+    OpenCard(AdCard::interstitial, "", "");
     OnInterstitialDisplayed.Raise(kInterstitialUnitId, Info(AdCard::interstitial, ""));
 }
 
-void OfflinePublisher::ShowRewarded(const NamedValue& placement) {
+void OfflinePublisher::ShowRewarded(const NamedValue& placement, const std::string& reward) {
     if (!IsRewardedReady()) {
         return;
     }
@@ -209,7 +209,7 @@ void OfflinePublisher::ShowRewarded(const NamedValue& placement) {
         _pendingFailurePlacement = placement.name;
         return;
     }
-    OpenCard(AdCard::rewarded, placement.name);
+    OpenCard(AdCard::rewarded, placement.name, reward);
 }
 
 AdInfo OfflinePublisher::Info(AdCard card, const std::string& placement) const {
@@ -231,17 +231,19 @@ float OfflinePublisher::CloseAfter() const {
     return _card == AdCard::rewarded ? kRewardedSeconds : kInterstitialCloseAfter;
 }
 
-void OfflinePublisher::OpenCard(AdCard card, const std::string& placement) {
+void OfflinePublisher::OpenCard(AdCard card, const std::string& placement, const std::string& reward) {
     _card = card;
     _cardPlacement = placement;
     _cardSeconds = 0.0f;
-    BuildCard(card, placement);
+    BuildCard(card, reward);
     Pause();
     _log.Write(std::string(FormatName(card)) + "_shown",
                placement.empty() ? json::object() : json{{"placement", placement}});
 }
 
-void OfflinePublisher::BuildCard(AdCard card, const std::string& placement) {
+// The card speaks to the player: the reward in the game's words, never the
+// placement's name (that is for the reports).
+void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     const bool rewarded = card == AdCard::rewarded;
     const Color accent = rewarded ? kRewardedAccent : kInterstitialAccent;
     Object& root = MakeScreenCanvas(_world, rewarded ? "Rewarded Video" : "Interstitial", kCardSortOrder);
@@ -272,19 +274,22 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& placement) {
         ->SetOutline(5.0f, kInkColor);
 
     Object& icon = Child(_world, body, "Icon");
-    Place(icon, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 90.0f), Vec2(230.0f));
+    Place(icon, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 105.0f), Vec2(230.0f));
     icon.AddComponent<ui::Image>()->SetSprite(rewarded ? "money" : "wheel");
 
-    AddLabel(_world, body, "Message",
-             rewarded ? "Watch to the end for your reward" : "Wrenchworks garages - open all day", 46.0f, kInkColor,
-             Vec2(0.0f, -70.0f), Vec2(1000.0f, 60.0f));
-    if (rewarded && !placement.empty()) {
-        AddLabel(_world, body, "Placement", placement, 30.0f, Color(0.45f, 0.47f, 0.55f, 1.0f), Vec2(0.0f, -125.0f),
-                 Vec2(1000.0f, 40.0f));
+    if (rewarded && !reward.empty()) {
+        AddLabel(_world, body, "Message", "Watch to the end to get", 40.0f, kInkColor, Vec2(0.0f, -35.0f),
+                 Vec2(1000.0f, 50.0f));
+        AddLabel(_world, body, "Reward", reward, 58.0f, kWhite, Vec2(0.0f, -100.0f), Vec2(1000.0f, 66.0f))
+            ->SetOutline(5.0f, kInkColor);
+    } else {
+        AddLabel(_world, body, "Message",
+                 rewarded ? "Watch to the end for your reward" : "Wrenchworks garages - open all day", 46.0f,
+                 kInkColor, Vec2(0.0f, -70.0f), Vec2(1000.0f, 60.0f));
     }
 
     Object& bar = Child(_world, body, "Progress");
-    Place(bar, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 170.0f), Vec2(900.0f, 36.0f));
+    Place(bar, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 150.0f), Vec2(900.0f, 36.0f));
     auto* progress = bar.AddComponent<ui::Scrollbar>();
     progress->SetColor(Color(0.8f, 0.8f, 0.78f, 1.0f));
     progress->SetValue(0.0f);

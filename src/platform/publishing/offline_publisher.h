@@ -91,7 +91,7 @@ public:
     bool IsInterstitialReady() const override;
     void ShowInterstitial() override;
     bool IsRewardedReady() const override;
-    void ShowRewarded(const NamedValue& placement) override;
+    void ShowRewarded(const NamedValue& placement, const std::string& reward) override;
     bool AdOnScreen() const override { return _card != AdCard::none; }
     void LevelStart(const std::string& levelId, bool measureFps, const std::string& skin,
                     const std::string& gameType) override;
@@ -114,8 +114,8 @@ private:
     void AdvanceLoad(Slot& slot, const char* format);
     bool SlotReady(const Slot& slot) const;
     bool ShowFails();
-    void OpenCard(AdCard card, const std::string& placement);
-    void BuildCard(AdCard card, const std::string& placement);
+    void OpenCard(AdCard card, const std::string& placement, const std::string& reward);
+    void BuildCard(AdCard card, const std::string& reward);
     void AdvanceCard(float seconds);
     void CloseCard_BtnClick();
     void CloseCard();

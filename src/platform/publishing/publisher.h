@@ -55,8 +55,9 @@ public:
     virtual bool IsInterstitialReady() const = 0;
     virtual void ShowInterstitial() = 0;
     virtual bool IsRewardedReady() const = 0;
-    // The placement goes to the publisher's own reporting.
-    virtual void ShowRewarded(const NamedValue& placement) = 0;
+    // The placement goes to the publisher's own reporting; the reward is what the
+    // player gets, in the player's words ("Triple money for 60 s"), for the card.
+    virtual void ShowRewarded(const NamedValue& placement, const std::string& reward) = 0;
     // An advertisement card is on screen (the game is paused meanwhile).
     virtual bool AdOnScreen() const = 0;
 

@@ -212,7 +212,7 @@ TEST_F(OfflinePublisherTest, RandomReadinessRepeatsWithTheSeed) {
             world.RunFrame(kFrame);
             ready.push_back(publisher.IsRewardedReady());
             if (publisher.IsRewardedReady() && frame % 40 == 0) {
-                publisher.ShowRewarded({"multiply", 1});
+                publisher.ShowRewarded({"multiply", 1}, "\u00d710 money");
             }
         }
         runs.push_back(ready);
