@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
     SaveManager::Data().CompleteTutorial = true;
 
     ww::World world;
-    ww::publishing::OfflinePublisher::Install(world, {});
+    ww::publishing::OfflineSettings ads;
+    ads.caps.on = false;  // the card now, not after the first minutes of play
+    ww::publishing::OfflinePublisher::Install(world, ads);
     if (!shots::LoadScene(world, "Building1", "wrench_ad_card")) {
         return 1;
     }

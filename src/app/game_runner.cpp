@@ -109,6 +109,17 @@ bool WriteDump(const ww::World& world, const std::string& file) {
 void StartPublishing(ww::World& world, const Options& options, const Session& session) {
     ww::publishing::OfflineSettings settings;
     settings.readiness = options.ads;
+    // The pacing and the play time it counts are the player's settings, kept across launches.
+    const GameSettings& kept = Settings::Current();
+    settings.caps.on = options.adsCapped;
+    settings.caps.quietSeconds = kept.interstitialQuietSeconds;
+    settings.caps.gapSeconds = kept.interstitialGapSeconds;
+    settings.played = {kept.playSeconds, kept.lastInterstitialAt};
+    settings.keepPlayRecord = [](const ww::publishing::PlayRecord& played) {
+        Settings::Current().playSeconds = played.playSeconds;
+        Settings::Current().lastInterstitialAt = played.lastInterstitialAt;
+        Settings::Save();
+    };
     // Nobody taps the cards of a headless or a timed run: they close themselves.
     settings.closeByItself = options.headless || options.seconds >= 0.0 || options.autoplay;
     settings.analyticsFile = session.DataDir() / "analytics.jsonl";

@@ -156,8 +156,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(NonNegativeSeconds());
     std::string ads = "ready";
     cli.add_option("--ads", ads,
-                   "Advertisements of the offline publishing service: ready (always available), never "
-                   "(none), random (availability and failures drawn from the seed)")
+                   "Advertisements of the offline publishing service. Without it they are paced as a "
+                   "real service paces them: no interstitial in the first 10 minutes of play, then at most "
+                   "one in 3 minutes. ready: one always available, no pacing (tests, demonstrations); "
+                   "never: none; random: availability and failures drawn from the seed, within the pacing")
         ->check(CLI::IsMember({"ready", "never", "random"}));
     cli.add_flag("--mute", o.mute, "No sound this run (the volumes in the settings stay as they are)");
     cli.add_option("--record-sound", o.recordSound,
@@ -223,6 +225,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     ww::ParseEnum(ads, o.ads);
+    o.adsCapped = !(cli.count("--ads") > 0 && o.ads == ww::publishing::AdsReadiness::ready);
     if (cli.count("--seed") > 0) {
         std::uint64_t seed = 0;
         if (!ParseSeed(seedText, seed)) {

@@ -27,6 +27,8 @@ struct Options {
     bool stats = false;
     double holdLoading = 0.0;  // real seconds each loading screen stays up at least
     ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
+    // The service's frequency caps on interstitials; off only for `--ads ready` given.
+    bool adsCapped = true;
     bool mute = false;        // no sound this run (the saved volumes stay as they are)
     std::string recordSound;  // write what the game plays to this WAV file
     std::string inputScript;  // a file of timed input steps played into the game

@@ -52,10 +52,17 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string GameSettings::ToJson() const {
-    const Json json = {{"version", kVersion},          {"soundVolume", soundVolume},
-                       {"effectsVolume", effectsVolume}, {"fullscreen", fullscreen},
-                       {"windowWidth", windowWidth},     {"windowHeight", windowHeight},
-                       {"graphics", graphics}};
+    const Json json = {{"version", kVersion},
+                       {"soundVolume", soundVolume},
+                       {"effectsVolume", effectsVolume},
+                       {"fullscreen", fullscreen},
+                       {"windowWidth", windowWidth},
+                       {"windowHeight", windowHeight},
+                       {"graphics", graphics},
+                       {"interstitialQuietSeconds", interstitialQuietSeconds},
+                       {"interstitialGapSeconds", interstitialGapSeconds},
+                       {"playSeconds", playSeconds},
+                       {"lastInterstitialAt", lastInterstitialAt}};
     return json.dump();
 }
 
@@ -111,6 +118,16 @@ GameSettings GameSettings::FromJson(std::string_view text, std::string& problem)
             problems.push_back("graphics is " + found->dump() + ", not auto, high, medium or low");
         }
     }
+    const auto pacing = [](double v) { return v >= 0.0 && v <= kMaxPacingSeconds; };
+    const auto played = [](double v) { return v >= 0.0 && v <= kMaxPlaySeconds; };
+    const auto playedOrNone = [](double v) { return v >= -1.0 && v <= kMaxPlaySeconds; };
+    ReadMember(json, "interstitialQuietSeconds", settings.interstitialQuietSeconds, pacing,
+               "seconds from 0 to 86400", problems);
+    ReadMember(json, "interstitialGapSeconds", settings.interstitialGapSeconds, pacing, "seconds from 0 to 86400",
+               problems);
+    ReadMember(json, "playSeconds", settings.playSeconds, played, "seconds from 0 to 1e9", problems);
+    ReadMember(json, "lastInterstitialAt", settings.lastInterstitialAt, playedOrNone,
+               "seconds from 0 to 1e9, or -1 for none", problems);
     problem = Joined(problems);
     return settings;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The player's settings: volumes, full screen and the window's size. They are
-// not part of the saved game: they live in the same store under their own key
-// "settings", as one line of JSON, so that resetting, importing or damaging a
-// saved game never touches them and the other way round.
+// The player's settings: volumes, full screen and the window's size, and the
+// advertisements' pacing with the play time it counts. They are not part of the
+// saved game: they live in the same store under their own key "settings", as one
+// line of JSON, so that resetting, importing or damaging a saved game never
+// touches them and the other way round (a player who starts over has still
+// played, and is not shown more advertisements for it).
 //
 //   {"version":1,"soundVolume":0.8,"effectsVolume":1,"fullscreen":false,
-//    "windowWidth":1280,"windowHeight":720,"graphics":"auto"}
+//    "windowWidth":1280,"windowHeight":720,"graphics":"auto",
+//    "interstitialQuietSeconds":600,"interstitialGapSeconds":180,"playSeconds":0,
+//    "lastInterstitialAt":-1}
 //
+// A member that is missing (settings of an older game) takes its default.
 // A stored value that cannot be read, or that is not our settings (another
 // version, not an object), gives the defaults; a member of the wrong kind or out
 // of range gives that member's default. Either way one line goes to the log, the
@@ -31,6 +36,17 @@ struct GameSettings {
     int windowHeight = 720;
     // "auto" (the renderer's level follows the frame rate), "high", "medium" or "low".
     std::string graphics = "auto";
+    // The interstitials' frequency caps, seconds of play time: none before the
+    // first interstitialQuietSeconds, then at most one in any interstitialGapSeconds.
+    double interstitialQuietSeconds = 600.0;
+    double interstitialGapSeconds = 180.0;
+    // What the caps count, across launches: game seconds played, and when in them
+    // the last interstitial came (negative: none yet).
+    double playSeconds = 0.0;
+    double lastInterstitialAt = -1.0;
+
+    static constexpr double kMaxPacingSeconds = 86400.0;  // a day
+    static constexpr double kMaxPlaySeconds = 1e9;
 
     bool operator==(const GameSettings&) const = default;
 

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(AdsProgramTest, AHundredSecondsInTheGarageLeaveTheLevelCycleAndTheInterstitialsInTheFile) {
-    ASSERT_EQ(Play("--seconds 100 --seed 3"), 0);
+    ASSERT_EQ(Play("--seconds 100 --seed 3 --ads ready"), 0);
     const std::vector<std::string> lines = Lines();
     EXPECT_EQ(Only(lines, "level_"),
               (std::vector<std::string>{"level_start 0@0.0", "level_finished 0@40.0", "level_start 1@40.0",
@@ -92,7 +92,7 @@ TEST_F(AdsProgramTest, AHundredSecondsInTheGarageLeaveTheLevelCycleAndTheInterst
                                         "interstitial_shown@97.0", "interstitial_closed@97.0"}));
 
     // The next launch adds to the file and goes on from the saved level.
-    ASSERT_EQ(Play("--seconds 1 --seed 3"), 0);
+    ASSERT_EQ(Play("--seconds 1 --seed 3 --ads ready"), 0);
     const std::vector<std::string> again = Lines();
     ASSERT_EQ(again.size(), lines.size() + 1);
     EXPECT_TRUE(std::equal(lines.begin(), lines.end(), again.begin()));

@@ -35,6 +35,10 @@ TEST_F(SettingsTest, ChangedSettingsComeBackNextLaunchUnderTheirOwnKeyBesideTheS
     changed.windowWidth = 1600;
     changed.windowHeight = 900;
     changed.graphics = "low";
+    changed.interstitialQuietSeconds = 300.0;
+    changed.interstitialGapSeconds = 90.0;
+    changed.playSeconds = 1234.5;
+    changed.lastInterstitialAt = 1100.25;
     Settings::Current() = changed;
     ASSERT_TRUE(Settings::Save());
 
@@ -71,6 +75,10 @@ TEST_F(SettingsTest, DamagedOrForeignSettingsGiveDefaultsWithOneLineAndAKeptCopy
          "graphics is \"ultra\", not auto, high, medium or low", loudMember},
         {"graphicsNotAName", R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": 2})",
          "graphics is 2, not auto, high, medium or low", loudMember},
+        {"badPacing", R"({"version": 1, "interstitialGapSeconds": -5, "playSeconds": "lots", "lastInterstitialAt": -7})",
+         "interstitialGapSeconds is -5, not seconds from 0 to 86400; playSeconds is \"lots\", not seconds from 0 to "
+         "1e9; lastInterstitialAt is -7, not seconds from 0 to 1e9, or -1 for none",
+         GameSettings()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

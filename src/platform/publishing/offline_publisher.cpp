@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/app_notices.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -87,6 +88,8 @@ Object& MakeScreenCanvas(World& world, const std::string& name, int sortOrder) {
 OfflinePublisher::OfflinePublisher(World& world) : _world(world) {}
 
 OfflinePublisher::~OfflinePublisher() {
+    AppNotices::OnPause().UnsubscribeAll(this);
+    AppNotices::OnQuit().UnsubscribeAll(this);
     ClearInstance(this);
 }
 
@@ -102,7 +105,18 @@ void OfflinePublisher::Start(const OfflineSettings& settings) {
     }
     _started = true;
     _settings = settings;
+    _played = settings.played;
+    _kept = settings.played;
+    _timeAtStart = _world.GetTime().time;
+    _keptMinutes = static_cast<long long>(_played.playSeconds / 60.0);
     _log.Open(settings.analyticsFile);
+    // The play time is handed back when the game may be about to go.
+    AppNotices::OnPause().Subscribe(this, [this](bool paused) {
+        if (paused) {
+            KeepPlayRecord();
+        }
+    });
+    AppNotices::OnQuit().Subscribe(this, [this] { KeepPlayRecord(); });
     BeginLoad(_interstitial);
     BeginLoad(_rewarded);
     _framesToStartUp = std::max(0, settings.startUpFrames);
@@ -110,6 +124,35 @@ void OfflinePublisher::Start(const OfflineSettings& settings) {
         SetInstance(this);
     }
     Log::Info(std::string("Publishing service: offline, advertisements ") + EnumName(settings.readiness));
+}
+
+// ------------------------------------------------------------------ play time
+
+double OfflinePublisher::PlaySeconds() const {
+    return _played.playSeconds + (_world.GetTime().time - _timeAtStart);
+}
+
+PlayRecord OfflinePublisher::Played() const {
+    return PlayRecord{PlaySeconds(), _played.lastInterstitialAt};
+}
+
+// Only when it changed: a launch that played nothing writes nothing.
+void OfflinePublisher::KeepPlayRecord() {
+    const PlayRecord played = Played();
+    if (!_started || !_settings.keepPlayRecord || played == _kept) {
+        return;
+    }
+    _kept = played;
+    _settings.keepPlayRecord(played);
+}
+
+// Once a minute of play, so that a game that is killed loses little of it.
+void OfflinePublisher::KeepEachMinute() {
+    const auto minutes = static_cast<long long>(PlaySeconds() / 60.0);
+    if (minutes > _keptMinutes) {
+        _keptMinutes = minutes;
+        KeepPlayRecord();
+    }
 }
 
 // ------------------------------------------------------------------ readiness
@@ -149,8 +192,37 @@ bool OfflinePublisher::SlotReady(const Slot& slot) const {
     return false;
 }
 
+const char* OfflinePublisher::InterstitialRefusal() const {
+    if (!SlotReady(_interstitial)) {
+        if (!_started) {
+            return "not_started";
+        }
+        if (_card != AdCard::none || _pendingFailure != AdCard::none) {
+            return "card_on_screen";
+        }
+        return _settings.readiness == AdsReadiness::never ? "none" : "not_loaded";
+    }
+    if (!_settings.caps.on) {
+        return nullptr;
+    }
+    const double played = PlaySeconds();
+    if (played < _settings.caps.quietSeconds) {
+        return "first_minutes";
+    }
+    if (_played.lastInterstitialAt >= 0.0 && played - _played.lastInterstitialAt < _settings.caps.gapSeconds) {
+        return "too_soon";
+    }
+    return nullptr;
+}
+
 bool OfflinePublisher::IsInterstitialReady() const {
-    return SlotReady(_interstitial);
+    const char* refusal = InterstitialRefusal();
+    json fields{{"format", "interstitial"}, {"ready", refusal == nullptr}};
+    if (refusal) {
+        fields["reason"] = refusal;
+    }
+    _log.Write("ad_request", fields);
+    return refusal == nullptr;
 }
 
 bool OfflinePublisher::IsRewardedReady() const {
@@ -185,7 +257,7 @@ void OfflinePublisher::ShowBanner() {
 }
 
 void OfflinePublisher::ShowInterstitial() {
-    if (!IsInterstitialReady()) {
+    if (InterstitialRefusal()) {
         return;
     }
     BeginLoad(_interstitial);
@@ -195,6 +267,8 @@ void OfflinePublisher::ShowInterstitial() {
         return;
     }
     OpenCard(AdCard::interstitial, "", "");
+    _played.lastInterstitialAt = PlaySeconds();
+    KeepPlayRecord();
     OnInterstitialDisplayed.Raise(kInterstitialUnitId, Info(AdCard::interstitial, ""));
 }
 
@@ -393,6 +467,7 @@ void OfflinePublisher::FrameTick(float /*deltaTime*/) {
     if (_framesToStartUp > 0 && --_framesToStartUp == 0) {
         SetInstance(this);
     }
+    KeepEachMinute();
     AdvanceLoad(_interstitial, "interstitial");
     AdvanceLoad(_rewarded, "rewarded");
     if (_pendingFailure != AdCard::none) {

@@ -23,9 +23,22 @@
 // load times, failed loads and failed shows drawn from the game's seeded random
 // numbers.
 //
+// Frequency caps, as a real advertising service keeps them: with caps on (the
+// game's default; `ready` given on the command line turns them off) no
+// interstitial is ready in the player's first InterstitialCaps::quietSeconds of
+// play time, nor within gapSeconds of the last one shown. Play time is game time
+// (it stands still in the pause menu and under a card), counted across launches:
+// the service starts from the PlayRecord it is given and hands it back to
+// keepPlayRecord once a minute of play, after each interstitial and when the
+// window is left. Rewarded videos have no caps: the player asks for them.
+// The game asks whether an interstitial is ready only when it means to show
+// one; each ask is written to the analytics as "ad_request", with the reason when
+// none was ready, so that the game's schedule shows beside the service's answers.
+//
 // Analytics go to the AnalyticsLog, one JSON line each.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/fields.h"
@@ -47,8 +60,25 @@ namespace ww::publishing {
 
 enum class AdsReadiness { ready, never, random };
 
+// Seconds of play time.
+struct InterstitialCaps {
+    bool on = true;
+    double quietSeconds = 600.0;  // none before this much play time
+    double gapSeconds = 180.0;    // none within this long after the last one
+};
+
+// What the caps count, kept by the game between launches.
+struct PlayRecord {
+    double playSeconds = 0.0;
+    double lastInterstitialAt = -1.0;  // play seconds when the last interstitial came; negative: none
+    bool operator==(const PlayRecord&) const = default;
+};
+
 struct OfflineSettings {
     AdsReadiness readiness = AdsReadiness::ready;
+    InterstitialCaps caps;
+    PlayRecord played;  // before this launch
+    std::function<void(const PlayRecord&)> keepPlayRecord;
     bool closeByItself = false;
     std::filesystem::path analyticsFile;  // empty: no file
     int startUpFrames = 0;                // frames before the service is up
@@ -85,6 +115,10 @@ public:
     Object* BannerObject() const { return _banner.Get(); }
     Object* CardObject() const { return _cardRoot.Get(); }
     const AnalyticsLog& EventLog() const { return _log; }
+    // The play record as it stands now.
+    PlayRecord Played() const;
+    // Hands the play record to the game to keep (it does at quit).
+    void KeepPlayRecord();
 
     // --- Publisher
     void ShowBanner() override;
@@ -110,6 +144,10 @@ private:
         double loadDoneAt = 0.0;  // real seconds; when the load in progress ends
     };
 
+    // Why no interstitial could be shown now, or null when one can.
+    const char* InterstitialRefusal() const;
+    double PlaySeconds() const;
+    void KeepEachMinute();
     void BeginLoad(Slot& slot);
     void AdvanceLoad(Slot& slot, const char* format);
     bool SlotReady(const Slot& slot) const;
@@ -129,7 +167,12 @@ private:
     OfflineSettings _settings;
     bool _started = false;
     int _framesToStartUp = 0;
-    AnalyticsLog _log;
+    // Written to from the readiness query too: the game's asks are events.
+    mutable AnalyticsLog _log;
+    PlayRecord _played;         // playSeconds: as it was at the start
+    double _timeAtStart = 0.0;  // the game time then
+    long long _keptMinutes = 0;
+    PlayRecord _kept;  // as last handed back
     Slot _interstitial;
     Slot _rewarded;
     // A show that failed is reported in the next frame tick.

@@ -28,8 +28,14 @@ class OfflinePublisherTest : public AdsTest {
 protected:
     ~OfflinePublisherTest() override { AppNotices::OnPause().UnsubscribeAll(this); }
 
+    // `ready` as the command line gives it: every advertisement ready, no pacing.
+    static OfflineSettings Ready() {
+        OfflineSettings settings;
+        settings.caps.on = false;
+        return settings;
+    }
     // The service with the ad scheduler subscribed to it, as in the game.
-    void StartGameAds(OfflineSettings settings = {}) {
+    void StartGameAds(OfflineSettings settings = Ready()) {
         StartOffline(settings);
         AdsManager::StartUp();
     }
@@ -136,7 +142,7 @@ TEST_F(OfflinePublisherTest, TheCardShieldsTheHudBeneathIt) {
 }
 
 TEST_F(OfflinePublisherTest, InHeadlessRunsACardClosesItselfASecondAfterItMayBeClosed) {
-    OfflineSettings settings;
+    OfflineSettings settings = Ready();
     settings.closeByItself = true;
     StartGameAds(settings);
     int rewards = 0;
@@ -195,6 +201,91 @@ TEST_F(OfflinePublisherTest, TheBannerStripIsKeptFreeOfTheHud) {
     EXPECT_EQ(area->Rect().max.y, 720.0f);
     // A position under a screen canvas is still its screen pixel.
     EXPECT_FLOAT_EQ(corner->Position().y, button->Rect().min.y);
+}
+
+// Runs frames until the game time reaches `at` (a card's pause lets real time pass meanwhile).
+void RunUntil(World& world, double at) {
+    while (world.GetTime().time < at - 1e-9) {
+        world.RunFrame(0.25f);
+    }
+}
+
+// The player's pacing, as a real service's frequency caps: no interstitial in the
+// first ten minutes of play, then at most one in any three; rewarded videos are
+// not held back. Every ask of the game reaches the file, with the reason of a no.
+TEST_F(OfflinePublisherTest, InterstitialsWaitTenMinutesOfPlayThenComeAtMostOnceInThree) {
+    OfflineSettings settings;  // what the player gets
+    settings.closeByItself = true;
+    StartOffline(settings);
+    EXPECT_TRUE(_publisher->IsRewardedReady());
+    const struct {
+        double at;
+        const char* refused;  // null: shown
+    } asks[] = {
+        {52.0, "first_minutes"}, {599.0, "first_minutes"}, {600.0, nullptr},    {700.0, "too_soon"},
+        {779.75, "too_soon"},    {780.0, nullptr},          {900.0, "too_soon"}, {1000.0, nullptr},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.at);
+        RunUntil(_world, ask.at);
+        const bool ready = _publisher->IsInterstitialReady();
+        EXPECT_EQ(ready, ask.refused == nullptr);
+        if (ready) {
+            _publisher->ShowInterstitial();
+            EXPECT_EQ(_publisher->CardOnScreen(), AdCard::interstitial);
+        }
+        const auto requests = Events("ad_request");
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()["time"].get<double>(), ask.at);
+        EXPECT_EQ(requests.back()["ready"].get<bool>(), ask.refused == nullptr);
+        EXPECT_EQ(requests.back().value("reason", ""), ask.refused ? ask.refused : "");
+    }
+    std::vector<double> shown;
+    for (const auto& line : Events("interstitial_shown")) {
+        shown.push_back(line["time"].get<double>());
+    }
+    EXPECT_EQ(shown, (std::vector<double>{600.0, 780.0, 1000.0}));
+    RunSeconds(5.0);  // the last card closes itself
+    EXPECT_TRUE(_publisher->IsRewardedReady());
+}
+
+// The play time goes on from what the last launch handed back: the caps count it
+// across launches. The record is handed back to keep once a minute of play, after
+// each interstitial and on the pause and quit notices.
+TEST_F(OfflinePublisherTest, PlayTimeGoesOnAcrossLaunchesAndIsHandedBackToKeep) {
+    std::vector<publishing::PlayRecord> kept;
+    OfflineSettings settings;
+    settings.closeByItself = true;
+    settings.played = {590.0, -1.0};
+    settings.keepPlayRecord = [&kept](const publishing::PlayRecord& played) { kept.push_back(played); };
+    StartOffline(settings);
+    RunUntil(_world, 9.75);
+    EXPECT_FALSE(_publisher->IsInterstitialReady()) << "9:59.75 played";
+    EXPECT_TRUE(kept.empty());
+    RunUntil(_world, 10.0);
+    ASSERT_EQ(kept.size(), 1u) << "the tenth minute";
+    EXPECT_EQ(kept.back(), (publishing::PlayRecord{600.0, -1.0}));
+    ASSERT_TRUE(_publisher->IsInterstitialReady());
+    _publisher->ShowInterstitial();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.back(), (publishing::PlayRecord{600.0, 600.0}));
+    RunUntil(_world, 30.0);
+    AppNotices::RaisePause(true);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.back(), (publishing::PlayRecord{620.0, 600.0}));
+    AppNotices::RaisePause(false);
+    EXPECT_EQ(kept.size(), 3u);
+}
+
+TEST_F(OfflinePublisherTest, TheGapCountsFromTheLastInterstitialOfAnEarlierLaunch) {
+    OfflineSettings settings;
+    settings.played = {700.0, 650.0};
+    settings.caps.gapSeconds = 100.0;  // a setting of the player's
+    StartOffline(settings);
+    RunUntil(_world, 49.75);
+    EXPECT_FALSE(_publisher->IsInterstitialReady());
+    RunUntil(_world, 50.0);
+    EXPECT_TRUE(_publisher->IsInterstitialReady());
 }
 
 TEST_F(OfflinePublisherTest, RandomReadinessRepeatsWithTheSeed) {
