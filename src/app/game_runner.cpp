@@ -61,11 +61,19 @@ void WaitForTheMix(const ww::World& world, ww::audio::AudioOutput* recorder) {
     }
 }
 
+std::function<void(ww::World&)>& HeadlessFrameHook() {
+    static std::function<void(ww::World&)> hook;
+    return hook;
+}
+
 int RunHeadless(ww::World& world, const Options& options, FrameStats& stats, ww::audio::AudioOutput* recorder) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
         const auto frameStart = Clock::now();
+        if (const auto& hook = HeadlessFrameHook()) {
+            hook(world);
+        }
         world.RunFrame(static_cast<float>(options.frameTime));
         WaitForTheMix(world, recorder);
         // Only kept when asked for: a run without --seconds makes a million frames a second.
@@ -150,6 +158,10 @@ bool FinishReport(ww::World& world, const Options& options, double wallSeconds) 
 }
 
 }  // namespace
+
+void SetHeadlessFrameHook(std::function<void(ww::World&)> hook) {
+    HeadlessFrameHook() = std::move(hook);
+}
 
 int RunGame(const Options& options) {
 #ifndef WRENCH_HAS_WINDOW

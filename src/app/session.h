@@ -3,11 +3,16 @@
 // key-value store of the player's progress.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/options.h"
 #include "platform/store/key_value_store.h"
+
+namespace ww {
+class World;
+}
 
 namespace app {
 
@@ -33,6 +38,10 @@ private:
 
 // Runs the game (windowed or headless) and returns the exit status.
 int RunGame(const Options& options);
+
+// Called before every headless frame with the game's world, for tools and tests
+// that play (or watch) the program's own run through the input path. None: unset.
+void SetHeadlessFrameHook(std::function<void(ww::World&)> hook);
 
 // Runs `save show | export | import | reset` and returns the exit status.
 int RunSaveCommand(const Options& options);

@@ -4,6 +4,7 @@
 
 #include "ads/ads_bonuses.h"
 #include "payments/car_driver.h"
+#include "payments/cash.h"
 #include "payments/money.h"
 #include "people/bot_controller.h"
 #include "platform/core/object.h"
@@ -104,7 +105,21 @@ void RunReport::WatchScene() {
     }
     for (CarBoxing* bay : _world.FindAll<CarBoxing>(true)) {
         bay->OnPlayerFixCar.Subscribe(this, [this](CarBoxing*) { ++_playerRepairs; });
+        bay->OnCarExit.Subscribe(this, [this](CarBoxing*) { ++_carsLeft; });
     }
+    for (Cash* desk : _world.FindAll<Cash>(true)) {
+        desk->OnDriverPay.Subscribe(this, [this](Cash*) { ++_driversPaid; });
+    }
+}
+
+// Repaired cars that still stand in their bay (a driver on the way, or stuck).
+int RunReport::RepairedCarsInBays() const {
+    int staying = 0;
+    for (const CarBoxing* bay : _world.FindAll<CarBoxing>()) {
+        const Car* car = bay->ActiveCar();
+        staying += car && !bay->IsEmpty() && car->RepairElements() <= 0 ? 1 : 0;
+    }
+    return staying;
 }
 
 void RunReport::OnRepair(const std::string& kind) {
@@ -198,7 +213,10 @@ nlohmann::json RunReport::ToJson() const {
     for (const auto& [scene, count] : _repairsByScene) {
         byScene[scene] = count;
     }
-    report["repairs"] = {{"total", _repairTotal}, {"byPlayer", _playerRepairs}, {"byKind", byKind}, {"byScene", byScene}};
+    report["repairs"] = {{"total", _repairTotal},      {"byPlayer", _playerRepairs},
+                         {"byKind", byKind},           {"byScene", byScene},
+                         {"driversPaid", _driversPaid}, {"carsLeft", _carsLeft},
+                         {"repairedInBays", RepairedCarsInBays()}};
     nlohmann::json earned = nlohmann::json::object();
     for (MoneySource source : {MoneySource::deskNote, MoneySource::bundle, MoneySource::suitcase, MoneySource::timeAway}) {
         earned[SourceName(source)] = Earned(source);

@@ -65,6 +65,7 @@ private:
 
     double Now() const;
     void WatchScene();
+    int RepairedCarsInBays() const;
     void OnRepair(const std::string& kind);
     void Progress() { _lastProgress = Now(); }
     void SampleWallet();
@@ -86,6 +87,8 @@ private:
     std::map<std::string, int> _repairsByScene;
     int _repairTotal = 0;
     int _playerRepairs = 0;
+    int _driversPaid = 0;  // drivers who paid at a desk
+    int _carsLeft = 0;     // cars let go by their bay after the repair
     std::map<MoneySource, int> _earned;
     std::vector<Stamp> _bonuses;
     std::map<std::string, bool> _bonusRunning;

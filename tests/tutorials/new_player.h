@@ -7,8 +7,8 @@
 // over a bay, notes on the desk, bundles on the floor. A ledger beside him
 // writes down every repaired car and every driver's pay.
 //
-// Thumb positions are kept to eighths of a pixel, so that a script written from
-// what he did plays back to the bit.
+// Thumb and tap positions are kept to whole pixels, so that a script written
+// from what he did plays back to the bit.
 
 #include <cmath>
 #include <functional>
@@ -224,7 +224,7 @@ public:
 private:
     ww::input::InputSystem& Input() const { return _world.System<ww::input::InputSystem>(); }
     static ww::Vec2 Flat(const ww::Vec3& v) { return {v.x, v.z}; }
-    static float Eighths(float v) { return std::round(v * 8.0f) / 8.0f; }
+    static float OnPixel(float v) { return std::round(v); }
 
     // --- the thumb on the joystick: screen up is world +z. A mechanic held up
     // by a desk or a car is walked round it: a while to the side, then on again.
@@ -250,7 +250,7 @@ private:
             _lastProgressTime = now;
         }
         const ww::Vec2 raw = kStickCentre + direction * kStickReach;
-        const ww::Vec2 at{Eighths(raw.x), Eighths(raw.y)};
+        const ww::Vec2 at{OnPixel(raw.x), OnPixel(raw.y)};
         if (!_fingerDown) {
             Input().Inject(ww::input::PointerDown{1, kStickCentre});
             _fingerDown = true;
@@ -264,7 +264,7 @@ private:
     void Tap(const ww::Object& button) {
         Lift();
         const ww::Vec2 centre = button.GetComponent<ww::ui::Widget>()->Rect().Center();
-        _tapAt = ww::Vec2(Eighths(centre.x), Eighths(centre.y));
+        _tapAt = ww::Vec2(OnPixel(centre.x), OnPixel(centre.y));
         Input().Inject(ww::input::PointerDown{0, _tapAt, 0});
         _tapPending = true;
     }
@@ -367,7 +367,7 @@ namespace tutorials_test {
 
 // The orders a new player may take in the first minutes, before he follows the
 // scene. `relaunches`: the game is closed and started again after each of that
-// many first purchases (within the first ten minutes).
+// many first purchases of the tutorial (its first ten minutes or so).
 struct Order {
     const char* name;
     std::function<std::vector<Step>(NewPlayer&)> steps;
@@ -410,9 +410,19 @@ inline Step WaitInTheBay(NewPlayer& p) {
             },
             [&p] { return NewPlayer::BaySide(p.FirstBay()); }};
 }
-// Where the desk's pad will be, before the desk is there, until the driver has paid.
-inline Step WaitOnTheDeskPad(NewPlayer& p) {
-    return {"waiting on the desk's pad", [] { return SaveManager::Data().TutorialStage >= 2; },
+// Where the first desk's pad is to be, while the lesson has not brought the
+// desk out yet: he stands there for a while before he goes on.
+inline Step WaitWhereTheDeskWillBe(NewPlayer& p, double seconds) {
+    auto since = std::make_shared<double>(-1.0);
+    return {"waiting where the desk will be",
+            [&p, since, seconds] {
+                const bool there = glm::distance(p.Mechanic().Position(), p.DeskSeam()) < 0.8f;
+                const double now = ww::Time::TimeSinceStart();
+                if (there && *since < 0.0) {
+                    *since = now;
+                }
+                return *since >= 0.0 && now - *since >= seconds;
+            },
             [&p] { return p.DeskSeam(); }};
 }
 
@@ -434,7 +444,7 @@ inline const std::vector<Order>& NewPlayerOrders() {
         {"onTheDeskPadEarly",
          [](NewPlayer& p) {
              return std::vector<Step>{Buy(p, kWrenchSpot), TakeOil(p, 1), Buy(p, kBay1Spot),
-                                      WaitInTheBay(p),    WaitOnTheDeskPad(p)};
+                                      WaitWhereTheDeskWillBe(p, 15.0)};
          }},
         {"walkingOffHalfWay",
          [](NewPlayer& p) {

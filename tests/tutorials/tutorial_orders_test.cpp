@@ -1,7 +1,7 @@
 // The first-garage tutorial played from a new game in the orders new players
 // take: the bay first or the box first, oil taken before there is a bay, waiting
 // in the bay for the car, standing where the desk will be, walking off a pad
-// half-way, closing the game after every purchase of the first ten minutes.
+// half-way, closing the game after every purchase of the tutorial (its first ten minutes).
 // Each order must reach the tutorial's end within a bounded game time, and when
 // the garage has settled every car that was repaired was paid for and has left.
 
@@ -23,7 +23,6 @@ constexpr double kGameMinutes = 5.0;
 constexpr int kLastStage = 1000000;
 constexpr double kGameMinutes = 30.0;
 #endif
-constexpr double kRelaunchesUntil = 600.0;
 
 class TutorialOrders : public TutorialTest, public ::testing::WithParamInterface<Order> {
 protected:
@@ -59,8 +58,7 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
                         _player.Doing());
             lastStage = stage;
         }
-        if (relaunches < order.relaunches && ww::Time::TimeSinceStart() < kRelaunchesUntil &&
-            _player.SpotsBought() > bought) {
+        if (relaunches < order.relaunches && !SaveManager::Data().CompleteTutorial && _player.SpotsBought() > bought) {
             Relaunch();
             bought = _player.SpotsBought();
             ++relaunches;
