@@ -2,7 +2,6 @@
 // loader, then the windowed or the headless frame loop until the quit notice.
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -16,6 +15,7 @@
 #include "platform/app/app_notices.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_loader.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -104,10 +104,9 @@ void ApplyVolumes(ww::audio::AudioOutput& output) {
 }
 
 bool WriteDump(const ww::World& world, const std::string& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << ww::DumpScene(world).dump(2) << "\n";
-    if (!out) {
-        std::cerr << "wrenchworks: cannot write the scene dump to " << file << "\n";
+    std::string why;
+    if (!ww::WriteWholeFile(file, ww::DumpScene(world).dump(2) + "\n", why)) {
+        std::cerr << "wrenchworks: cannot write the scene dump to " << file << ": " << why << "\n";
         return false;
     }
     return true;

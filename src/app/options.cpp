@@ -32,14 +32,50 @@ std::string Given(const std::string& text) {
     return ww::Quoted(text, 40);
 }
 
+// Times are written in decimal: digits with an optional point and exponent
+// ("90", "0.5", ".25", "1e3"). The library would also take "0x10", "inf" and "nan".
+bool ReadDecimalSeconds(const std::string& text, double& value) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        return i - from;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    errno = 0;
+    value = std::strtod(text.c_str(), nullptr);
+    return errno == 0 && std::isfinite(value);
+}
+
 // The library's own check would print its whole range, up to the largest double,
 // and lets "nan" and "inf" through: a run that never ends.
 CLI::Validator NonNegativeSeconds() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || !(value >= 0.0)) {
-                return "give a finite number of seconds, 0 or more, not " + Given(text);
+            if (!ReadDecimalSeconds(text, value)) {
+                return "give a number of seconds in decimal, 0 or more, not " + Given(text);
             }
             return "";
         },
@@ -50,9 +86,8 @@ CLI::Validator FrameTime() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 1e-4 ||
-                value > 1.0 / 3.0) {
-                return "give a frame time from 0.0001 to 0.333 seconds, not " + Given(text);
+            if (!ReadDecimalSeconds(text, value) || value < 1e-4 || value > 1.0 / 3.0) {
+                return "give a frame time in decimal from 0.0001 to 0.333 seconds, not " + Given(text);
             }
             return "";
         },

@@ -1,12 +1,11 @@
 #include "autoplay/run_report.h"
 
-#include <fstream>
-
 #include "ads/ads_bonuses.h"
 #include "payments/car_driver.h"
 #include "payments/cash.h"
 #include "payments/money.h"
 #include "people/bot_controller.h"
+#include "platform/core/files.h"
 #include "platform/core/object.h"
 #include "progression/purchase_reports.h"
 #include "roads/car.h"
@@ -250,10 +249,9 @@ nlohmann::json RunReport::ToJson() const {
 }
 
 bool RunReport::Write(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ToJson().dump(2) << "\n";
-    if (!out) {
-        error = "cannot write the run report to " + path;
+    std::string why;
+    if (!ww::WriteWholeFile(path, ToJson().dump(2) + "\n", why)) {
+        error = "cannot write the run report to " + path + ": " + why;
         return false;
     }
     return true;

@@ -312,6 +312,12 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --frame-delay 5", "--frame-delay"},
         {"--headless --frame-delay nan", "--frame-delay"},
         {"save import " + Quoted(_root / "missing.json"), "missing.json"},
+        // Times are decimal numbers only.
+        {"--headless --seconds 0x10", "--seconds: give a number of seconds in decimal, 0 or more, not \"0x10\""},
+        {"--headless --frame-time 0x1p-6", "--frame-time"},
+        {"--headless --hold-loading 0x10", "--hold-loading"},
+        {"--headless --seconds 1e3x", "--seconds"},
+        {"--headless --seconds ' 5'", "--seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -452,6 +458,54 @@ TEST_F(ProgramTest, ImportAndExportRefuseWhatIsNotAFileAndSayWhy) {
     EXPECT_TRUE(fs::is_fifo(pipe)) << "a special file is never replaced";
     EXPECT_EQ(Store(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(_root / "folder"), fs::directory_iterator()), 0);
+}
+
+TEST_F(ProgramTest, AnInputScriptThatIsNotARegularFileIsRefusedByNameBeforeTheStart) {
+    const fs::path pipe = _root / "pipe.script";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    WriteFile(_root / "odd.script", std::string("1 press 1\0 2\n\xEF\xBB\xBF" "2 quit\n", 23));
+    struct Case {
+        std::string script;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: it is a device, not a regular file"},
+        {pipe.string(), "pipe.script: it is a named pipe, not a regular file"},
+        {(_root / "odd.script").string(), "odd.script:1: \"1\\x00 2\" is not a screen position"},
+        {(_root / "odd.script").string(), "odd.script:2: \"\\xEF\\xBB\\xBF2\" is not a time in seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result run = RunIn("--headless --seconds 1 --input-script " + Quoted(c.script));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, HasSubstr(c.said));
+    }
+    EXPECT_FALSE(fs::exists(_data / "prefs.sqlite3")) << "nothing started";
+}
+
+// ---------------------------------------------------------------- what a run writes
+
+TEST_F(ProgramTest, AReportOrDumpThatCannotBeWrittenEndsTheRunWithStatus1AndTheCause) {
+    fs::create_directories(_root / "folder");
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--report /dev/full", "cannot write the run report to /dev/full: No space left on device"},
+        {"--report " + Quoted(_root / "folder"), "folder: Is a directory"},
+        {"--report " + Quoted(_root / "no" / "such" / "r.json"), "r.json: No such file or directory"},
+        {"--dump-scene /dev/full", "cannot write the scene dump to /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result run = RunIn("--headless --seconds 1 " + c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.said));
+    }
+    const Result written = RunIn("--headless --seconds 1 --report " + Quoted(_root / "r.json"));
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_NEAR(nlohmann::json::parse(ReadFile(_root / "r.json"))["gameSeconds"].get<double>(), 1.0, 1e-3);
 }
 
 // ---------------------------------------------------------------- content checked at start

@@ -4,7 +4,11 @@
 #include "platform/input/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +75,7 @@ TEST(InputScript, ADragIsAPressMovesEveryFiftiethOfASecondAndARelease) {
 
 TEST(InputScript, EveryBadLineIsNamedWithItsNumber) {
     const struct {
-        const char* line;
+        std::string line;
         const char* message;
     } cases[] = {
         {"1 jump", "bad:1: unknown action \"jump\""},
@@ -87,6 +91,13 @@ TEST(InputScript, EveryBadLineIsNamedWithItsNumber) {
         {"1 click", "bad:1: write TIME click PATH"},
         {"5 quit\n2 quit", "bad:2: the time 2 is before the step above it"},
         {"quit", "bad:1: a step needs a time and an action"},
+        {"0x10 quit", "bad:1: \"0x10\" is not a time in seconds"},
+        // Bytes that would not show are written as \xNN.
+        {std::string("1 dr\0ag 1 1 2 2 1", 18), "bad:1: unknown action \"dr\\x00ag\""},
+        {"\xEF\xBB\xBF" "0.2 quit", "bad:1: \"\\xEF\\xBB\\xBF0.2\" is not a time in seconds"},
+        {"1 key-down \x1B[A", "bad:1: unknown key \"\\x1B[A\""},
+        {"1 press 1\x7F 2", "bad:1: \"1\\x7F 2\" is not a screen position"},
+        {"1 key-down W \xC2\x85", "bad:1: unexpected \"\\xC2\\x85\" after the key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -96,10 +107,64 @@ TEST(InputScript, EveryBadLineIsNamedWithItsNumber) {
         ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
         EXPECT_EQ(problems[0].rfind(c.message, 0), 0u) << problems[0];
     }
-    InputScript script;
-    std::vector<std::string> problems;
-    EXPECT_FALSE(InputScript::Load("/nonexistent/walk.script", script, problems));
-    EXPECT_EQ(problems, (std::vector<std::string>{"/nonexistent/walk.script: cannot be read"}));
+}
+
+// Only a regular file is read, and only up to 1 MiB: a pipe would block for
+// ever and /dev/zero would fill the memory.
+TEST(InputScript, LoadReadsOnlyARegularFileWithinTheLimit) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wrench_script_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.script");
+    ASSERT_EQ(::mkfifo((dir / "pipe.script").c_str(), 0644), 0);
+    const std::string step = "0 key-down W\n";
+    {
+        std::ofstream huge(dir / "huge.script", std::ios::binary);
+        for (std::size_t i = 0; i <= (std::size_t{1} << 20) / step.size(); ++i) {
+            huge << step;
+        }
+    }
+    {
+        std::ofstream full(dir / "full.script", std::ios::binary);
+        for (std::size_t i = 0; i < (std::size_t{1} << 20) / step.size(); ++i) {
+            full << step;
+        }
+    }
+    // 200 drags of 60 s are 600,000 moves, more than a script may hold.
+    {
+        std::ofstream drags(dir / "drags.script", std::ios::binary);
+        for (int i = 0; i < 200; ++i) {
+            drags << "+0 drag 1 1 2 2 60\n";
+        }
+    }
+    struct Case {
+        std::string file;
+        std::string problem;  // empty: it loads
+    };
+    const Case cases[] = {
+        {"/nonexistent/walk.script", "/nonexistent/walk.script: no such file"},
+        {"/dev/zero", "/dev/zero: it is a device, not a regular file"},
+        {(dir / "pipe.script").string(), (dir / "pipe.script").string() + ": it is a named pipe, not a regular file"},
+        {(dir / "folder.script").string(), (dir / "folder.script").string() + ": it is a folder"},
+        {(dir / "huge.script").string(), (dir / "huge.script").string() + ": it is larger than the limit of 1 MiB"},
+        {(dir / "full.script").string(), ""},
+        {(dir / "drags.script").string(),
+         (dir / "drags.script").string() + ":167: a script holds at most 500000 steps, a drag's moves included"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        InputScript script;
+        std::vector<std::string> problems;
+        EXPECT_EQ(InputScript::Load(c.file, script, problems), c.problem.empty());
+        if (c.problem.empty()) {
+            EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+            EXPECT_EQ(script.Steps().size(), (std::size_t{1} << 20) / step.size());
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+            EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A full-screen drag area and a button; the script's events arrive as a finger's would.

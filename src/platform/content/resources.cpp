@@ -1,10 +1,9 @@
 #include "platform/content/resources.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/template_store.h"
+#include "platform/core/files.h"
 #include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -44,6 +43,10 @@ bool SafeRelativePath(std::string_view path) {
     return true;
 }
 
+bool ReadContentFile(std::string_view relativePath, std::string& text, std::string& why) {
+    return ReadRegularFile(Dir() / std::string(relativePath), ContentLimits().maxBytes, text, why);
+}
+
 }  // namespace
 
 // Content nests objects in "children" lists, two levels a step, and the loader
@@ -68,15 +71,13 @@ std::optional<std::string> ReadText(std::string_view relativePath) {
         Log::Error("Not a content path: " + Quoted(relativePath));
         return std::nullopt;
     }
-    const std::filesystem::path file = Dir() / std::string(relativePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("No content file " + file.string());
+    std::string text;
+    std::string why;
+    if (!ReadContentFile(relativePath, text, why)) {
+        Log::Error("content/" + std::string(relativePath) + ": " + why);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return text;
 }
 
 std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::string* error) {
@@ -98,15 +99,13 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
             return parsed;
         }
     }
-    const std::filesystem::path file = Dir() / std::string(relativePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return fail("content/" + std::string(relativePath) + ": no such file");
+    std::string text;
+    std::string why;
+    if (!ReadContentFile(relativePath, text, why)) {
+        return fail("content/" + std::string(relativePath) + ": " + why);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    auto parsed = ParseJson(text.str(), ContentLimits(), problem);
+    auto parsed = ParseJson(text, ContentLimits(), problem);
     if (!parsed) {
         return fail("content/" + std::string(relativePath) + ": " + problem);
     }

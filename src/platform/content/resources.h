@@ -26,7 +26,8 @@ void SetContentDir(const std::filesystem::path& dir);
 JsonLimits ContentLimits();
 
 // Reads a content file by its path relative to the content directory
-// ("animations/Lift.json"). A missing file gives nullopt and an error naming it.
+// ("animations/Lift.json"). It must be a regular file within the content limit:
+// anything else gives nullopt and an error naming it and what is wrong.
 std::optional<std::string> ReadText(std::string_view relativePath);
 // The same, parsed as JSON with comments allowed; errors name the file and line.
 std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::string* error = nullptr);

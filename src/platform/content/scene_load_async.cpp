@@ -8,15 +8,14 @@
 #include <atomic>
 #include <cctype>
 #include <deque>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "platform/content/resources.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/template_store.h"
+#include "platform/core/files.h"
 #include "platform/core/world.h"
 
 namespace ww {
@@ -41,19 +40,17 @@ bool LooksLikeTemplateName(const std::string& text) {
     return true;
 }
 
+// Read with the game thread's own limits. Whatever cannot be read here (a pipe,
+// a file over the limit, bad JSON) is read again by the game thread, which
+// refuses it by name and line.
 std::optional<Json> ParseQuietly(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const JsonLimits limits = Resources::ContentLimits();
+    std::string text;
+    std::string why;
+    if (!ReadRegularFile(file, limits.maxBytes, text, why)) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::exception&) {
-        // Read again by the game thread, which reports the problem with its line.
-        return std::nullopt;
-    }
+    return ParseJson(text, limits, why);
 }
 
 // Every text in a parsed file is a possible template name: "template" keys are

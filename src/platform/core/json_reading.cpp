@@ -41,6 +41,16 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+// Valid UTF-8 that a terminal shows as nothing: the C1 control characters
+// (U+0080 to U+009F) and the byte-order mark (U+FEFF).
+bool Invisible(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 2) {
+        return byte(0) == 0xC2 && byte(1) <= 0x9F;
+    }
+    return sequence.size() == 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF;
+}
+
 std::string HexByte(unsigned char c) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
@@ -146,6 +156,11 @@ std::string Shortened(std::string_view text, std::size_t maxChars, bool escapeQu
         if (length == 0 || c < 0x20 || c == 0x7F) {
             out += HexByte(c);
             ++i;
+        } else if (Invisible(text.substr(i, length))) {
+            for (std::size_t k = 0; k < length; ++k) {
+                out += HexByte(static_cast<unsigned char>(text[i + k]));
+            }
+            i += length;
         } else if (escapeQuotes && (c == '"' || c == '\\')) {
             out += '\\';
             out += static_cast<char>(c);

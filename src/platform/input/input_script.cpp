@@ -1,15 +1,17 @@
 #include "platform/input/input_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/app/app_notices.h"
+#include "platform/core/files.h"
+#include "platform/core/json_reading.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_system.h"
@@ -24,6 +26,18 @@ constexpr double kDragMoveEvery = 0.02;
 constexpr double kMaxDragSeconds = 600.0;
 // Pointer 0 is the mouse, 1 and up are fingers; no screen has more than a few.
 constexpr double kMaxPointerId = 100.0;
+// A script is a few kilobytes written by hand or by a tool; a mebibyte is tens
+// of thousands of steps, hours of play.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+// Steps kept in memory, a drag's moves included (each drag second is 50 moves):
+// 500,000 are nearly three hours of dragging, some 50 MB at most.
+constexpr std::size_t kMaxSteps = 500000;
+
+// A word of the script in a message: short, and with bytes that would not show
+// (a NUL, a byte-order mark, other control characters) written as \xNN.
+std::string Q(const std::string& word) {
+    return Quoted(word);
+}
 
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
@@ -95,8 +109,8 @@ private:
 
 bool ReadPoint(const LineReader& line, std::size_t at, ScriptStep& step, std::vector<std::string>& problems) {
     if (!ReadCoordinate(line.Word(at), step.x) || !ReadCoordinate(line.Word(at + 1), step.y)) {
-        return line.Fail(problems, "\"" + line.Word(at) + " " + line.Word(at + 1) +
-                                       "\" is not a screen position (pixels, or percentages like 50%)");
+        return line.Fail(problems, Q(line.Word(at) + " " + line.Word(at + 1)) +
+                                       " is not a screen position (pixels, or percentages like 50%)");
     }
     return true;
 }
@@ -112,7 +126,8 @@ bool ReadPointer(const LineReader& line, std::size_t at, ScriptStep& step, std::
         step.pointerId = static_cast<int>(id);
         return true;
     }
-    return line.Fail(problems, "unexpected \"" + line.Word(at) + "\" (a pointer step may end with \"pointer N\", N from 0 to 100)");
+    return line.Fail(problems,
+                     "unexpected " + Q(line.Word(at)) + " (a pointer step may end with \"pointer N\", N from 0 to 100)");
 }
 
 bool NeedWords(const LineReader& line, std::size_t count, const char* usage, std::vector<std::string>& problems) {
@@ -134,10 +149,10 @@ bool ExpandDrag(const LineReader& line, double time, std::vector<ScriptStep>& ou
     }
     double seconds = 0.0;
     if (!ReadNumber(line.Word(6), seconds) || seconds < 0.0) {
-        return line.Fail(problems, "\"" + line.Word(6) + "\" is not a drag time in seconds, 0 or more");
+        return line.Fail(problems, Q(line.Word(6)) + " is not a drag time in seconds, 0 or more");
     }
     if (seconds > kMaxDragSeconds) {
-        return line.Fail(problems, "a drag lasts at most 600 seconds, not " + line.Word(6));
+        return line.Fail(problems, "a drag lasts at most 600 seconds, not " + ShortText(line.Word(6)));
     }
     if (!ReadPointer(line, 7, from, problems)) {
         return false;
@@ -184,10 +199,10 @@ bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out,
         }
         step.key = KeyFromName(line.Word(2));
         if (step.key == Key::unknown) {
-            return line.Fail(problems, "unknown key \"" + line.Word(2) + "\"");
+            return line.Fail(problems, "unknown key " + Q(line.Word(2)));
         }
         if (line.Count() > 3) {
-            return line.Fail(problems, "unexpected \"" + line.Word(3) + "\" after the key");
+            return line.Fail(problems, "unexpected " + Q(line.Word(3)) + " after the key");
         }
         step.action = action == "key-down" ? ScriptStep::Action::keyDown : ScriptStep::Action::keyUp;
     } else if (action == "click") {
@@ -199,8 +214,8 @@ bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out,
     } else if (action == "quit") {
         step.action = ScriptStep::Action::quit;
     } else {
-        return line.Fail(problems, "unknown action \"" + action +
-                                       "\" (press, move, release, drag, key-down, key-up, click, quit)");
+        return line.Fail(problems,
+                         "unknown action " + Q(action) + " (press, move, release, drag, key-down, key-up, click, quit)");
     }
     out.push_back(step);
     return true;
@@ -214,13 +229,13 @@ bool InputScript::Parse(std::string_view text, const std::string& name, InputScr
     InputScript script;
     script._name = name;
     double previous = 0.0;
-    std::istringstream in{std::string(text)};
-    std::string raw;
     int lineNumber = 0;
-    while (std::getline(in, raw)) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t newline = std::min(text.find('\n', start), text.size());
+        const std::string_view raw = text.substr(start, newline - start);
+        start = newline + 1;
         ++lineNumber;
-        const std::size_t hash = raw.find('#');
-        const LineReader line(Words(hash == std::string::npos ? raw : raw.substr(0, hash)), name, lineNumber);
+        const LineReader line(Words(raw.substr(0, raw.find('#'))), name, lineNumber);
         if (line.Count() == 0) {
             continue;
         }
@@ -232,17 +247,22 @@ bool InputScript::Parse(std::string_view text, const std::string& name, InputScr
         const bool relative = !when.empty() && when.front() == '+';
         double time = 0.0;
         if (!ReadNumber(relative ? when.substr(1) : when, time) || time < 0.0) {
-            line.Fail(problems, "\"" + when + "\" is not a time in seconds (like 2.5, or +0.5 after the step before)");
+            line.Fail(problems, Q(when) + " is not a time in seconds (like 2.5, or +0.5 after the step before)");
             continue;
         }
         if (relative) {
             time += previous;
         } else if (time < previous) {
-            line.Fail(problems, "the time " + when + " is before the step above it");
+            line.Fail(problems, "the time " + ShortText(when) + " is before the step above it");
             continue;
         }
         if (ReadStep(line, time, script._steps, problems)) {
             previous = script._steps.back().time;
+        }
+        if (script._steps.size() > kMaxSteps) {
+            line.Fail(problems, "a script holds at most " + std::to_string(kMaxSteps) +
+                                    " steps, a drag's moves included (50 a second); this line passes that");
+            break;
         }
     }
     if (problems.size() != problemsBefore) {
@@ -253,14 +273,13 @@ bool InputScript::Parse(std::string_view text, const std::string& name, InputScr
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::vector<std::string>& problems) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problems.push_back(path + ": cannot be read");
+    std::string text;
+    std::string why;
+    if (!ReadRegularFile(path, kMaxScriptBytes, text, why)) {
+        problems.push_back(path + ": " + why);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path, out, problems);
+    return Parse(text, path, out, problems);
 }
 
 // ------------------------------------------------------------------ playing
@@ -312,7 +331,7 @@ void InputScriptPlayer::Inject(const ScriptStep& step) {
             const ui::Widget* widget = object ? object->GetComponent<ui::Widget>() : nullptr;
             if (!widget || !object->ActiveInHierarchy()) {
                 Log::Error(_script.Name() + ":" + std::to_string(step.line) + ": no HUD element on screen at " +
-                           step.target);
+                           ShortText(step.target, 80));
                 break;
             }
             const Vec2 centre = widget->Rect().Center();

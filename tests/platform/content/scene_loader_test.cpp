@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -420,6 +421,14 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
     WriteTemplate("Wide", wide + "] }");
     fs::create_directories(_root / "content" / "animations");
     Write(_root / "content" / "animations" / "Broken.json", R"({ "layers": [ { "states": [ { "clip": "Nope" } ] } ] })");
+    // Files that are not files, or never end: refused before anything is read.
+    const fs::path templates = _root / "content" / "templates";
+    ASSERT_EQ(::mkfifo((templates / "Pipe.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", templates / "Zero.json");
+    fs::create_directories(templates / "Folder.json");
+    Write(templates / "Empty.json", "");
+    Write(templates / "Huge.json", "");
+    fs::resize_file(templates / "Huge.json", (std::uintmax_t{64} << 20) + 1);
 
     struct Case {
         const char* what;
@@ -453,6 +462,17 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
         {"an animation controller that is missing",
          R"({ "name": "Lift", "components": [ { "type": "Animator", "_controller": "Gone" } ] })",
          "/Lift: Animator: content/animations/Gone.json: no such file"},
+        {"a template that is a named pipe", R"({ "template": "Pipe" })",
+         "content/templates/Pipe.json: it is a named pipe, not a regular file"},
+        {"a template that is /dev/zero", R"({ "template": "Zero" })",
+         "content/templates/Zero.json: it is a device, not a regular file"},
+        {"a template that is a folder", R"({ "template": "Folder" })", "content/templates/Folder.json: it is a folder"},
+        {"a template larger than the limit", R"({ "template": "Huge" })",
+         "content/templates/Huge.json: it is larger than the limit of 64 MiB"},
+        {"an empty template", R"({ "template": "Empty" })", "content/templates/Empty.json: line 1, column 1"},
+        {"a template field naming a pipe",
+         R"({ "name": "T", "components": [ { "type": "TestLoaderThing", "_spawn": "Pipe" } ] })",
+         "content/templates/Pipe.json: it is a named pipe, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,6 +501,36 @@ TEST_F(SceneLoaderTest, JsonSyntaxErrorNamesTheFileAndLine) {
     EXPECT_FALSE(ww::SceneLoader::LoadScene(_world, "UsesTypo", problems));
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0].rfind("content/templates/TypoCrate.json: line 3, column ", 0), 0u) << problems[0];
+}
+
+TEST_F(SceneLoaderTest, SceneFilesThatAreNotRegularFilesAreRefusedByNameInTheForegroundAndTheBackground) {
+    const fs::path scenes = _root / "content" / "scenes";
+    ASSERT_EQ(::mkfifo((scenes / "Pipe.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", scenes / "Zero.json");
+    fs::create_directories(scenes / "Folder.json");
+    struct Case {
+        const char* scene;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"Pipe", "content/scenes/Pipe.json: it is a named pipe, not a regular file"},
+        {"Zero", "content/scenes/Zero.json: it is a device, not a regular file"},
+        {"Folder", "content/scenes/Folder.json: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::vector<std::string> problems;
+        EXPECT_FALSE(ww::SceneLoader::LoadScene(_world, c.scene, problems));
+        EXPECT_EQ(problems, (std::vector<std::string>{c.problem}));
+
+        const auto load = ww::SceneLoader::LoadSceneAsync(_world, c.scene);
+        _world.RunFrame(1.0f / 60.0f);
+        _world.RunFrame(1.0f / 60.0f);
+        ASSERT_TRUE(load->IsDone());
+        EXPECT_TRUE(load->Failed());
+        EXPECT_EQ(load->Problems(), (std::vector<std::string>{c.problem}));
+        EXPECT_TRUE(RootNames().empty());
+    }
 }
 
 TEST_F(SceneLoaderTest, MissingSceneIsNamed) {

@@ -24,6 +24,9 @@ TEST(JsonReading, MessagesQuoteAShortPrintablePieceOfWhatWasGiven) {
         {"over\xC0\xAF", "\"over\\xC0\\xAF\""},            // an overlong slash
         {"line\nbreak\x01", "\"line\\x0Abreak\\x01\""},  // control characters
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {std::string("nul\0byte", 8), "\"nul\\x00byte\""},
+        {"\xEF\xBB\xBF" "0.2", "\"\\xEF\\xBB\\xBF0.2\""},  // a byte-order mark shows as nothing
+        {"c1\xC2\x85", "\"c1\\xC2\\x85\""},              // a control character above 127
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Quoted(c.text), c.quoted);
