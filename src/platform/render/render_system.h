@@ -3,7 +3,8 @@
 // particle effects add themselves while enabled. It needs no GL, so headless
 // runs keep the same bookkeeping; the windowed renderer reads it each frame.
 
-#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -15,43 +16,75 @@ class Light;
 class Camera;
 class ParticleEffect;
 
+// What is registered, in the order it came, with adding and removing in constant
+// time: a scene of a hundred thousand models comes and goes in time proportional
+// to its size. A removal leaves a hole that is closed, in one pass, the next
+// time the list is read.
+template <class T>
+class DrawRegister {
+public:
+    void Add(T* item) {
+        if (_index.emplace(item, _items.size()).second) {
+            _items.push_back(item);
+        }
+    }
+    void Remove(T* item) {
+        const auto it = _index.find(item);
+        if (it == _index.end()) {
+            return;
+        }
+        _items[it->second] = nullptr;
+        _index.erase(it);
+        ++_holes;
+    }
+    const std::vector<T*>& Items() const {
+        if (_holes > 0) {
+            CloseHoles();
+        }
+        return _items;
+    }
+
+private:
+    void CloseHoles() const {
+        std::erase(_items, nullptr);
+        for (std::size_t i = 0; i < _items.size(); ++i) {
+            _index[_items[i]] = i;
+        }
+        _holes = 0;
+    }
+
+    // Closing the holes changes no item and no order, so reading may do it.
+    mutable std::vector<T*> _items;
+    mutable std::unordered_map<T*, std::size_t> _index;
+    mutable std::size_t _holes = 0;
+};
+
 class RenderSystem : public WorldSystem {
 public:
     explicit RenderSystem(World& world) : _world(world) {}
 
     World& GetWorld() const { return _world; }
 
-    void Add(MeshRenderer* renderer) { AddOnce(_renderers, renderer); }
-    void Remove(MeshRenderer* renderer) { Erase(_renderers, renderer); }
-    void Add(Light* light) { AddOnce(_lights, light); }
-    void Remove(Light* light) { Erase(_lights, light); }
-    void Add(Camera* camera) { AddOnce(_cameras, camera); }
-    void Remove(Camera* camera) { Erase(_cameras, camera); }
-    void Add(ParticleEffect* effect) { AddOnce(_effects, effect); }
-    void Remove(ParticleEffect* effect) { Erase(_effects, effect); }
+    void Add(MeshRenderer* renderer) { _renderers.Add(renderer); }
+    void Remove(MeshRenderer* renderer) { _renderers.Remove(renderer); }
+    void Add(Light* light) { _lights.Add(light); }
+    void Remove(Light* light) { _lights.Remove(light); }
+    void Add(Camera* camera) { _cameras.Add(camera); }
+    void Remove(Camera* camera) { _cameras.Remove(camera); }
+    void Add(ParticleEffect* effect) { _effects.Add(effect); }
+    void Remove(ParticleEffect* effect) { _effects.Remove(effect); }
 
-    const std::vector<MeshRenderer*>& Renderers() const { return _renderers; }
-    const std::vector<Light*>& Lights() const { return _lights; }
-    const std::vector<Camera*>& Cameras() const { return _cameras; }
-    const std::vector<ParticleEffect*>& Effects() const { return _effects; }
+    const std::vector<MeshRenderer*>& Renderers() const { return _renderers.Items(); }
+    const std::vector<Light*>& Lights() const { return _lights.Items(); }
+    const std::vector<Camera*>& Cameras() const { return _cameras.Items(); }
+    const std::vector<ParticleEffect*>& Effects() const { return _effects.Items(); }
 
 private:
-    template <class T>
-    static void AddOnce(std::vector<T*>& list, T* item) {
-        if (std::find(list.begin(), list.end(), item) == list.end()) {
-            list.push_back(item);
-        }
-    }
-    template <class T>
-    static void Erase(std::vector<T*>& list, T* item) {
-        list.erase(std::remove(list.begin(), list.end(), item), list.end());
-    }
-
     World& _world;
-    std::vector<MeshRenderer*> _renderers;
-    std::vector<Light*> _lights;
-    std::vector<Camera*> _cameras;
-    std::vector<ParticleEffect*> _effects;
+    DrawRegister<MeshRenderer> _renderers;
+    DrawRegister<Light> _lights;
+    DrawRegister<Camera> _cameras;
+    DrawRegister<ParticleEffect> _effects;
 };
 
 }  // namespace ww

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,41 @@ TEST_F(RenderComponentsTest, RenderersAreRegisteredOnlyWhileEnabledAndActive) {
     world.Destroy(object);
     world.RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(Register().Renderers().empty());
+}
+
+// Drawn in the order they were enabled (the first camera is the main one),
+// whatever leaves from the middle and comes back.
+TEST_F(RenderComponentsTest, TheRegisterKeepsTheOrderOfEnablingThroughRemovals) {
+    std::vector<MeshRenderer*> renderers;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        renderers.push_back(world.CreateObject(name)->AddComponent<MeshRenderer>());
+    }
+    const auto names = [&] {
+        std::string order;
+        for (const MeshRenderer* renderer : Register().Renderers()) {
+            order += renderer->GetObject().Name();
+        }
+        return order;
+    };
+    struct Step {
+        int renderer;
+        bool enabled;
+        const char* order;
+    };
+    const Step steps[] = {
+        {1, false, "ACDE"}, {3, false, "ACE"}, {1, true, "ACEB"}, {0, false, "CEB"}, {0, false, "CEB"},
+        {4, false, "CB"},   {3, true, "CBD"},  {0, true, "CBDA"}, {0, true, "CBDA"},
+    };
+    EXPECT_EQ(names(), "ABCDE");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.renderer) + (step.enabled ? " on" : " off"));
+        renderers[step.renderer]->SetEnabled(step.enabled);
+        EXPECT_EQ(names(), step.order);
+    }
+    // Two leave between reads.
+    renderers[2]->SetEnabled(false);
+    renderers[1]->SetEnabled(false);
+    EXPECT_EQ(names(), "DA");
 }
 
 TEST_F(RenderComponentsTest, ColourAndMaterialAreEachRenderersOwn) {
