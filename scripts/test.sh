@@ -8,6 +8,12 @@ jobs="$(nproc)"
 for kind in release sanitize; do
   "$root/scripts/build.sh" "$kind"
   dir="$root/build"; [ "$kind" = sanitize ] && dir="$root/build-sanitize"
+  if [ "$kind" = release ]; then
+    # Every scene, template and animation controller of our content, loaded
+    # with the game's own loaders: a damaged one is named and stops the run here.
+    echo "== content check =="
+    "$dir/wrenchworks" content check
+  fi
   echo "== tests ($kind) =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"

@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
     if (parsed.exitCode >= 0) {
         return parsed.exitCode;
     }
+    if (parsed.options.contentCheck) {
+        return app::RunContentCheck(parsed.options);
+    }
     if (parsed.options.save != app::SaveCommand::none) {
         return app::RunSaveCommand(parsed.options);
     }

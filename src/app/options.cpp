@@ -143,7 +143,9 @@ constexpr const char* kSaveCommandsHelp =
     "  save show                   Print the saved game\n"
     "  save export FILE            Write the saved game to FILE\n"
     "  save import FILE            Replace the saved game with FILE (a bad file is refused)\n"
-    "  save reset                  Start over (the old game is kept in the store as a backup)\n";
+    "  save reset                  Start over (the old game is kept in the store as a backup)\n"
+    "Content:\n"
+    "  content check               Load every scene and template and name each fault\n";
 
 }  // namespace
 
@@ -231,6 +233,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
         ->fallthrough()
         ->callback([&] { o.save = SaveCommand::reset; });
+
+    CLI::App* content = cli.add_subcommand("content", "Look at the game's content (scenes, templates, animations)");
+    content->require_subcommand(1);
+    content->fallthrough();
+    content
+        ->add_subcommand("check",
+                         "Load every scene, template and animation controller (of --content-dir, or the game's "
+                         "own) and name each fault; exit status 1 when there is any")
+        ->fallthrough()
+        ->callback([&] { o.contentCheck = true; });
 
     try {
         cli.parse(argc, argv);

@@ -35,6 +35,7 @@ struct Options {
     bool autoplay = false;    // the bot plays (through the input path)
     std::string report;       // write the run's JSON report to this file at the end
     SaveCommand save = SaveCommand::none;
+    bool contentCheck = false;  // `content check`: load every content file and name each fault
     std::string saveFile;
 };
 

@@ -46,4 +46,8 @@ void SetHeadlessFrameHook(std::function<void(ww::World&)> hook);
 // Runs `save show | export | import | reset` and returns the exit status.
 int RunSaveCommand(const Options& options);
 
+// Runs `content check`: 0 when every scene, template and animation controller
+// loads, else 1 with each fault named on stderr.
+int RunContentCheck(const Options& options);
+
 }  // namespace app

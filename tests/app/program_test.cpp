@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -521,6 +522,78 @@ TEST_F(ProgramTest, ABrokenAnimationControllerStopsTheStartWithItsName) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr("Animator: content/animations/NeedBubble.json: layers: expected a list\n"));
     EXPECT_EQ(run.err.find("NeedBubble.json"), run.err.rfind("NeedBubble.json")) << "named once, not per user";
+    EXPECT_EQ(Store(), before);
+}
+
+// A template that places itself, as the first child of its root.
+std::string PlacingItself(std::string text, const std::string& name) {
+    const std::size_t children = text.find('[', text.find("\"children\""));
+    return text.insert(children + 1, "{ \"template\": \"" + name + "\", \"name\": \"Again\" },");
+}
+
+TEST_F(ProgramTest, ContentCheckLoadsEverythingAndNamesEachDamagedFile) {
+    const Result ours = Run("content check");
+    EXPECT_EQ(ours.exitCode, 0) << ours.err;
+    EXPECT_THAT(ours.out, HasSubstr("Content checked: 6 scenes, "));
+    EXPECT_THAT(ours.out, HasSubstr(", no faults"));
+
+    const fs::path content = _root / "content";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string named;
+    };
+    const Case cases[] = {
+        // Loaded only once the pause menu is first needed, after start-up.
+        {"a template that contains itself",
+         [&] {
+             const fs::path file = content / "templates" / "PauseMenu.json";
+             WriteFile(file, PlacingItself(ReadFile(file), "PauseMenu"));
+         },
+         "content/templates/PauseMenu.json: the template contains itself"},
+        {"an empty template", [&] { WriteFile(content / "templates" / "looks" / "GoldAura.json", ""); },
+         "content/templates/looks/GoldAura.json: line 1, column 1"},
+        {"a template that is a named pipe",
+         [&] { ASSERT_EQ(mkfifo((content / "templates" / "Pipe.json").c_str(), 0644), 0); },
+         "content/templates/Pipe.json: it is a named pipe, not a regular file"},
+        {"a scene naming a template that is not there",
+         [&] {
+             WriteFile(content / "scenes" / "Yard.json",
+                       R"({ "objects": [ { "template": "NoSuchCrate", "name": "Crate" } ] })");
+         },
+         "content/templates/NoSuchCrate.json: no such file"},
+        {"a reference to an object that is not there",
+         [&] {
+             WriteFile(content / "scenes" / "Yard.json",
+                       R"({ "objects": [ { "name": "Gate", "components": [ { "type": "BuildingEnter", "_exitTransform": "/Nowhere" } ] } ] })");
+         },
+         "content/scenes/Yard.json: /Gate: BuildingEnter._exitTransform: no object at path \"/Nowhere\""},
+        {"a broken animation controller",
+         [&] { WriteFile(content / "animations" / "Unused.json", R"({ "layers": "none" })"); },
+         "content/animations/Unused.json: layers: expected a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(content);
+        fs::copy(WRENCH_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+        c.damage();
+        const Result run = Run("content check --content-dir " + Quoted(content));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("\n  " + c.named)) << run.err;
+    }
+}
+
+TEST_F(ProgramTest, AtStartUpADamagedTemplateTheFirstSceneNeedsStopsTheStartWithItsName) {
+    const fs::path content = _root / "content";
+    fs::copy(WRENCH_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path player = content / "templates" / "Player.json";
+    WriteFile(player, PlacingItself(ReadFile(player), "Player"));
+    Put("saveData", NewRecordText());
+    const std::map<std::string, std::string> before = Store();
+
+    const Result run = RunIn("--headless --seconds 1 --scene Building1 --content-dir " + Quoted(content));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("content/templates/Player.json: the template contains itself"));
     EXPECT_EQ(Store(), before);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/content/scene_loader.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -626,14 +627,21 @@ Object* BuildTemplate(World& world, const Json& object, const std::string& file,
     return root;
 }
 
-bool LoadSceneJson(World& world, const Json& scene, const std::string& sceneName, const std::string& file,
-                   std::vector<std::string>& problems) {
+}  // namespace SceneLoader
+
+namespace {
+
+// Builds the scene's objects inside the world's build (begun here, left open
+// for the caller to finish or cancel) and answers its roots; false when there
+// was any problem.
+bool BuildScene(World& world, const Json& scene, const std::string& file, std::vector<std::string>& problems,
+                std::vector<Object*>& roots) {
     const std::size_t before = problems.size();
+    world.BeginBuild();
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
         problems.push_back(file + ": a scene file holds {\"objects\": [...]}");
         return false;
     }
-    world.BeginBuild();
     Builder builder(world, file, false, problems);
     for (const Json& object : scene["objects"]) {
         builder.BuildObject(object, nullptr, "");
@@ -642,20 +650,15 @@ bool LoadSceneJson(World& world, const Json& scene, const std::string& sceneName
     if (problems.size() == before) {
         builder.CheckContent();
     }
-    if (problems.size() != before) {
-        world.CancelBuild();
-        return false;
-    }
-    world.BeginScene(sceneName, builder.roots);
-    world.FinishBuild();
-    return true;
+    roots = builder.roots;
+    return problems.size() == before;
 }
 
-bool LoadScene(World& world, std::string_view sceneName, std::vector<std::string>& problems) {
-    const std::string file = "content/scenes/" + ShortText(sceneName, 80) + ".json";
+// The scene file read and parsed, or null with its problem.
+std::optional<Json> ReadScene(std::string_view sceneName, const std::string& file, std::vector<std::string>& problems) {
     if (!SafeName(sceneName)) {
         problems.push_back(file + ": not a plain scene name");
-        return false;
+        return std::nullopt;
     }
     std::string error;
     auto parsed = Resources::ReadJson("scenes/" + std::string(sceneName) + ".json", &error);
@@ -663,9 +666,42 @@ bool LoadScene(World& world, std::string_view sceneName, std::vector<std::string
         problems.push_back(error.find("no such file") != std::string::npos
                                ? file + ": no scene named " + Quoted(std::string(sceneName))
                                : error);
+    }
+    return parsed;
+}
+
+}  // namespace
+
+namespace SceneLoader {
+
+bool LoadSceneJson(World& world, const Json& scene, const std::string& sceneName, const std::string& file,
+                   std::vector<std::string>& problems) {
+    std::vector<Object*> roots;
+    if (!BuildScene(world, scene, file, problems, roots)) {
+        world.CancelBuild();
         return false;
     }
-    return LoadSceneJson(world, *parsed, std::string(sceneName), file, problems);
+    world.BeginScene(sceneName, roots);
+    world.FinishBuild();
+    return true;
+}
+
+bool LoadScene(World& world, std::string_view sceneName, std::vector<std::string>& problems) {
+    const std::string file = "content/scenes/" + ShortText(sceneName, 80) + ".json";
+    const std::optional<Json> parsed = ReadScene(sceneName, file, problems);
+    return parsed && LoadSceneJson(world, *parsed, std::string(sceneName), file, problems);
+}
+
+bool CheckScene(World& world, std::string_view sceneName, std::vector<std::string>& problems) {
+    const std::string file = "content/scenes/" + ShortText(sceneName, 80) + ".json";
+    const std::optional<Json> scene = ReadScene(sceneName, file, problems);
+    if (!scene) {
+        return false;
+    }
+    std::vector<Object*> roots;
+    const bool sound = BuildScene(world, *scene, file, problems, roots);
+    world.CancelBuild();
+    return sound;
 }
 
 }  // namespace SceneLoader

@@ -90,6 +90,12 @@ bool LoadSceneJson(World& world, const nlohmann::json& scene, const std::string&
 Object* BuildTemplate(World& world, const nlohmann::json& object, const std::string& file,
                       std::vector<std::string>& problems);
 
+// Reads and builds content/scenes/NAME.json exactly as LoadScene does, every
+// reference and template it names included, then frees what it built unseen:
+// nothing starts and the world's scene stays as it was. False with the
+// problems listed when the scene would be refused.
+bool CheckScene(World& world, std::string_view sceneName, std::vector<std::string>& problems);
+
 }  // namespace SceneLoader
 
 // The live scene as JSON: every object's path, name, tag, active flag and world
