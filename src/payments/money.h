@@ -2,6 +2,7 @@
 // The money objects that the pools hand out: collectable bundles, cash-desk
 // notes and suitcases.
 
+#include <cstdint>
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
@@ -107,6 +108,8 @@ class Suitcase : public ww::Component {
     WW_COMPONENT(Suitcase, ww::Component)
 public:
     int AddMoney = 1;
+    // When it was dropped, counted over the launch: the lowest lies longest.
+    std::uint64_t DropOrder = 0;
 
     // Thrown out along its own forward direction each time it comes out of its
     // pool, worth 1 until the spawner sets the real value.

@@ -1,11 +1,14 @@
 #include "state/monies.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "payments/money.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/world.h"
 #include "state/game_links.h"
 #include "state/pool_manager.h"
 #include "state/save_manager.h"
@@ -44,6 +47,39 @@ T* TakeFromPool(const char* pool, const char* component, const ww::Vec3& positio
         }
     }
     return found;
+}
+
+// A suitcase lies where it fell until the player touches it, and a car driving
+// past can shove it behind the bays where nobody reaches it: over hours of play
+// they would pile up without end, each a body in the physics. With this many
+// lying about, the oldest goes back to its pool and its money into the next.
+constexpr std::size_t kMaxSuitcasesLying = 10;
+
+std::uint64_t& DropsSoFar() {
+    static std::uint64_t drops = 0;
+    return drops;
+}
+
+// The money of the oldest suitcase lying about, taken back, when there is no room for another.
+int TakeBackTheOldestSuitcase() {
+    ww::World* world = ww::World::Current();
+    if (!world) {
+        return 0;
+    }
+    const std::vector<Suitcase*> lying = world->FindAll<Suitcase>();
+    if (lying.size() < kMaxSuitcasesLying) {
+        return 0;
+    }
+    Suitcase* oldest = *std::min_element(lying.begin(), lying.end(), [](const Suitcase* a, const Suitcase* b) {
+        return a->DropOrder < b->DropOrder;
+    });
+    const int money = oldest->AddMoney;
+    if (auto* pooled = oldest->GetComponent<PoolObject>()) {
+        pooled->ReturnToPool();
+    } else {
+        oldest->GetObject().SetActive(false);
+    }
+    return money;
 }
 
 }  // namespace
@@ -111,12 +147,15 @@ MoneyCash* Monies::SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rota
 }
 
 void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
+    const std::int64_t carried = TakeBackTheOldestSuitcase();
     const float yaw = static_cast<float>(ww::Random::Range(0, 360));
     const ww::Quat rotation = ww::math::AngleAxis(yaw, ww::math::kUp);
     if (auto* suitcase = TakeFromPool<Suitcase>("Suitcase", "Suitcase", position, rotation)) {
-        suitcase->AddMoney = moneyCount;
+        suitcase->AddMoney = static_cast<int>(std::min<std::int64_t>(moneyCount + carried, INT32_MAX));
+        suitcase->DropOrder = ++DropsSoFar();
     }
 }
+
 
 void Monies::MissMoney(const ww::Vec3& target) {
     const IPlayerLocator* player = GameLinks::Player();

@@ -193,6 +193,33 @@ TEST_F(HudTest, SuitcasePaysPlainOrTenfoldAndOnlyTheLastOneShown) {
     }
 }
 
+// Suitcases nobody takes (a car can shove one out of reach) do not pile up for
+// ever: at ten lying about, the oldest goes back and its money comes with the next.
+TEST_F(HudTest, AtTenSuitcasesLyingAboutTheOldestGoesAndItsMoneyComesWithTheNext) {
+    for (int i = 1; i <= 10; ++i) {
+        Monies::SpawnSuitcase(Vec3(static_cast<float>(i), 0.0f, 0.0f), i);
+    }
+    const auto moneyLying = [&] {
+        std::vector<int> money;
+        for (Object* suitcase : ActiveCopies(*_pools, 2)) {
+            money.push_back(suitcase->GetComponent<Suitcase>()->AddMoney);
+        }
+        std::sort(money.begin(), money.end());
+        return money;
+    };
+    EXPECT_EQ(moneyLying(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    Monies::SpawnSuitcase(Vec3(11.0f, 0.0f, 0.0f), 30);
+    EXPECT_EQ(moneyLying(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 31}));
+    Monies::SpawnSuitcase(Vec3(12.0f, 0.0f, 0.0f), 75);
+    EXPECT_EQ(moneyLying(), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 31, 77}));
+    // One taken makes room again.
+    ActiveCopies(*_pools, 2).front()->GetComponent<Suitcase>()->Take();
+    Monies::SpawnSuitcase(Vec3(13.0f, 0.0f, 0.0f), 150);
+    EXPECT_EQ(ActiveCopies(*_pools, 2).size(), 10u);
+    EXPECT_EQ(moneyLying().back(), 150);
+    EXPECT_EQ(Monies::Money(), 0) << "nothing is paid without a touch";
+}
+
 TEST_F(HudTest, BalanceIsPlainDigitsAndSwellsWhenMoneyComesIn) {
     RunFrames(1);
     Monies::SetMoney(1234567);
