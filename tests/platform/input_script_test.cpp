@@ -130,7 +130,7 @@ TEST(InputScript, LoadReadsOnlyARegularFileWithinTheLimit) {
             full << step;
         }
     }
-    // 200 drags of 60 s are 600,000 moves, more than a script may hold.
+    // 200 drags of 60 s are 600,000 moves, more than a script may hold: the 67th passes 200,000.
     {
         std::ofstream drags(dir / "drags.script", std::ios::binary);
         for (int i = 0; i < 200; ++i) {
@@ -149,7 +149,7 @@ TEST(InputScript, LoadReadsOnlyARegularFileWithinTheLimit) {
         {(dir / "huge.script").string(), (dir / "huge.script").string() + ": it is larger than the limit of 1 MiB"},
         {(dir / "full.script").string(), ""},
         {(dir / "drags.script").string(),
-         (dir / "drags.script").string() + ":167: a script holds at most 500000 steps, a drag's moves included"},
+         (dir / "drags.script").string() + ":67: a script holds at most 200000 steps, a drag's moves included"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

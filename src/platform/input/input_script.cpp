@@ -30,8 +30,8 @@ constexpr double kMaxPointerId = 100.0;
 // of thousands of steps, hours of play.
 constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 // Steps kept in memory, a drag's moves included (each drag second is 50 moves):
-// 500,000 are nearly three hours of dragging, some 50 MB at most.
-constexpr std::size_t kMaxSteps = 500000;
+// 200,000 are more than an hour of dragging, about 15 MB.
+constexpr std::size_t kMaxSteps = 200000;
 
 // A word of the script in a message: short, and with bytes that would not show
 // (a NUL, a byte-order mark, other control characters) written as \xNN.
