@@ -98,8 +98,8 @@ CLI::Validator FrameDelay() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0.0 || value > 2.0) {
-                return "give a delay from 0 to 2 seconds, not " + Given(text);
+            if (!ReadDecimalSeconds(text, value) || value > 2.0) {
+                return "give a delay in decimal from 0 to 2 seconds, not " + Given(text);
             }
             return "";
         },

@@ -317,6 +317,7 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --seconds 0x10", "--seconds: give a number of seconds in decimal, 0 or more, not \"0x10\""},
         {"--headless --frame-time 0x1p-6", "--frame-time"},
         {"--headless --hold-loading 0x10", "--hold-loading"},
+        {"--headless --frame-delay 0x1", "--frame-delay"},
         {"--headless --seconds 1e3x", "--seconds"},
         {"--headless --seconds ' 5'", "--seconds"},
     };
