@@ -82,13 +82,21 @@ TEST_F(SceneLoadAsync, ANewerRequestTakesThePlaceOfOneStillPending) {
 
 TEST_F(SceneLoadAsync, PollingKeepsFramesComingUntilTheFilesAreRead) {
     ww::SceneLoader::SetBackgroundWait(_world, ww::SceneLoader::BackgroundWait::polling);
-    const auto load = ww::SceneLoader::LoadSceneAsync(_world, "Map");
+    // Asked for from inside a frame, as the loading screen does: however fast
+    // the worker reads, that frame ends on the old scene.
+    std::shared_ptr<ww::SceneLoadOperation> load;
+    _world.RequestAtEndOfFrame([&] { load = ww::SceneLoader::LoadSceneAsync(_world, "Map"); });
+    _world.RunFrame(1.0f / 60.0f);
+    ASSERT_TRUE(load);
+    EXPECT_FALSE(load->IsDone()) << "never the frame of the request";
+    EXPECT_EQ(_world.ActiveSceneName(), "Building3");
     int frames = 0;
     while (!load->IsDone() && frames < 100000) {
         _world.RunFrame(1.0f / 60.0f);
         ++frames;
     }
-    EXPECT_GE(frames, 2) << "never the frame of the request";
+    EXPECT_GE(frames, 1);
+    EXPECT_FALSE(load->Failed());
     EXPECT_EQ(_world.ActiveSceneName(), "Map");
 }
 
