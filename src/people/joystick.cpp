@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
 WW_REGISTER_COMPONENT(Joystick)
@@ -76,6 +77,7 @@ void JoystickView::SetUp() {
     if (ww::ui::DragArea* area = _area.Get()) {
         area->OnBeginDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) {
             _centre = e.pressPosition;
+            _byKeys = e.pointerId == ww::ui::kKeyboardPointerId;
             Show(_centre, e.position);
         });
         area->OnDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) {
@@ -101,8 +103,14 @@ void JoystickView::OnDestroy() {
     }
 }
 
-// Objects under a screen canvas sit at their screen pixel.
+// Objects under a screen canvas sit at their screen pixel. The keys' virtual
+// finger steers unseen: a ring in the middle of the screen under a player who
+// plays with the keyboard only hides the mechanic and what stands around him.
 void JoystickView::Show(const ww::Vec2& centre, const ww::Vec2& finger) {
+    if (_byKeys) {
+        Hide();
+        return;
+    }
     ww::Vec2 offset = finger - centre;
     const float length = glm::length(offset);
     if (length > _radius) {

@@ -39,7 +39,8 @@ private:
 };
 
 // The joystick as players of the genre know it: a ring where the finger touched
-// down and a knob under the finger, held inside the ring, shown while a drag lasts.
+// down and a knob under the finger, held inside the ring, shown while a finger or
+// the mouse drags; never while the steering keys drive it.
 class JoystickView : public ww::Component {
     WW_COMPONENT(JoystickView, ww::Component)
 public:
@@ -58,4 +59,5 @@ private:
     ww::Ref<Joystick> _joystick;
     ww::Ref<ww::ui::DragArea> _area;
     ww::Vec2 _centre{0.0f};
+    bool _byKeys = false;  // the drag in progress is the keys' virtual finger
 };

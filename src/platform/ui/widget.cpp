@@ -14,6 +14,14 @@ void Widget::Describe(TypeBuilder<Widget>& type) {
     type.Operation("SetActive", &Widget::SetObjectActive);
 }
 
+// The place the element starts from counts as written: code that moves it
+// before its first layout (a hidden element shown and placed in one go, such
+// as the joystick's ring under the first touch) has moved it.
+void Widget::SetUp() {
+    _wroteLocal = true;
+    _writtenLocal = Vec2(GetObject().LocalPosition());
+}
+
 void Widget::SetObjectActive(bool active) {
     GetObject().SetActive(active);
 }

@@ -30,6 +30,8 @@ class Widget : public Component {
 public:
     static void Describe(TypeBuilder<Widget>& type);
 
+    void SetUp() override;
+
     // Shows or hides the element's object: what a scene's close buttons call.
     void SetObjectActive(bool active);
 
