@@ -3,12 +3,16 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphics.h"
+#include "progression/unlock_zone.h"
 
 WW_REGISTER_COMPONENT(ShadowZone)
+WW_REGISTER_COMPONENT(PreviewPrice)
 
 namespace {
-// Dark grey, opaque: (50, 50, 50, 255) in 8-bit channels.
-const ww::Color kShadowColor(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
+// A light clay grey, the same for every part: a model of what is coming. The
+// dark grey it once was read as black floors and posts, missing materials.
+const ww::Color kPreviewColor(0.8f, 0.82f, 0.86f, 1.0f);
 }  // namespace
 
 void ShadowZone::Describe(ww::TypeBuilder<ShadowZone>& type) {
@@ -45,12 +49,43 @@ void ShadowZone::PaintShadow() const {
         return;
     }
     for (ww::MeshRenderer* renderer : copy->GetComponentsInChildren<ww::MeshRenderer>(true)) {
-        renderer->SetColor(kShadowColor);
+        renderer->SetColor(kPreviewColor);
+        renderer->SetMaterial("default");  // gold and glow would keep their own look
     }
 }
 
 void ShadowZone::Destroy() {
     if (ww::Object* copy = _copyObject.Get()) {
         copy->SetActive(false);
+    }
+}
+
+// ------------------------------------------------------------------ the price sign
+
+void PreviewPrice::Describe(ww::TypeBuilder<PreviewPrice>& type) {
+    type.Field("_spot", &PreviewPrice::_spot);
+    type.Field("_label", &PreviewPrice::_label);
+}
+
+// The scene's restore may show the spot's price before or after this start.
+void PreviewPrice::Start() {
+    UnlockZone* spot = _spot.Get();
+    if (!spot) {
+        return;
+    }
+    Show(spot->ShownPrice());
+    _onPrice = spot->OnPriceShown.Subscribe(this, [this](int price) { Show(price); });
+}
+
+void PreviewPrice::OnDestroy() {
+    if (UnlockZone* spot = _spot.Get(); spot && _onPrice != 0) {
+        spot->OnPriceShown.Unsubscribe(_onPrice);
+    }
+    _onPrice = 0;
+}
+
+void PreviewPrice::Show(int price) {
+    if (ww::ui::Label* label = _label.Get(); label && price > 0) {
+        label->SetText(std::to_string(price));
     }
 }

@@ -105,9 +105,11 @@ void UnlockZone::Drain() {
 // ------------------------------------------------------------------ price and unlocking
 
 void UnlockZone::UpdatePrice(int value) {
+    _shownPrice = value;
     if (ww::ui::Label* label = _priceText.Get()) {
         label->SetText(std::to_string(value));
     }
+    OnPriceShown.Raise(value);
 }
 
 void UnlockZone::CheckUnlock(int value) {

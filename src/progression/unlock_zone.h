@@ -35,12 +35,15 @@ public:
     void ShowWithCheckUnlock();
 
     int Id() const { return _unlockId; }
+    // The price left to pay as the spot shows it (0 until the restore has shown one).
+    int ShownPrice() const { return _shownPrice; }
     bool Unlocked() const { return _unlock; }
     bool IsActive() const { return _active; }
     bool Holding() const { return _hold; }
     float MissMoneyPerSecond() const { return _missMoneyPerSecond; }
 
     ww::Event<> OnUnlockZone;
+    ww::Event<int> OnPriceShown;
     ww::Event<UnlockZone*> OnPlayerUnlockZone;
 
     // --- set by code that builds scenes without a file (tests, tools)
@@ -53,6 +56,7 @@ private:
 
     ww::Ref<ww::ui::Label> _priceText;
     int _unlockId = 0;
+    int _shownPrice = 0;
     bool _unlock = false;
     bool _active = false;
     bool _hold = false;

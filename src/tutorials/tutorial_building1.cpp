@@ -17,6 +17,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 #include "tutorials/tutorial_arrow.h"
+#include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
 
 WW_REGISTER_COMPONENT(TutorialBuilding1)
@@ -71,6 +72,7 @@ void TutorialBuilding1::OnDestroy() {
 
 void TutorialBuilding1::SetStage(int stage) {
     SaveManager::Data().TutorialStage = stage;
+    TutorialCaption::Clear();
 }
 
 // ------------------------------------------------------------------ start and resume
@@ -139,6 +141,7 @@ ww::Routine TutorialBuilding1::StageRoutine(int stage) {
 // No pointer: the finger hint is on screen on a fresh game.
 ww::Routine TutorialBuilding1::TutorialPart1() {
     co_await ww::WaitSeconds(kStageDelay);
+    TutorialCaption::Say(TutorialLine::collectAndBuy);
     SubscribeUnlock(_uzBoxing1.Get());
     SubscribeUnlock(_uzToolWrench.Get());
     if (Bought(_uzBoxing1) && Bought(_uzToolWrench)) {
@@ -174,6 +177,7 @@ ww::Routine TutorialBuilding1::TutorialPart2_TakeOil() {
         ChangeCameraTarget(ObjectOf(_toolBoxWrench), 0.5f);
         co_await ww::WaitSeconds(0.5f);
         PointerOn(ObjectOf(_toolBoxWrench), false);
+        TutorialCaption::Say(TutorialLine::takeOil);
         co_await ww::WaitSeconds(0.5f);
         CameraToPlayer(0.5f);
         co_await ww::WaitSeconds(0.5f);
@@ -196,6 +200,7 @@ ww::Routine TutorialBuilding1::TutorialPart2_1() {
     ChangeCameraTarget(ObjectOf(_currentCar), 0.5f);
     co_await ww::WaitSeconds(0.5f);
     PointerOn(ObjectOf(_currentCar), false);
+    TutorialCaption::Say(TutorialLine::repairCar);
     co_await ww::WaitSeconds(0.5f);
     CameraToPlayer(0.5f);
     co_await ww::WaitSeconds(0.5f);
@@ -207,6 +212,7 @@ ww::Routine TutorialBuilding1::TutorialPart2_1() {
 // The desk comes into view with the pointer on it; then the driver's pay.
 ww::Routine TutorialBuilding1::TutorialPart2_2() {
     co_await MoveCameraToTargetAndBack(ObjectOf(_cash1), 0.5f, 0.5f, true, 40.0f, 1.0f, true);
+    TutorialCaption::Say(TutorialLine::collectMoney);
     co_await ww::WaitUntil([this] { return LessonPaid(); });
     HidePointer();
 }
@@ -275,6 +281,7 @@ ww::Routine TutorialBuilding1::TutorialPart3() {
         co_return;
     }
     PointerOn(ObjectOf(_uzBoxing2), true);
+    TutorialCaption::Say(TutorialLine::buyNextBay);
     SubscribeUnlock(_uzBoxing2.Get());
 }
 
@@ -289,6 +296,7 @@ ww::Routine TutorialBuilding1::TutorialPart3_1() {
 
 ww::Routine TutorialBuilding1::TutorialPart4() {
     co_await ww::WaitSeconds(kStageDelay);
+    TutorialCaption::Say(TutorialLine::bringWheel);
     ListenForTheWheelRepair();
 }
 
@@ -322,6 +330,7 @@ ww::Routine TutorialBuilding1::TutorialPart5() {
         co_return;
     }
     PointerOn(ObjectOf(_uzPassive), true);
+    TutorialCaption::Say(TutorialLine::buyPassiveBox);
     SubscribeUnlock(_uzPassive.Get());
 }
 
@@ -331,6 +340,7 @@ ww::Routine TutorialBuilding1::TutorialPart6() {
         co_return;
     }
     PointerOn(ObjectOf(_uzBoxing3), true);
+    TutorialCaption::Say(TutorialLine::buyNextBay);
     SubscribeUnlock(_uzBoxing3.Get());
 }
 
@@ -344,6 +354,7 @@ ww::Routine TutorialBuilding1::TutorialPart7() {
         co_return;
     }
     if (Monies::Money() < kWorkerLessonMoney) {
+        TutorialCaption::Say(TutorialLine::earnForWorker);
         if (_onChangeMoney == 0) {
             _onChangeMoney =
                 Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
@@ -352,6 +363,7 @@ ww::Routine TutorialBuilding1::TutorialPart7() {
     }
     Show(_secretary.Get(), true);
     PointerOn(_secretary.Get(), true);
+    TutorialCaption::Say(TutorialLine::hireWorker);
     if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
         overlay->Activate();
         if (_onBuyWorker == 0) {
@@ -397,6 +409,7 @@ ww::Routine TutorialBuilding1::TutorialPart8() {
         co_return;
     }
     PointerOn(ObjectOf(_uzCassier), true);
+    TutorialCaption::Say(TutorialLine::buyCashier);
     SubscribeUnlock(_uzCassier.Get());
 }
 
@@ -412,6 +425,7 @@ ww::Routine TutorialBuilding1::TutorialPart9() {
         co_return;
     }
     PointerOn(ObjectOf(_uzZone2), true);
+    TutorialCaption::Say(TutorialLine::buySecondHall);
     SubscribeUnlock(_uzZone2.Get());
 }
 
@@ -528,6 +542,7 @@ void TutorialBuilding1::HidePointer() {
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetActive(false);
     }
+    TutorialCaption::Clear();
 }
 
 void TutorialBuilding1::ChangeCameraTarget(ww::Object* target, float time, bool changeFieldOfView,

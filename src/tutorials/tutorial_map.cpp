@@ -4,6 +4,7 @@
 #include "platform/core/object.h"
 #include "state/save_manager.h"
 #include "tutorials/tutorial_arrow.h"
+#include "tutorials/tutorial_caption.h"
 
 WW_REGISTER_COMPONENT(TutorialMap)
 WW_REGISTER_COMPONENT(TutorialMapEnter)
@@ -22,6 +23,7 @@ void TutorialMap::Start() {
             arrow->SetParent(ObjectPtr());
             arrow->SetActive(true, false);
         }
+        TutorialCaption::Say(TutorialLine::buyBuilding);
     }
     if (data.FirstTimeTutorialMap) {
         data.FirstTimeTutorialMap = false;
@@ -48,6 +50,7 @@ void TutorialMap::Deactivate() {
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetActive(false);
     }
+    TutorialCaption::Clear();
 }
 
 // ------------------------------------------------------------------ showing a spot
@@ -71,6 +74,7 @@ ww::Routine TutorialMapEnter::ShowSpot() {
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetParentAndActivate(_arrowTransform.Get(), true);
     }
+    TutorialCaption::Say(TutorialLine::enterBuilding);
     co_await ww::WaitSeconds(0.75f);
     if (MainCamera* camera = MainCamera::Instance()) {
         camera->ChangeTargetToPlayer(1.0f);

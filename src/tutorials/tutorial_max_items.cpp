@@ -6,6 +6,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 #include "tutorials/tutorial_arrow.h"
+#include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
 
 WW_REGISTER_COMPONENT(TutorialMaxItems)
@@ -65,6 +66,7 @@ ww::Routine TutorialMaxItems::ShowSecretary() {
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetParentAndActivate(_secretatyTransform.Get());
     }
+    TutorialCaption::Say(TutorialLine::carryMore);
     co_await ww::WaitSeconds(0.75f);
     if (MainCamera* camera = MainCamera::Instance()) {
         camera->ChangeTargetToPlayer(1.0f);
@@ -85,4 +87,5 @@ void TutorialMaxItems::TutorialSecretary_OnBuyItems() {
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetActive(false);
     }
+    TutorialCaption::Clear();
 }

@@ -78,7 +78,7 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     // Nothing of the run may follow where the heap puts things: the same run
     // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) and the
     // sanitizers' own allocator (in their unoptimised build) ends here too.
-    EXPECT_EQ(print.hash, 0x38b4bb4cfb9257c2ull) << print.Describe();
+    EXPECT_EQ(print.hash, 0x2ac421d597fce978ull) << print.Describe();
 }
 
 }  // namespace

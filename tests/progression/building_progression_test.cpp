@@ -387,10 +387,11 @@ TEST_F(FirstBuilding, BoughtZoneOpensWithItsPreviewGoneAndUnknownSpotsAndZonesAr
     EXPECT_TRUE(shadow->ActiveSelf());
     const auto renderers = shadow->GetComponentsInChildren<ww::MeshRenderer>();
     ASSERT_EQ(renderers.size(), 1u);
+    // A greyed preview of what is coming, light enough not to read as black floors and posts.
     const ww::Color grey = renderers[0]->GetColor();
-    EXPECT_NEAR(grey.x, 50.0f / 255.0f, 1e-6f);
-    EXPECT_NEAR(grey.y, 50.0f / 255.0f, 1e-6f);
-    EXPECT_NEAR(grey.z, 50.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(grey.x, grey.y, 0.05f);
+    EXPECT_NEAR(grey.y, grey.z, 0.05f);
+    EXPECT_GT(0.3f * grey.x + 0.59f * grey.y + 0.11f * grey.z, 0.6f);
     EXPECT_FLOAT_EQ(grey.w, 1.0f);
     EXPECT_FLOAT_EQ(Find("/Zone2/Look")->GetComponent<ww::MeshRenderer>()->GetColor().x, 0.2f)
         << "the zone's own look keeps its colours";

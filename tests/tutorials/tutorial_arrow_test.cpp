@@ -73,7 +73,7 @@ TEST_F(TutorialPointer, TheEdgeArrowFollowsAGoalOffScreenAndHidesWhenItComesInto
     EXPECT_EQ(edge->Parent(), Find("/HUD")) << "under the HUD root";
     EXPECT_TRUE(edge->ActiveSelf());
     EXPECT_FLOAT_EQ(edge->Position().x, 1280.0f) << "on the right border";
-    EXPECT_NEAR(std::abs(ww::math::EulerAngles(edge->Rotation()).z), 0.0f, 45.0f) << "pointing right";
+    EXPECT_NEAR(std::remainder(ww::math::EulerAngles(edge->Rotation()).z, 360.0f), 0.0f, 45.0f) << "pointing right";
     EXPECT_EQ(arrow->Target(), far);
     EXPECT_EQ(arrow->GetObject().LocalPosition(), ww::Vec3(0.0f)) << "at the goal's origin";
 

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 
 #include "payments/cash.h"
@@ -20,6 +22,7 @@
 #include "service/porter.h"
 #include "service/portable.h"
 #include "service/tool_box.h"
+#include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
 #include "tutorials_test_support.h"
 
@@ -238,11 +241,16 @@ TEST_F(TutorialPlay, ANewGameIsLedThroughTheFirstGarageByItsPointerAlone) {
     ASSERT_EQ(SaveManager::Data().TutorialStage, 0);
     bool restarted = false;
     int lastStage = 0;
+    std::map<int, std::set<std::string>> linesRead;  // by stage
     const double limit = kGameMinutes * 60.0;
     while (SaveManager::Data().TutorialStage < kLastStage && ww::Time::TimeSinceStart() < limit) {
         PlayOneStep();
         const int stage = SaveManager::Data().TutorialStage;
+        if (const std::string line = TutorialCaption::Showing(); !line.empty()) {
+            linesRead[stage].insert(line);
+        }
         if (stage != lastStage) {
+            EXPECT_EQ(TutorialCaption::Showing(), "") << "stage " << lastStage << "'s line goes with it";
             std::printf("[ tutorial ] stage %d at %.1f game-seconds, wallet %d\n", stage, ww::Time::TimeSinceStart(),
                         Monies::Money());
             lastStage = stage;
@@ -262,6 +270,25 @@ TEST_F(TutorialPlay, ANewGameIsLedThroughTheFirstGarageByItsPointerAlone) {
     std::printf("[ tutorial ] reached stage %d in %.2f game-minutes (%.0f game-seconds)\n",
                 SaveManager::Data().TutorialStage, minutes, ww::Time::TimeSinceStart());
     EXPECT_TRUE(restarted) << "saved and started again in the middle";
+    const std::map<int, std::set<std::string>> lines = {
+        {0, {"Grab the cash, buy the pads"}},
+        {1, {"Take the oil", "Bring it to the car", "Collect the money"}},
+        {2, {"Buy the next bay"}},
+        {3, {"Bring a wheel to the car"}},
+        {4, {"Buy the money box"}},
+        {5, {"Buy the next bay"}},
+        {6, {"Hire a worker at the office"}},
+        {7, {"Buy a cashier"}},
+        {8, {"Open the second hall"}},
+    };
+    for (const auto& [stage, expected] : lines) {
+        if (stage >= kLastStage) {
+            break;
+        }
+        for (const std::string& line : expected) {
+            EXPECT_EQ(linesRead[stage].count(line), 1u) << "stage " << stage << " said \"" << line << "\"";
+        }
+    }
     ASSERT_GE(SaveManager::Data().TutorialStage, kLastStage) << "within " << kGameMinutes << " game-minutes";
     if (kLastStage == 1000000) {
         EXPECT_TRUE(SaveManager::Data().CompleteTutorial);

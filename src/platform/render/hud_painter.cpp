@@ -209,6 +209,26 @@ void DrawArrow(IconCanvas& c) {
     c.Box(0.13f, 0.41f, 0.58f, 0.59f, 0xffa020, 0.04f);
 }
 
+// A hand with the index finger down on the screen, as it drags: the drag hint.
+// Each part is drawn twice, a dark edge first and the glove over it.
+void DrawHand(IconCanvas& c) {
+    const auto glove = [&c](float grow, std::uint32_t rgb) {
+        c.Box(0.36f - grow, 0.04f - grow, 0.52f + grow, 0.6f + grow, rgb, 0.08f + grow);   // index finger
+        c.Box(0.5f - grow, 0.3f - grow, 0.64f + grow, 0.62f + grow, rgb, 0.07f + grow);    // middle, curled
+        c.Box(0.62f - grow, 0.36f - grow, 0.75f + grow, 0.64f + grow, rgb, 0.065f + grow); // ring
+        c.Box(0.73f - grow, 0.43f - grow, 0.84f + grow, 0.66f + grow, rgb, 0.055f + grow); // little
+        c.Bar(0.28f, 0.6f, 0.32f + grow * 2.0f, 0.13f + grow * 2.0f, -0.75f, rgb);          // thumb
+        c.Box(0.34f - grow, 0.5f - grow, 0.84f + grow, 0.86f + grow, rgb, 0.14f + grow);   // palm
+        c.Box(0.4f - grow, 0.84f - grow, 0.8f + grow, 0.97f + grow, rgb, 0.03f + grow);    // cuff
+    };
+    glove(0.035f, 0x1b2238);
+    glove(0.0f, 0xffffff);
+    c.Box(0.4f, 0.84f, 0.8f, 0.97f, 0xffa020, 0.03f);
+    c.Line(0.5f, 0.4f, 0.5f, 0.56f, 0xc9cfdb, 0.025f);
+    c.Line(0.62f, 0.46f, 0.62f, 0.6f, 0xc9cfdb, 0.025f);
+    c.Line(0.73f, 0.52f, 0.73f, 0.62f, 0xc9cfdb, 0.025f);
+}
+
 void DrawUnknown(IconCanvas& c) {
     c.Box(0.1f, 0.1f, 0.9f, 0.9f, 0xd04adf, 0.12f);
     c.Text(0.5f, 0.5f, 0.6f, "?", 0xffffff);
@@ -219,7 +239,8 @@ void DrawUnknown(IconCanvas& c) {
 const std::vector<std::string>& HudIconNames() {
     static const std::vector<std::string> names = {
         "wheel",  "oil",     "paintRed", "paintBlue", "paintGreen", "paintPink", "wash",
-        "mallet", "turbine", "azote",    "disk",      "spoiler",    "money",     "arrow"};
+        "mallet", "turbine", "azote",    "disk",      "spoiler",    "money",     "arrow",
+        "hand"};
     return names;
 }
 
@@ -453,6 +474,8 @@ void HudPainter::PaintIcon(ImDrawList& target, const ui::DrawCommand& command) {
         DrawMoney(canvas);
     } else if (name == "arrow") {
         DrawArrow(canvas);
+    } else if (name == "hand") {
+        DrawHand(canvas);
     } else {
         if (std::find(_reportedIcons.begin(), _reportedIcons.end(), name) == _reportedIcons.end()) {
             _reportedIcons.push_back(name);

@@ -19,6 +19,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& type) {
     type.Field("_color", &MeshRenderer::_color);
     type.Field("_material", &MeshRenderer::_material);
     type.Field("_castShadows", &MeshRenderer::_castShadows);
+    type.Field("_onTop", &MeshRenderer::_onTop);
     type.Operation("SetMaterial", &MeshRenderer::SetMaterial);
     type.Operation("SetCastShadows", &MeshRenderer::SetCastShadows);
 }

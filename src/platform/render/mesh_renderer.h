@@ -2,7 +2,7 @@
 // Draws one procedural mesh at its object's pose, in a colour and a material.
 // Content places it as
 //   "MeshRenderer": {"_mesh": "roundedBox", "_size": [2, 1, 4], "_color": [1, 0.3, 0.2, 1],
-//                    "_material": "shiny", "_castShadows": true}
+//                    "_material": "shiny", "_castShadows": true, "_onTop": false}
 // Cars, characters and props are trees of objects with one renderer each.
 
 #include <string>
@@ -49,6 +49,9 @@ public:
 
     bool CastShadows() const { return _castShadows; }
     void SetCastShadows(bool cast) { _castShadows = cast; }
+    // Drawn after the rest of the scene, over whatever stands in front of it.
+    bool OnTop() const { return _onTop; }
+    void SetOnTop(bool onTop) { _onTop = onTop; }
 
     // The object's pose with the mesh's size folded in (size x scale).
     Mat4 ModelMatrix() const;
@@ -66,6 +69,7 @@ private:
     Color _color{1.0f};
     std::string _material = "default";
     bool _castShadows = true;
+    bool _onTop = false;
 };
 
 }  // namespace ww

@@ -68,10 +68,11 @@ struct GpuMesh {
 };
 
 // Unit meshes take their size from the model matrix; rounded boxes and capsules
-// are built at their proportions so their rounds stay round.
-using MeshKey = std::tuple<int, int, int, int, int>;
+// are built at their proportions so their rounds stay round. The last number is
+// the pass: 1 for renderers drawn on top of the scene.
+using MeshKey = std::tuple<int, int, int, int, int, int>;
 
-MeshKey KeyFor(const MeshRenderer& renderer) {
+MeshKey ShapeKeyFor(const MeshRenderer& renderer) {
     const auto kind = static_cast<int>(renderer.Mesh());
     const auto centimetres = [](float v) {
         return static_cast<int>(std::lround(std::max(0.0f, v) * 100.0f));
@@ -79,18 +80,28 @@ MeshKey KeyFor(const MeshRenderer& renderer) {
     if (renderer.Mesh() == MeshKind::roundedBox) {
         const Vec3 size = renderer.Size();
         return {kind, centimetres(size.x), centimetres(size.y), centimetres(size.z),
-                centimetres(renderer.Roundness())};
+                centimetres(renderer.Roundness()), 0};
     }
     if (renderer.Mesh() == MeshKind::capsule) {
         const Vec3 size = renderer.Size();
         const float ratio = size.y / std::max(1e-3f, size.x);
-        return {kind, static_cast<int>(std::lround(std::max(1.0f, ratio) * 20.0f)), 0, 0, 0};
+        return {kind, static_cast<int>(std::lround(std::max(1.0f, ratio) * 20.0f)), 0, 0, 0, 0};
     }
-    return {kind, 0, 0, 0, 0};
+    return {kind, 0, 0, 0, 0, 0};
+}
+
+MeshKey KeyFor(const MeshRenderer& renderer) {
+    MeshKey key = ShapeKeyFor(renderer);
+    std::get<5>(key) = renderer.OnTop() ? 1 : 0;
+    return key;
+}
+
+bool OnTopPass(const MeshKey& key) {
+    return std::get<5>(key) == 1;
 }
 
 MeshData BuildMesh(const MeshKey& key) {
-    const auto [kind, a, b, c, d] = key;
+    const auto [kind, a, b, c, d, pass] = key;
     switch (static_cast<MeshKind>(kind)) {
         case MeshKind::box:
             return MakeBox(Vec3(1.0f));
@@ -249,7 +260,8 @@ struct Renderer::Impl {
     void Upload(GpuMesh& mesh);
     void DrawShadows(const Mat4& lightViewProjection);
     void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
-    void DrawMeshes(const CameraPose& camera, const Mat4& viewProjection, const Mat4& lightViewProjection,
+    bool AnyOnTop() const;
+    void DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection, const Mat4& lightViewProjection,
                     const SceneLight& light, const Color& background);
     void DrawParticles(World& world, const RenderSystem& system, const CameraPose& camera,
                        const Mat4& viewProjection);
@@ -494,7 +506,15 @@ void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjectio
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::DrawMeshes(const CameraPose& camera, const Mat4& viewProjection,
+bool Renderer::Impl::AnyOnTop() const {
+    return std::any_of(meshes.begin(), meshes.end(),
+                       [](const auto& entry) { return OnTopPass(entry.first) && !entry.second.batch.empty(); });
+}
+
+// The scene's pass, or the pass on top: renderers that must never be hidden (the
+// tutorials' pointer) are drawn after everything else over a cleared depth, so
+// they still hide their own far faces.
+void Renderer::Impl::DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection,
                                 const Mat4& lightViewProjection, const SceneLight& light,
                                 const Color& background) {
     glEnable(GL_DEPTH_TEST);
@@ -522,7 +542,7 @@ void Renderer::Impl::DrawMeshes(const CameraPose& camera, const Mat4& viewProjec
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
     for (auto& [key, mesh] : meshes) {
-        if (mesh.batch.empty()) {
+        if (mesh.batch.empty() || OnTopPass(key) != onTop) {
             continue;
         }
         // Planes are seen from below too (a raised floor, a sign).
@@ -817,8 +837,12 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impl.DrawSky(camera, viewProjection, background);
-    impl.DrawMeshes(camera, viewProjection, lightViewProjection, light, background);
+    impl.DrawMeshes(false, camera, viewProjection, lightViewProjection, light, background);
     impl.DrawParticles(world, system, camera, viewProjection);
+    if (impl.AnyOnTop()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        impl.DrawMeshes(true, camera, viewProjection, lightViewProjection, light, background);
+    }
     if (impl.sceneWidth == width && impl.sceneHeight == height) {
         impl.DrawHud(hud);  // multisampled with the scene
         impl.ResolveScene();

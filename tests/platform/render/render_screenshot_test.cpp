@@ -38,6 +38,7 @@ struct Scene {
     Camera* camera = nullptr;
     Light* light = nullptr;
     Object* redBox = nullptr;
+    Object* pointer = nullptr;  // drawn on top, though the red box stands in front of it
 };
 
 Object* Place(World& world, const char* name, const Vec3& position, float turn = 0.0f) {
@@ -116,6 +117,14 @@ Scene BuildScene(World& world) {
           Color(0.55f, 0.35f, 0.9f, 1.0f));
     Shape(world, "Capsule", MeshKind::capsule, Vec3(0.8f, 1.8f, 0.8f), Vec3(0.5f, 0.9f, -3.0f),
           Color(0.2f, 0.85f, 0.6f, 1.0f));
+    // Straight behind the box's middle as the camera sees it.
+    const Vec3 boxMiddle = scene.redBox->Position();
+    const Vec3 away = math::Normalized(boxMiddle - cameraObject->Position());
+    MeshRenderer* pointer = Shape(world, "Pointer", MeshKind::sphere, Vec3(0.5f), boxMiddle + away * 3.0f,
+                                  Color(1.0f, 0.0f, 1.0f, 1.0f), "unlit");
+    pointer->SetCastShadows(false);
+    pointer->SetOnTop(true);
+    scene.pointer = pointer->ObjectPtr();
     auto* confetti = Place(world, "Confetti", Vec3(-1.5f, 2.5f, -1.0f))->AddComponent<ParticleEffect>();
     confetti->SetKind(ParticleKind::confetti);
     confetti->Play();
@@ -244,6 +253,12 @@ void CheckPicture(const Image& image, const Scene& scene, Quality quality) {
     const Vec3 boxColour = image.Around(Vec2(scene.camera->WorldToScreenPoint(top)));
     EXPECT_GT(boxColour.x, boxColour.y + 0.3f) << "box top";
     EXPECT_GT(boxColour.x, boxColour.z + 0.3f) << "box top";
+
+    // A renderer drawn on top shows through the box that hides it.
+    const Vec3 pointer = image.At(Vec2(scene.camera->WorldToScreenPoint(scene.pointer->Position())));
+    EXPECT_GT(pointer.x, 0.85f) << "the pointer is drawn over the box";
+    EXPECT_LT(pointer.y, 0.2f) << "the pointer is drawn over the box";
+    EXPECT_GT(pointer.z, 0.85f) << "the pointer is drawn over the box";
 
     // Floor behind the box (away from the sun) is darker than open floor as far on the sunny side.
     const Vec3 sun = scene.light->Direction();

@@ -1,0 +1,113 @@
+#include "tutorials/tutorial_caption.h"
+
+#include <array>
+#include <utility>
+
+#include "payments/ui_controller.h"
+#include "platform/content/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
+
+WW_REGISTER_COMPONENT(TutorialCaption)
+
+namespace {
+
+// One line of a few words each: read at a glance while walking.
+constexpr std::array<std::pair<TutorialLine, std::string_view>, 14> kLines = {{
+    {TutorialLine::collectAndBuy, "Grab the cash, buy the pads"},
+    {TutorialLine::takeOil, "Take the oil"},
+    {TutorialLine::repairCar, "Bring it to the car"},
+    {TutorialLine::collectMoney, "Collect the money"},
+    {TutorialLine::buyNextBay, "Buy the next bay"},
+    {TutorialLine::bringWheel, "Bring a wheel to the car"},
+    {TutorialLine::buyPassiveBox, "Buy the money box"},
+    {TutorialLine::earnForWorker, "Earn 50 to hire a worker"},
+    {TutorialLine::hireWorker, "Hire a worker at the office"},
+    {TutorialLine::buyCashier, "Buy a cashier"},
+    {TutorialLine::buySecondHall, "Open the second hall"},
+    {TutorialLine::carryMore, "Carry more: visit the office"},
+    {TutorialLine::buyBuilding, "Buy the next garage"},
+    {TutorialLine::enterBuilding, "Walk in to your new garage"},
+}};
+
+// Reads as empty once the line went with its scene.
+ww::Ref<TutorialCaption> gCaption;
+
+}  // namespace
+
+void TutorialCaption::Describe(ww::TypeBuilder<TutorialCaption>& type) {
+    type.Field("_label", &TutorialCaption::_label);
+}
+
+std::string_view TutorialCaption::TextOf(TutorialLine line) {
+    for (const auto& [key, text] : kLines) {
+        if (key == line) {
+            return text;
+        }
+    }
+    return {};
+}
+
+void TutorialCaption::Say(TutorialLine line) {
+    TutorialCaption* caption = Find();
+    if (!caption) {
+        caption = Make();
+    }
+    ww::ui::Label* label = caption ? caption->_label.Get() : nullptr;
+    if (!label) {
+        return;
+    }
+    label->SetText(std::string(TextOf(line)));
+    caption->GetObject().SetActive(true);
+}
+
+void TutorialCaption::Clear() {
+    if (TutorialCaption* caption = Find()) {
+        caption->GetObject().SetActive(false);
+    }
+}
+
+std::string TutorialCaption::Showing() {
+    const TutorialCaption* caption = Find();
+    const ww::ui::Label* label = caption ? caption->_label.Get() : nullptr;
+    if (!label || !caption->GetObject().ActiveInHierarchy()) {
+        return {};
+    }
+    return label->Text();
+}
+
+// The line of the scene now running: one made in a scene left behind is gone with it.
+TutorialCaption* TutorialCaption::Find() {
+    return gCaption.Get();
+}
+
+// Under the screen canvas that holds the HUD controller, just below the money
+// HUD, so that its panels (the suitcase's) cover the line and not the other way round.
+TutorialCaption* TutorialCaption::Make() {
+    ww::World* world = ww::World::Current();
+    const UIController* hud = UIController::Instance();
+    const ww::ui::Canvas* canvas = hud ? hud->GetComponentInParent<ww::ui::Canvas>() : nullptr;
+    const ww::Object* source = ww::Resources::LoadTemplate(kTemplate);
+    if (!world || !canvas || !source) {
+        ww::Log::Info("The tutorial finds no HUD for its line of text in this scene");
+        return nullptr;
+    }
+    ww::Object* copy = world->Instantiate(*source, &canvas->GetObject());
+    for (const ww::Object* below = &hud->GetObject(); below; below = below->Parent()) {
+        if (below->Parent() == &canvas->GetObject()) {
+            copy->SetSiblingIndex(below->SiblingIndex());
+            break;
+        }
+    }
+    TutorialCaption* caption = copy->GetComponent<TutorialCaption>();
+    if (!caption || !caption->_label.Get()) {
+        ww::Log::Error(std::string("Template ") + kTemplate + " has no TutorialCaption with a label");
+        world->Destroy(copy);
+        return nullptr;
+    }
+    gCaption.Reset(caption);
+    return caption;
+}
