@@ -1,12 +1,17 @@
-// The rewarded card speaks the player's language: for every video the game
-// offers it says what the player gets ("Triple money for 60 s"), and no text on
-// it is the placement's name that goes to the reports ("bonus_moneyX3").
+// Player-facing texts speak the player's language. The rewarded card says, for
+// every video the game offers, what the player gets ("Triple money for 60 s"),
+// and no text on it is the placement's name that goes to the reports
+// ("bonus_moneyX3"); no label of the scenes and templates is a code name either.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/ads_manager.h"
 #include "ads/ads_test_support.h"
@@ -80,6 +85,37 @@ TEST_F(RewardCardTest, EveryVideoTheGameOffersSaysWhatThePlayerGets) {
     }
     // The placements still reach the reports by name.
     EXPECT_EQ(Events("rewarded_show").front()["placement"]["name"], "bonus_moneyX3");
+}
+
+// Every "_text" of every label in the content, with where it is.
+void CollectTexts(const nlohmann::json& node, const std::string& where, std::vector<std::string>& found) {
+    if (node.is_object()) {
+        if (const auto text = node.find("_text"); text != node.end() && text->is_string()) {
+            found.push_back(where + ": \"" + text->get<std::string>() + "\"");
+            EXPECT_FALSE(LooksLikeCode(text->get<std::string>())) << where << " shows \"" << *text << "\"";
+        }
+        for (const auto& item : node.items()) {
+            CollectTexts(item.value(), where, found);
+        }
+    } else if (node.is_array()) {
+        for (const auto& item : node) {
+            CollectTexts(item, where, found);
+        }
+    }
+}
+
+TEST(PlayerTexts, NoLabelOfTheScenesAndTemplatesIsACodeName) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(WRENCH_TEST_CONTENT_DIR)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const auto content = nlohmann::json::parse(in, nullptr, false, true);  // the loader takes comments
+        ASSERT_FALSE(content.is_discarded()) << entry.path();
+        CollectTexts(content, entry.path().filename().string(), found);
+    }
+    EXPECT_GT(found.size(), 50u) << "the labels were found";
 }
 
 }  // namespace
