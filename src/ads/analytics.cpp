@@ -49,7 +49,8 @@ ww::Routine Analytics::LevelCycle() {
         SendLevelStart(level);
         co_await ww::WaitSeconds(kLevelSeconds);
         SendLevelFinished(level);
-        SaveManager::Data().Level += 1;
+        SaveData& data = SaveManager::Data();
+        data.Level = SaveData::SaturatingAdd(data.Level, 1, SaveData::kMaxLevel);
     }
 }
 

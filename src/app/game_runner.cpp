@@ -271,6 +271,12 @@ int RunGame(const Options& options) {
     status = RunHeadless(world, options, stats, sound.get());
 #endif
     ww::AppNotices::RaiseQuit();
+    // The quit's save was the last: if it failed, the progress of this run is lost
+    // from the last save that worked, and that is no success.
+    if (const std::string& failure = SaveManager::LastSaveFailure(); !failure.empty()) {
+        std::cerr << "wrenchworks: " << failure << "\n";
+        status = 1;
+    }
     if (options.autoplay || !options.report.empty()) {
         if (!FinishReport(world, options, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {
             status = 1;

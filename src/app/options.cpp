@@ -144,6 +144,8 @@ constexpr const char* kSaveCommandsHelp =
     "  save export FILE            Write the saved game to FILE\n"
     "  save import FILE            Replace the saved game with FILE (a bad file is refused)\n"
     "  save reset                  Start over (the old game is kept in the store as a backup)\n"
+    "  save recover                Rebuild a damaged store from what can still be read (the damaged\n"
+    "                              file is kept aside)\n"
     "Content:\n"
     "  content check               Load every scene and template and name each fault\n";
 
@@ -233,6 +235,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
         ->fallthrough()
         ->callback([&] { o.save = SaveCommand::reset; });
+    save->add_subcommand("recover",
+                         "Rebuild a damaged store from the rows that can still be read (the damaged file is kept aside)")
+        ->fallthrough()
+        ->callback([&] { o.save = SaveCommand::recover; });
 
     CLI::App* content = cli.add_subcommand("content", "Look at the game's content (scenes, templates, animations)");
     content->require_subcommand(1);
@@ -255,7 +261,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         if (const std::string unknown = UnknownSaveCommand(argc, argv); !unknown.empty()) {
             std::cerr << "wrenchworks: there is no save command " << Given(unknown)
-                      << "; use save show, save export FILE, save import FILE or save reset\n"
+                      << "; use save show, save export FILE, save import FILE, save reset or save recover\n"
                       << "Run with --help to see the options.\n";
         } else {
             std::cerr << "wrenchworks: " << ww::ShortText(e.what(), 300) << "\n"

@@ -9,7 +9,7 @@
 
 namespace app {
 
-enum class SaveCommand { none, show, exportTo, importFrom, reset };
+enum class SaveCommand { none, show, exportTo, importFrom, reset, recover };
 
 struct Options {
     bool headless = false;

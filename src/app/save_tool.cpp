@@ -1,12 +1,15 @@
-// `wrenchworks save show | export FILE | import FILE | reset`: the saved game for
-// players and QA. Nothing here ever loses a saved game: import and reset keep the
-// previous one in the store under a backup key.
+// `wrenchworks save show | export FILE | import FILE | reset | recover`: the saved
+// game for players and QA. Nothing here ever loses a saved game: import and reset
+// keep the previous one in the store under a backup key (the last ten imports'),
+// and recover keeps the damaged file aside before it puts a rebuilt one in its place.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -153,6 +156,63 @@ int RefuseImport(const std::string& file, const std::string& why) {
     return 1;
 }
 
+// What a saved game's text holds, checked as the game will load it: empty when it
+// holds a saved game, else why not. Damaged and unknown members are listed on
+// stderr, each under `source`.
+std::string CheckRecord(const std::string& source, const std::string& text, SaveData& record) {
+    SaveLoadReport report;
+    record = SaveData::FromJson(text, report);
+    if (report.unreadable) {
+        return report.reason;
+    }
+    // "{}" or another program's settings would import as a new game over the player's.
+    if (report.membersFound == 0) {
+        return "it holds none of a saved game's members (such as \"Money\" or \"Level\")";
+    }
+    for (const std::string& problem : report.problems) {
+        std::cerr << source << ": " << problem << " (the new-game value is used)\n";
+    }
+    for (const std::string& name : report.unknownMembers) {
+        std::cerr << source << ": " << ww::Quoted(name) << " is not a member of the saved game and is left out\n";
+    }
+    return {};
+}
+
+// The number of a kept copy "<prefix>.N", or 0 for any other key.
+int CopyNumber(const std::string& key, const std::string& prefix) {
+    if (!key.starts_with(prefix + ".")) {
+        return 0;
+    }
+    const std::string digits = key.substr(prefix.size() + 1);
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return 0;
+    }
+    return std::stoi(digits);
+}
+
+// Only the newest copies kept before imports stay: a player who imports every
+// day would otherwise grow the store for ever.
+constexpr std::size_t kImportCopiesKept = 10;
+
+void DropOldImportCopies(ww::KeyValueStore& store, const std::string& prefix) {
+    std::map<int, std::string> copies;
+    for (const std::string& key : store.Keys()) {
+        if (const int number = CopyNumber(key, prefix); number > 0) {
+            copies[number] = key;
+        }
+    }
+    while (copies.size() > kImportCopiesKept) {
+        store.Remove(copies.begin()->second);
+        copies.erase(copies.begin());
+    }
+}
+
+std::string ReadOnlyRefusal(const ww::KeyValueStore& store) {
+    return "wrenchworks: the store " + store.File().string() + " can only be read (" + store.ReadOnlyReason() +
+           "); nothing was changed\n";
+}
+
 int Import(const Session& session, const std::string& file) {
     std::string content;
     std::string error;
@@ -161,36 +221,30 @@ int Import(const Session& session, const std::string& file) {
                   << "\nThe saved game was left as it was.\n";
         return 1;
     }
-    const std::string text = TrimLineEnd(content);
-    SaveLoadReport report;
-    const SaveData record = SaveData::FromJson(text, report);
-    if (report.unreadable) {
-        return RefuseImport(file, report.reason);
-    }
-    // "{}" or another program's settings would import as a new game over the player's.
-    if (report.membersFound == 0) {
-        return RefuseImport(file, "it holds none of a saved game's members (such as \"Money\" or \"Level\")");
-    }
-    for (const std::string& problem : report.problems) {
-        std::cerr << file << ": " << problem << " (the new-game value is used)\n";
-    }
-    for (const std::string& name : report.unknownMembers) {
-        std::cerr << file << ": " << ww::Quoted(name) << " is not a member of the saved game and is left out\n";
+    SaveData record;
+    if (const std::string why = CheckRecord(file, TrimLineEnd(content), record); !why.empty()) {
+        return RefuseImport(file, why);
     }
     ww::KeyValueStore& store = session.Store();
+    if (store.ReadOnly()) {
+        std::cerr << ReadOnlyRefusal(store);
+        return 1;
+    }
+    const std::string prefix = std::string(SaveManager::kSaveKey) + ".beforeImport";
     if (const auto previous = StoredGame(store)) {
-        const std::string kept =
-            SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".beforeImport", *previous);
+        const std::string kept = SaveManager::KeepCopy(prefix, *previous);
         if (kept.empty()) {
-            std::cerr << "wrenchworks: cannot keep a copy of the current saved game; nothing was imported\n";
+            std::cerr << "wrenchworks: cannot keep a copy of the current saved game (" << store.LastWriteFailure()
+                      << "); nothing was imported\n";
             return 1;
         }
         std::cout << "The previous saved game is kept under \"" << kept << "\"\n";
     }
     if (!store.Set(SaveManager::kSaveKey, record.ToJson())) {
-        std::cerr << "wrenchworks: the saved game could not be written\n";
+        std::cerr << "wrenchworks: the saved game could not be written (" << store.LastWriteFailure() << ")\n";
         return 1;
     }
+    DropOldImportCopies(store, prefix);
     std::cout << "Imported " << file << "\n";
     return 0;
 }
@@ -202,6 +256,10 @@ int Reset(const Session& session) {
         std::cout << "No saved game to reset in " << session.DataDir().string() << "\n";
         return 0;
     }
+    if (store.ReadOnly()) {
+        std::cerr << ReadOnlyRefusal(store);
+        return 1;
+    }
     const std::string kept =
         SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".beforeReset", *previous);
     if (kept.empty() || !store.Remove(SaveManager::kSaveKey)) {
@@ -212,10 +270,140 @@ int Reset(const Session& session) {
     return 0;
 }
 
+// ---------------------------------------------------------------- recover
+
+namespace fs = std::filesystem;
+
+// A name beside `file` that nothing uses yet: "<file>.damaged.N".
+fs::path AsideName(const fs::path& file) {
+    for (int n = 1;; ++n) {
+        fs::path aside = file.string() + ".damaged." + std::to_string(n);
+        std::error_code code;
+        if (!fs::exists(aside, code) && !fs::exists(aside.string() + "-journal", code)) {
+            return aside;
+        }
+    }
+}
+
+// The damaged file under a second name, the first name still its own: if the
+// command is stopped half-way, the store is where it was.
+bool KeepAside(const fs::path& file, const fs::path& aside, std::string& error) {
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+        return true;
+    }
+    std::error_code code;
+    if (!fs::copy_file(file, aside, fs::copy_options::none, code)) {
+        error = "cannot keep it as " + aside.string() + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+// A new store beside the damaged one holding the rows that were read.
+bool BuildStore(const fs::path& file, const std::vector<ww::KeyValueStore::Row>& rows, std::string& error) {
+    std::error_code code;
+    fs::remove(file, code);
+    fs::remove(file.string() + "-journal", code);
+    std::unique_ptr<ww::KeyValueStore> store = ww::KeyValueStore::Open(file, &error);
+    if (!store) {
+        return false;
+    }
+    for (const ww::KeyValueStore::Row& row : rows) {
+        if (!store->Set(row.key, row.value)) {
+            error = "cannot write the rebuilt store " + file.string() + ": " + store->LastWriteFailure();
+            return false;
+        }
+    }
+    if (std::string report; !store->CheckIntegrity(&report)) {
+        error = "the rebuilt store " + file.string() + " fails its check: " + report;
+        return false;
+    }
+    return true;
+}
+
+void Discard(const fs::path& file) {
+    std::error_code code;
+    fs::remove(file, code);
+    fs::remove(file.string() + "-journal", code);
+}
+
+int Recover(const Options& options) {
+    Session session;
+    std::string error;
+    if (!session.OpenDataDir(options, error)) {
+        std::cerr << "wrenchworks: " << error << "\n";
+        return 1;
+    }
+    const fs::path file = session.StoreFile();
+    std::error_code code;
+    if (!fs::exists(file, code)) {
+        std::cout << "There is no store in " << session.DataDir().string() << ": nothing to recover\n";
+        return 0;
+    }
+    bool damaged = false;
+    if (ww::KeyValueStore::Open(file, &error, &damaged)) {
+        std::cout << "The store " << file.string() << " is sound: nothing to recover\n";
+        return 0;
+    }
+    if (!damaged) {
+        std::cerr << "wrenchworks: " << error << "\nThat is not damage that recover can mend; the file was left as it is.\n";
+        return 1;
+    }
+    std::string salvageError;
+    const std::vector<ww::KeyValueStore::Row> rows = ww::KeyValueStore::Salvage(file, salvageError);
+    if (rows.empty()) {
+        std::cerr << "wrenchworks: nothing can be read from " << file.string()
+                  << (salvageError.empty() ? "" : " (" + salvageError + ")") << "; the file was left as it is\n";
+        return 1;
+    }
+    const auto saved = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.key == SaveManager::kSaveKey; });
+    SaveData record;
+    std::string why = saved == rows.end() ? "there is no saved game among the rows that could be read"
+                                          : CheckRecord(file.string(), saved->value, record);
+
+    const fs::path rebuilt = file.string() + ".rebuilt" + std::to_string(getpid());
+    if (!BuildStore(rebuilt, rows, error)) {
+        Discard(rebuilt);
+        std::cerr << "wrenchworks: " << error << "\nThe damaged store was left as it is.\n";
+        return 1;
+    }
+    const fs::path aside = AsideName(file);
+    if (!KeepAside(file, aside, error)) {
+        Discard(rebuilt);
+        std::cerr << "wrenchworks: " << error << "\nThe damaged store was left as it is.\n";
+        return 1;
+    }
+    // A journal left by the damaged file belongs to it, never to the rebuilt one.
+    if (fs::exists(file.string() + "-journal", code)) {
+        fs::rename(file.string() + "-journal", aside.string() + "-journal", code);
+    }
+    fs::rename(rebuilt, file, code);
+    if (code) {
+        Discard(rebuilt);
+        std::cerr << "wrenchworks: cannot put the rebuilt store in place of " << file.string() << ": "
+                  << code.message() << "\nThe damaged store was left as it is (also kept as " << aside.string() << ").\n";
+        return 1;
+    }
+    std::cout << "The damaged store is kept as " << aside.string() << "\n";
+    std::cout << "Rebuilt " << file.string() << " from the " << rows.size() << (rows.size() == 1 ? " row" : " rows")
+              << " that could still be read" << (salvageError.empty() ? "" : " (" + salvageError + ")") << "\n";
+    if (!why.empty()) {
+        std::cerr << "wrenchworks: no saved game came back: " << why << "\n";
+        return 1;
+    }
+    std::cout << "The saved game came back: " << record.Money << " money, level " << record.Level
+              << (record.CompleteTutorial ? ", the tutorial done" : ", in the tutorial") << ", building "
+              << record.CurrentBuildingId + 1 << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int RunSaveCommand(const Options& options) {
     ww::Log::SetQuiet(true);
+    if (options.save == SaveCommand::recover) {
+        return Recover(options);
+    }
     Session session;
     std::string error;
     if (!session.Open(options, false, error)) {
@@ -231,6 +419,7 @@ int RunSaveCommand(const Options& options) {
             return Import(session, options.saveFile);
         case SaveCommand::reset:
             return Reset(session);
+        case SaveCommand::recover:
         case SaveCommand::none:
             break;
     }

@@ -27,7 +27,12 @@ public:
     // store, and installs the store as the game's. False with a message on failure.
     bool Open(const Options& options, bool withLog, std::string& error);
 
+    // Only the data directory (made if needed), for commands that open the store
+    // file themselves.
+    bool OpenDataDir(const Options& options, std::string& error);
+
     const std::filesystem::path& DataDir() const { return _dataDir; }
+    std::filesystem::path StoreFile() const { return _dataDir / "prefs.sqlite3"; }
     ww::KeyValueStore& Store() const { return *_store; }
 
 private:
@@ -43,7 +48,7 @@ int RunGame(const Options& options);
 // that play (or watch) the program's own run through the input path. None: unset.
 void SetHeadlessFrameHook(std::function<void(ww::World&)> hook);
 
-// Runs `save show | export | import | reset` and returns the exit status.
+// Runs `save show | export | import | reset | recover` and returns the exit status.
 int RunSaveCommand(const Options& options);
 
 // Runs `content check`: 0 when every scene, template and animation controller

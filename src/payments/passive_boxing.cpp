@@ -152,7 +152,7 @@ void PassiveBoxing::Upgrade(int price) {
         return;
     }
     Monies::SetMoney(Monies::Money() - price);
-    if (*level + 1 < static_cast<int>(prices.size())) {
+    if (*level < static_cast<int>(prices.size()) - 1) {
         ++*level;
     }
     PurchaseReports::Bought("passive_box" + std::to_string(_curZoneId + 1) + "_" + std::to_string(*level), price);

@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics.h"
+#include "state/save_manager.h"
 
 namespace PurchaseReports {
 namespace {
@@ -27,6 +28,7 @@ void Unlock(const std::string& contentId, int price) {
     Analytics::Unlock(contentId, ChangeCondition::buy);
     OnUnlock().Raise(contentId);
     OnSpotBought().Raise(contentId, price);
+    SaveManager::SaveAfterPurchase();
 }
 
 ww::Event<const std::string&, int>& OnBought() {
@@ -36,6 +38,7 @@ ww::Event<const std::string&, int>& OnBought() {
 
 void Bought(const std::string& what, int price) {
     OnBought().Raise(what, price);
+    SaveManager::SaveAfterPurchase();
 }
 
 ww::Event<AdRewardType>& OnAdOffer() {

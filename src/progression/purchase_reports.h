@@ -13,6 +13,9 @@
 
 namespace PurchaseReports {
 
+// Each of the two purchase notices below ends with a save of the record, so that a
+// purchase is kept even if the game is killed right after it.
+
 // A purchase spot was bought (or given by a video) for its price (0 by video).
 void Unlock(const std::string& contentId, int price);
 ww::Event<const std::string&>& OnUnlock();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "payments/money.h"
@@ -95,7 +96,8 @@ ww::Event<MoneySource, int>& Monies::OnEarn() {
 }
 
 void Monies::Earn(MoneySource source, int amount) {
-    SetMoney(Money() + amount);
+    // A full wallet stays full rather than running over into debt.
+    SetMoney(SaveData::SaturatingAdd(Money(), amount, std::numeric_limits<int>::max()));
     OnEarn().Raise(source, amount);
 }
 

@@ -1,5 +1,6 @@
 #include "state/save_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -18,9 +19,22 @@ using Json = nlohmann::ordered_json;
 using MemberField = std::variant<bool SaveData::*, int SaveData::*, std::vector<int> SaveData::*,
                                  std::vector<bool> SaveData::*>;
 
+// The values a whole-number member may take; anything else in a stored text is
+// damage. Prices and money still to pay have the whole range of an int.
+struct Range {
+    int lowest = std::numeric_limits<int>::min();
+    int highest = std::numeric_limits<int>::max();
+};
+
+constexpr Range kAnyNumber{};
+constexpr Range kNotNegative{0, std::numeric_limits<int>::max()};
+constexpr Range kUpgradeLevel{0, SaveData::kMaxUpgradeLevel};
+constexpr Range kPassiveBoxLevel{0, SaveData::kMaxPassiveBoxLevel};
+
 struct Member {
     const char* name;
     MemberField field;
+    Range range = kAnyNumber;
 };
 
 // The saved members, in the order they are written. Saving, loading and the tests'
@@ -28,13 +42,13 @@ struct Member {
 // loaded.
 constexpr Member members[] = {
     {"FirstGame", &SaveData::FirstGame},
-    {"Money", &SaveData::Money},
+    {"Money", &SaveData::Money, kNotNegative},
     {"CompleteTutorial", &SaveData::CompleteTutorial},
-    {"TutorialStage", &SaveData::TutorialStage},
+    {"TutorialStage", &SaveData::TutorialStage, {0, SaveData::kCompleteTutorialStage}},
     {"CompleteTutorialAds", &SaveData::CompleteTutorialAds},
     {"CompleteTutorialMap", &SaveData::CompleteTutorialMap},
     {"FirstTimeTutorialMap", &SaveData::FirstTimeTutorialMap},
-    {"Level", &SaveData::Level},
+    {"Level", &SaveData::Level, {0, SaveData::kMaxLevel}},
     {"LeftPriceToUnlockCarBoxing1", &SaveData::LeftPriceToUnlockCarBoxing1},
     {"LeftPriceToUnlockCarBoxing2", &SaveData::LeftPriceToUnlockCarBoxing2},
     {"LeftPriceToUnlockCarBoxing3", &SaveData::LeftPriceToUnlockCarBoxing3},
@@ -56,17 +70,17 @@ constexpr Member members[] = {
     {"Building2Zone1UnlockWorkers", &SaveData::Building2Zone1UnlockWorkers},
     {"Building2Zone2UnlockWorkers", &SaveData::Building2Zone2UnlockWorkers},
     {"UpgradeWorkersPickUpMoney", &SaveData::UpgradeWorkersPickUpMoney},
-    {"UpgradeWorkersSpeedLevel", &SaveData::UpgradeWorkersSpeedLevel},
-    {"UpgradePlayerSpeedLevel", &SaveData::UpgradePlayerSpeedLevel},
-    {"UpgradePlayerMagnetLevel", &SaveData::UpgradePlayerMagnetLevel},
-    {"UpgradePlayerPickUpItemsLevel", &SaveData::UpgradePlayerPickUpItemsLevel},
+    {"UpgradeWorkersSpeedLevel", &SaveData::UpgradeWorkersSpeedLevel, kUpgradeLevel},
+    {"UpgradePlayerSpeedLevel", &SaveData::UpgradePlayerSpeedLevel, kUpgradeLevel},
+    {"UpgradePlayerMagnetLevel", &SaveData::UpgradePlayerMagnetLevel, kUpgradeLevel},
+    {"UpgradePlayerPickUpItemsLevel", &SaveData::UpgradePlayerPickUpItemsLevel, kUpgradeLevel},
     {"PassiveBox1LeftPriceToUnlock", &SaveData::PassiveBox1LeftPriceToUnlock},
     {"PassiveBox2LeftPriceToUnlock", &SaveData::PassiveBox2LeftPriceToUnlock},
     {"PassiveBox3LeftPriceToUnlock", &SaveData::PassiveBox3LeftPriceToUnlock},
-    {"PassiveBox1Level", &SaveData::PassiveBox1Level},
-    {"PassiveBox2Level", &SaveData::PassiveBox2Level},
-    {"PassiveBox3Level", &SaveData::PassiveBox3Level},
-    {"CurrentBuildingId", &SaveData::CurrentBuildingId},
+    {"PassiveBox1Level", &SaveData::PassiveBox1Level, kPassiveBoxLevel},
+    {"PassiveBox2Level", &SaveData::PassiveBox2Level, kPassiveBoxLevel},
+    {"PassiveBox3Level", &SaveData::PassiveBox3Level, kPassiveBoxLevel},
+    {"CurrentBuildingId", &SaveData::CurrentBuildingId, {0, SaveData::kLastBuildingId}},
     {"Building2LeftPrice", &SaveData::Building2LeftPrice},
     {"Building3LeftPrice", &SaveData::Building3LeftPrice},
 };
@@ -85,9 +99,9 @@ std::string Read(const Json& value, bool& out) {
     return {};
 }
 
-std::string OutOfRange(const Json& value) {
-    return "expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
-           std::to_string(std::numeric_limits<int>::max()) + ", found " + value.dump();
+std::string OutOfRange(const Json& value, Range range = kAnyNumber) {
+    return "expected a whole number from " + std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
+           ", found " + value.dump();
 }
 
 // Money and prices are 32-bit. A number written with a fraction part is accepted
@@ -182,7 +196,41 @@ std::string Describe(const Json& value) {
     return (vowel ? "an " : "a ") + name;
 }
 
+// A counter is read as any int first, then held to its own range.
+std::string ReadMember(const Json& value, SaveData& data, int SaveData::*field, Range range) {
+    int number = 0;
+    if (std::string problem = Read(value, number); !problem.empty()) {
+        return problem;
+    }
+    if (number < range.lowest || number > range.highest) {
+        return OutOfRange(value, range);
+    }
+    data.*field = number;
+    return {};
+}
+
+template <typename Field>
+std::string ReadMember(const Json& value, SaveData& data, Field SaveData::*field, Range) {
+    return Read(value, data.*field);
+}
+
+// JSON has no place for a NUL byte, and the parser would take one for the end of
+// the text, so that whatever follows it would go unread.
+std::string NulByteProblem(std::string_view text) {
+    const std::size_t at = text.find('\0');
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    return "not valid JSON: a NUL byte at byte " + std::to_string(at + 1) +
+           (at + 1 < text.size() ? ", with more text after it" : "");
+}
+
 }  // namespace
+
+int SaveData::SaturatingAdd(int counter, int step, int highest) {
+    const std::int64_t sum = static_cast<std::int64_t>(counter) + step;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, 0, highest));
+}
 
 std::string SaveData::ToJson() const {
     Json json = Json::object();
@@ -195,6 +243,11 @@ std::string SaveData::ToJson() const {
 SaveData SaveData::FromJson(std::string_view text, SaveLoadReport& report) {
     report = SaveLoadReport{};
     SaveData data;
+    if (std::string problem = NulByteProblem(text); !problem.empty()) {
+        report.unreadable = true;
+        report.reason = problem;
+        return data;
+    }
     std::string problem;
     const std::optional<nlohmann::json> parsed = ww::ParseJson(text, RecordLimits(), problem);
     if (!parsed) {
@@ -222,7 +275,7 @@ SaveData SaveData::FromJson(std::string_view text, SaveLoadReport& report) {
         ++report.membersFound;
         std::visit(
             [&](auto field) {
-                if (std::string problem = Read(*found, data.*field); !problem.empty()) {
+                if (std::string problem = ReadMember(*found, data, field, member.range); !problem.empty()) {
                     report.problems.push_back(std::string(member.name) + ": " + problem);
                 }
             },

@@ -20,6 +20,18 @@ struct SaveLoadReport {
 };
 
 struct SaveData {
+    // The counters' ranges. A stored value outside its range is damage (the member
+    // keeps its new-record value), and what the game adds to a counter stops at the
+    // top of its range instead of running over.
+    static constexpr int kMaxLevel = 10000000;  // one level per 40 s of play: over twelve years
+    static constexpr int kCompleteTutorialStage = 1000000;
+    static constexpr int kMaxUpgradeLevel = 4;
+    static constexpr int kMaxPassiveBoxLevel = 4;
+    static constexpr int kLastBuildingId = 2;  // three buildings, counted from 0
+
+    // `counter` + `step`, kept within 0 and `highest`.
+    static int SaturatingAdd(int counter, int step, int highest);
+
     // The members in the order they are saved in.
     bool FirstGame = false;  // cleared before every save; nothing depends on it
     int Money = 0;

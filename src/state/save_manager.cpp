@@ -1,5 +1,7 @@
 #include "state/save_manager.h"
 
+#include <algorithm>
+
 #include "platform/app/app_notices.h"
 #include "platform/content/resources.h"
 #include "platform/core/json_reading.h"
@@ -36,6 +38,17 @@ void BlockSaving(const std::string& reason) {
     ww::Log::Error(reason);
 }
 
+std::string& FailureOfLastSave() {
+    static std::string failure;
+    return failure;
+}
+
+// What the red banner says, set by the loader before the banner can be made.
+std::string& BannerText() {
+    static std::string text;
+    return text;
+}
+
 std::string KeptNote() {
     return KeptKey().empty() ? "it could not be kept elsewhere, so this launch will not save over it"
                              : "the stored text is kept under \"" + KeptKey() + "\"";
@@ -69,20 +82,47 @@ SaveData RecordFromStoredText(const std::string& stored) {
     return record;
 }
 
-// The player sees why nothing is saved: a banner over every scene.
-void ShowSavingBlocked(ww::World& world) {
-    ww::Object* source = ww::Resources::LoadTemplate("SaveWarning");
-    if (!source) {
+constexpr const char* kBannerName = "Save Warning";
+
+// The player sees why the game is not being saved: a red banner over every scene,
+// made once and kept until a save succeeds.
+void ShowBanner(const std::string& text) {
+    ww::World* world = ww::World::Current();
+    if (!world) {
         return;
     }
-    ww::Object* banner = world.Instantiate(*source, nullptr);
-    banner->SetName("Save Warning");
-    world.KeepAcrossScenes(banner);
+    ww::Object* banner = world->FindByName(kBannerName);
+    if (!banner) {
+        ww::Object* source = ww::Resources::LoadTemplate("SaveWarning");
+        if (!source) {
+            return;
+        }
+        banner = world->Instantiate(*source, nullptr);
+        banner->SetName(kBannerName);
+        world->KeepAcrossScenes(banner);
+    }
     if (ww::Object* message = banner->Find("Panel/Message")) {
         if (auto* label = message->GetComponent<ww::ui::Label>()) {
-            label->SetText("Your saved game could not be read. It is kept as it is; this game will not be saved.");
+            label->SetText(text);
         }
     }
+}
+
+void HideBanner() {
+    ww::World* world = ww::World::Current();
+    if (ww::Object* banner = world ? world->FindByName(kBannerName) : nullptr) {
+        world->Destroy(banner);
+    }
+}
+
+void FailSave(const std::string& failure) {
+    FailureOfLastSave() = failure;
+    ww::Log::Error(failure);
+    ShowBanner(failure);
+}
+
+bool IsDamage(const std::string& error) {
+    return error.find("damaged") != std::string::npos || error.find("malformed") != std::string::npos;
 }
 
 }  // namespace
@@ -99,13 +139,28 @@ const std::string& SaveManager::SavingBlockedReason() {
     return BlockedReason();
 }
 
+const std::string& SaveManager::LastSaveFailure() {
+    return FailureOfLastSave();
+}
+
+// Numbered past the highest copy there is, so that the newest copy always has the
+// highest number, also once older ones have been removed.
 std::string SaveManager::KeepCopy(const std::string& prefix, const std::string& text) {
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
         return "";
     }
-    for (int n = 1; n < 1000000; ++n) {
-        const std::string key = prefix + "." + std::to_string(n);
+    const std::string stem = prefix + ".";
+    long highest = 0;
+    for (const std::string& key : store->Keys()) {
+        const std::string_view digits = std::string_view(key).substr(std::min(key.size(), stem.size()));
+        if (key.starts_with(stem) && !digits.empty() && digits.size() <= 9 &&
+            digits.find_first_not_of("0123456789") == std::string_view::npos) {
+            highest = std::max(highest, std::stol(std::string(digits)));
+        }
+    }
+    for (long n = highest + 1; n < highest + 1000000; ++n) {
+        const std::string key = stem + std::to_string(n);
         const ww::KeyValueStore::ReadResult used = store->Read(key);
         if (used.Failed()) {
             return "";  // an unreadable key may hold an earlier copy: never write over it
@@ -136,48 +191,80 @@ bool SaveManager::ReadRecord(const std::string& text, SaveData& record, std::str
 void SaveManager::LoadGame() {
     KeptKey().clear();
     BlockedReason().clear();
+    FailureOfLastSave().clear();
+    BannerText().clear();
     LiveRecord() = SaveData();
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
         ww::Log::Error("No key-value store: the game cannot be saved this time");
         ww::Log::Info("New saves");
     } else if (const ww::KeyValueStore::ReadResult stored = store->Read(kSaveKey); stored.Failed()) {
+        const bool damaged = IsDamage(stored.error);
         BlockSaving("The saved game in " + store->File().string() + " cannot be read (" +
-                    ww::ShortText(stored.error, 120) +
-                    "); it is left as it is and this launch will not save over it");
-    } else if (stored.Found() && stored.value != "null") {
-        LiveRecord() = RecordFromStoredText(stored.value);
+                    ww::ShortText(stored.error, 120) + "); it is left as it is and this launch will not save over it" +
+                    (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
+        BannerText() = damaged ? std::string("Your saved game is damaged. It is kept as it is and this game will not "
+                                             "be saved: quit and run ") + kRecoverCommand
+                               : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     } else {
-        ww::Log::Info("New saves");
+        if (stored.Found() && stored.value != "null") {
+            LiveRecord() = RecordFromStoredText(stored.value);
+        } else {
+            ww::Log::Info("New saves");
+        }
+        if (store->ReadOnly()) {
+            // Said at once: the player should not play an hour to learn it at the quit.
+            FailureOfLastSave() = "The game cannot be saved: the file " + store->File().string() +
+                                  " can only be read (" + store->ReadOnlyReason() + ")";
+            ww::Log::Error(FailureOfLastSave());
+            BannerText() = "The game cannot be saved: its file can only be read (" + store->ReadOnlyReason() + ")";
+        }
+    }
+    if (!BlockedReason().empty() && BannerText().empty()) {
+        BannerText() = "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     }
 
     ww::World* world = ww::World::Current();
     if (world) {
         ww::Object* events = world->CreateObject("SaveManager Events");
         events->AddComponent<GameEvent>();
-        if (!BlockedReason().empty()) {
-            ShowSavingBlocked(*world);
+        if (!BannerText().empty()) {
+            ShowBanner(BannerText());
         }
     }
 }
 
-void SaveManager::SaveGame() {
+bool SaveManager::SaveGame() {
     SaveData& record = LiveRecord();
     record.FirstGame = false;
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
-        ww::Log::Error("No key-value store: the game was not saved");
-        return;
+        FailureOfLastSave() = "No key-value store: the game was not saved";
+        ww::Log::Error(FailureOfLastSave());
+        return false;
     }
     if (!BlockedReason().empty()) {
-        ww::Log::Error("The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")");
-        return;
+        // The banner already says why; it stays as it is.
+        FailureOfLastSave() = "The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")";
+        ww::Log::Error(FailureOfLastSave());
+        return false;
     }
     if (!store->Set(kSaveKey, record.ToJson())) {
-        ww::Log::Error("The game could not be saved");
-        return;
+        FailSave("The game could not be saved: " + store->LastWriteFailure());
+        return false;
+    }
+    if (!FailureOfLastSave().empty()) {
+        FailureOfLastSave().clear();
+        HideBanner();
     }
     ww::Log::Info("Save Data: " + store->Get(kSaveKey).value_or(""));
+    return true;
+}
+
+void SaveManager::SaveAfterPurchase() {
+    if (GameEvent::Live()) {
+        SaveGame();
+    }
 }
 
 void SaveManager::LoadOnLaunch(ww::World& world) {
@@ -185,14 +272,30 @@ void SaveManager::LoadOnLaunch(ww::World& world) {
 }
 
 void GameEvent::SetUp() {
+    _live = this;
     GetWorld().KeepAcrossScenes(ObjectPtr());
     ww::AppNotices::OnPause().Subscribe(this, [this](bool paused) { OnPause(paused); });
     ww::AppNotices::OnQuit().Subscribe(this, [this] { OnQuit(); });
 }
 
+void GameEvent::Start() {
+    StartRoutine(SaveEveryMinute());
+}
+
 void GameEvent::OnDestroy() {
+    if (_live == this) {
+        _live = nullptr;
+    }
     ww::AppNotices::OnPause().UnsubscribeAll(this);
     ww::AppNotices::OnQuit().UnsubscribeAll(this);
+}
+
+// A crash, a power cut or a killed process loses at most the minute since.
+ww::Routine GameEvent::SaveEveryMinute() {
+    while (true) {
+        co_await ww::WaitSeconds(SaveManager::kSecondsBetweenSaves);
+        SaveManager::SaveGame();
+    }
 }
 
 void GameEvent::OnPause(bool paused) {

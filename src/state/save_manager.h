@@ -1,10 +1,13 @@
 #pragma once
 // The one save record of the launch and its trips to and from the key-value
-// store: read once at launch, written on pause and on quit.
+// store: read once at launch, written on pause, on quit, every minute of play and
+// after each completed purchase. A save that fails says why on screen and is tried
+// again at the next of those points.
 
 #include <string>
 
 #include "platform/core/fields.h"
+#include "platform/core/routine.h"
 #include "state/save_data.h"
 
 namespace ww {
@@ -17,11 +20,27 @@ public:
 
     static constexpr const char* kSaveKey = "saveData";
 
+    // Game time between two saves during play: a crash or a killed process loses
+    // no more than that.
+    static constexpr float kSecondsBetweenSaves = 60.0f;
+
+    // What the player is told to run when the store is damaged.
+    static constexpr const char* kRecoverCommand = "wrenchworks save recover";
+
     // The live record.
     static SaveData& Data();
 
-    // Writes the live record to the store under "saveData" (FirstGame set to false first).
-    static void SaveGame();
+    // Writes the live record to the store under "saveData" (FirstGame set to false
+    // first). False when it could not; LastSaveFailure then says why.
+    static bool SaveGame();
+
+    // The save after a completed purchase: made while the launch's save listener
+    // is live (the loader has run), skipped otherwise.
+    static void SaveAfterPurchase();
+
+    // Why the last save failed ("The game could not be saved: the disk is full"),
+    // empty after a save that succeeded and before the first.
+    static const std::string& LastSaveFailure();
 
     // Asks the world to run the loader once, after the first scene's objects have
     // been set up and before any of them starts.
@@ -41,8 +60,9 @@ public:
     // when the text cannot be read at all (the record is then a new one).
     static bool ReadRecord(const std::string& text, SaveData& record, std::string* reason = nullptr);
 
-    // Keeps text under a new key "<prefix>.1", "<prefix>.2", ... that is not yet
-    // used, so that no earlier kept copy is overwritten. Returns the key, or "" on failure.
+    // Keeps text under a new key "<prefix>.N", N one past the highest copy kept
+    // under that prefix (1 for the first), so that no earlier copy is overwritten and
+    // the newest has the highest number. Returns the key, or "" on failure.
     static std::string KeepCopy(const std::string& prefix, const std::string& text);
 };
 
@@ -52,11 +72,18 @@ class GameEvent : public ww::Component {
     WW_COMPONENT(GameEvent, ww::Component)
 public:
     void SetUp() override;
+    void Start() override;
     void OnDestroy() override;
+
+    // The listener of this launch, if the loader has made it.
+    static GameEvent* Live() { return _live; }
 
 private:
     void OnPause(bool paused);
     void OnQuit();
+    ww::Routine SaveEveryMinute();
+
+    static inline GameEvent* _live = nullptr;
 };
 
 // An empty marker component.

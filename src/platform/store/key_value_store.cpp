@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <fstream>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -244,46 +247,111 @@ std::string SetDurability(sqlite3* db) {
     return {};
 }
 
-// A damaged page found now is a store refused by name; found later, in the middle
-// of the launch, it could pass for a missing saved game. The quick check reads
-// every page once, which for the game's small file is quick indeed.
-std::string CheckPages(sqlite3* db) {
-    Statement statement(db, "PRAGMA quick_check(1)");
+// Damage found now is a store refused by name; found later, in the middle of the
+// launch, it could pass for a missing saved game. The full check, not the quick
+// one: only it compares the index with the table, and a file cut short by a byte
+// can lose the saved game's entry from the index while its row is still there.
+// The file is a few pages, so reading all of it costs nothing.
+std::string CheckPages(sqlite3* db, bool& damaged) {
+    Statement statement(db, "PRAGMA integrity_check(5)");
     if (!statement.Prepared()) {
+        damaged = (sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT;
         return ReadProblem(db);
     }
-    const int result = statement.Step();
-    if (result != SQLITE_ROW) {
+    std::vector<std::string> findings;
+    int result = statement.Step();
+    for (; result == SQLITE_ROW; result = statement.Step()) {
+        findings.push_back(statement.ColumnText(0));
+    }
+    if (result != SQLITE_DONE) {
+        damaged = (sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT;
         return ReadProblem(db);
     }
-    const std::string finding = statement.ColumnText(0);
-    if (finding != "ok") {
-        return "it is damaged (SQLite's check found: " + finding + ")";
+    if (findings.size() != 1 || findings.front() != "ok") {
+        damaged = true;
+        return "it is damaged (SQLite's check found: " + Joined(findings, "; ") + ")";
     }
     return {};
 }
 
-std::string Configure(sqlite3* db) {
+// SQLite finds out that a file may only be read on its first read of it: a file
+// the system will not let us write, or a header that forbids writing (its write
+// version above 2, which one damaged byte can do).
+std::string ReadOnlyReason(sqlite3* db, const fs::path& file) {
+    if (sqlite3_db_readonly(db, "main") != 1) {
+        return {};
+    }
+    char header[19] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2) {
+        return "its header allows reading only (write version " +
+               std::to_string(static_cast<unsigned char>(header[18])) + ")";
+    }
+    return "the system does not let the game write it (write-protected, or on a disk that can only be read)";
+}
+
+std::string Configure(sqlite3* db, const fs::path& file, std::string& readOnly, bool& damaged) {
     sqlite3_extended_result_codes(db, 1);
     // Tooling may read the file while the game runs; wait a little rather than fail.
     sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        return "it is read-only";
-    }
     if (std::string problem = CheckOrCreateTable(db); !problem.empty()) {
+        damaged = (sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT;
         return problem;
     }
-    if (std::string problem = CheckPages(db); !problem.empty()) {
+    if (std::string problem = CheckPages(db, damaged); !problem.empty()) {
         return problem;
     }
-    return SetDurability(db);
+    readOnly = ReadOnlyReason(db, file);
+    return readOnly.empty() ? SetDurability(db) : std::string();
+}
+
+// A failed change in a player's words: what to do about it differs.
+std::string WriteFailure(sqlite3* db, const std::string& readOnly) {
+    const int code = sqlite3_errcode(db);
+    const int system = sqlite3_system_errno(db);
+    const std::string detail = std::string(sqlite3_errmsg(db)) + (system != 0 ? std::string(": ") + std::strerror(system) : "");
+    switch (code & 0xFF) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program has locked the file";
+        case SQLITE_READONLY:
+            return "the file can only be read (" + (readOnly.empty() ? detail : readOnly) + ")";
+        case SQLITE_IOERR:
+            return system == ENOSPC ? "the disk is full" : "the disk reported an error (" + detail + ")";
+        case SQLITE_CORRUPT:
+            return "the file is damaged (" + detail + ")";
+        default:
+            return detail;
+    }
+}
+
+// Reads key and value pairs with `sql` until the end or the first error; a key
+// already taken is not taken twice. Returns SQLite's message on an error.
+std::string CollectRows(sqlite3* db, const char* sql, std::vector<KeyValueStore::Row>& rows,
+                        std::set<std::string>& keys) {
+    Statement statement(db, sql);
+    if (!statement.Prepared()) {
+        return sqlite3_errmsg(db);
+    }
+    int result = statement.Step();
+    for (; result == SQLITE_ROW; result = statement.Step()) {
+        std::string key = statement.ColumnText(0);
+        if (keys.insert(key).second) {
+            rows.push_back({std::move(key), statement.ColumnText(1)});
+        }
+    }
+    return result == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
 }
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::string* error) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::string* error, bool* damaged) {
     std::string problem;
     bool exists = false;
+    bool foundDamage = false;
+    std::string readOnly;
     problem = CheckPath(file, exists);
 
     sqlite3* db = nullptr;
@@ -295,11 +363,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
             problem = std::string("SQLite cannot open it (") +
                       (db != nullptr ? sqlite3_errmsg(db) : "out of memory") + ")";
         } else {
-            problem = Configure(db);
+            problem = Configure(db, file, readOnly, foundDamage);
         }
     }
+    if (damaged != nullptr) {
+        *damaged = foundDamage;
+    }
     if (problem.empty()) {
-        return std::unique_ptr<KeyValueStore>(new KeyValueStore(file, db));
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(file, db, std::move(readOnly)));
     }
 
     sqlite3_close(db);
@@ -312,7 +383,32 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
     return nullptr;
 }
 
-KeyValueStore::KeyValueStore(fs::path file, sqlite3* db) : _file(std::move(file)), _db(db) {}
+std::vector<KeyValueStore::Row> KeyValueStore::Salvage(const fs::path& file, std::string& error) {
+    std::vector<Row> rows;
+    error.clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = std::string("SQLite cannot open it (") + (db != nullptr ? sqlite3_errmsg(db) : "out of memory") + ")";
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::set<std::string> keys;
+    // The table's own pages first, then the index, which may still lead to rows
+    // that a damaged page of the table hides from a plain scan.
+    const std::string byTable = CollectRows(db, "SELECT key, value FROM kv NOT INDEXED", rows, keys);
+    const std::string byIndex = CollectRows(db, "SELECT key, value FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", rows, keys);
+    if (!byTable.empty()) {
+        error = "reading its rows stopped at: " + byTable;
+    } else if (!byIndex.empty() && rows.empty()) {
+        error = "reading its index stopped at: " + byIndex;
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+KeyValueStore::KeyValueStore(fs::path file, sqlite3* db, std::string readOnlyReason)
+    : _file(std::move(file)), _db(db), _readOnlyReason(std::move(readOnlyReason)) {}
 
 KeyValueStore::~KeyValueStore() {
     // Never leave the game's accessor pointing at a closed store.
@@ -334,6 +430,17 @@ KeyValueStore::ReadResult KeyValueStore::Read(std::string_view key) const {
             return read;
         }
     } else if (result == SQLITE_DONE) {
+        // Absent by the index: a damaged index may have lost the row, which a new
+        // saved game would then be written beside. The table itself says.
+        Statement scan(_db, "SELECT 1 FROM kv NOT INDEXED WHERE key = ?1");
+        const int scanned = scan.Prepared() && scan.BindText(1, key) ? scan.Step() : SQLITE_ERROR;
+        if (scanned == SQLITE_DONE) {
+            return read;
+        }
+        read.status = ReadResult::Status::failed;
+        read.error = scanned == SQLITE_ROW ? "the file is damaged: the key is in its table, but its index does not find it"
+                                           : sqlite3_errmsg(_db);
+        LogFailure("cannot read the key \"" + std::string(key) + "\"");
         return read;
     }
     read.status = ReadResult::Status::failed;
@@ -362,9 +469,11 @@ bool KeyValueStore::Set(std::string_view key, std::string_view value) {
                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     if (!statement.Prepared() || !statement.BindText(1, key) || !statement.BindText(2, value) ||
         statement.Step() != SQLITE_DONE) {
+        NoteWrite(false);
         LogFailure("cannot write the key \"" + std::string(key) + "\"");
         return false;
     }
+    NoteWrite(true);
     PersistWrite();
     return true;
 }
@@ -373,9 +482,11 @@ bool KeyValueStore::Set(std::string_view key, std::string_view value) {
 bool KeyValueStore::Remove(std::string_view key) {
     Statement statement(_db, "DELETE FROM kv WHERE key = ?1");
     if (!statement.Prepared() || !statement.BindText(1, key) || statement.Step() != SQLITE_DONE) {
+        NoteWrite(false);
         LogFailure("cannot remove the key \"" + std::string(key) + "\"");
         return false;
     }
+    NoteWrite(true);
     PersistWrite();
     return true;
 }
@@ -420,6 +531,10 @@ KeyValueStore* KeyValueStore::Prefs() {
 
 void KeyValueStore::SetPrefs(KeyValueStore* store) {
     prefsStore = store;
+}
+
+void KeyValueStore::NoteWrite(bool succeeded) {
+    _lastWriteFailure = succeeded ? std::string() : WriteFailure(_db, _readOnlyReason);
 }
 
 void KeyValueStore::LogFailure(std::string_view what) const {
