@@ -104,16 +104,17 @@ std::string OutOfRange(const Json& value, Range range = kAnyNumber) {
            ", found " + value.dump();
 }
 
-// Money and prices are 32-bit. A number written with a fraction part is accepted
-// when it is whole (3.0, 1e3): other tools that edit a save may write integers that
-// way, and no value is lost. A real fraction such as 1.5 is refused.
-std::string Read(const Json& value, int& out) {
-    constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<int>::min());
-    constexpr auto highest = static_cast<std::int64_t>(std::numeric_limits<int>::max());
+// Money and prices are 32-bit; a counter has its own range. A number written with
+// a fraction part is accepted when it is whole (3.0, 1e3): other tools that edit a
+// save may write integers that way, and no value is lost. A real fraction such as
+// 1.5 is refused.
+std::string Read(const Json& value, int& out, Range range = kAnyNumber) {
+    const auto lowest = static_cast<std::int64_t>(range.lowest);
+    const auto highest = static_cast<std::int64_t>(range.highest);
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(highest)) {
-            return OutOfRange(value);
+        if (number > static_cast<std::uint64_t>(highest) || static_cast<std::int64_t>(number) < lowest) {
+            return OutOfRange(value, range);
         }
         out = static_cast<int>(number);
         return {};
@@ -121,7 +122,7 @@ std::string Read(const Json& value, int& out) {
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
         if (number < lowest || number > highest) {
-            return OutOfRange(value);
+            return OutOfRange(value, range);
         }
         out = static_cast<int>(number);
         return {};
@@ -132,7 +133,7 @@ std::string Read(const Json& value, int& out) {
             return "expected an integer, found " + value.dump();
         }
         if (number < static_cast<double>(lowest) || number > static_cast<double>(highest)) {
-            return OutOfRange(value);
+            return OutOfRange(value, range);
         }
         out = static_cast<int>(number);
         return {};
@@ -196,17 +197,8 @@ std::string Describe(const Json& value) {
     return (vowel ? "an " : "a ") + name;
 }
 
-// A counter is read as any int first, then held to its own range.
 std::string ReadMember(const Json& value, SaveData& data, int SaveData::*field, Range range) {
-    int number = 0;
-    if (std::string problem = Read(value, number); !problem.empty()) {
-        return problem;
-    }
-    if (number < range.lowest || number > range.highest) {
-        return OutOfRange(value, range);
-    }
-    data.*field = number;
-    return {};
+    return Read(value, data.*field, range);
 }
 
 template <typename Field>

@@ -111,6 +111,18 @@ TEST_F(AnalyticsTest, ALaunchGoesOnFromTheSavedLevelWithoutFinishingTheInterrupt
     EXPECT_EQ(LevelEvents(), std::vector<std::string>{"level_start 5 0.0"});
 }
 
+// The highest level a record may hold: the cycle goes on at it, never past it.
+TEST_F(AnalyticsTest, TheLevelCountStopsAtItsTop) {
+    SaveManager::Data().Level = 10000000;
+    StartOffline();
+    PlaceAnalytics();
+    RunSeconds(80.5);
+    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"level_start 10000000 0.0", "level_finished 10000000 40.0",
+                                                        "level_start 10000000 40.0", "level_finished 10000000 80.0",
+                                                        "level_start 10000000 80.0"}));
+    EXPECT_EQ(SaveManager::Data().Level, 10000000);
+}
+
 TEST_F(AnalyticsTest, TheFirstObjectLivesAcrossScenesAndASecondOneRemovesItself) {
     StartOffline();
     Analytics* first = PlaceAnalytics();

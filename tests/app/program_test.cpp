@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -366,16 +369,54 @@ TEST_F(ProgramTest, SaveShowPrintsTheStoredRecord) {
     EXPECT_EQ(Run("save show --data-dir " + Quoted(_data)).out, record.ToJson() + "\n");
 }
 
-TEST_F(ProgramTest, ImportOfAMemberOfTheWrongTypeLoadsTheRestAndNamesIt) {
+TEST_F(ProgramTest, ImportOfADamagedMemberLoadsTheRestAndNamesIt) {
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {R"({"Money": "lots", "Level": 3, "CurrentBuildingId": 1})", "Money: expected an integer, found string"},
+        // A counter out of its range: the level cycle would run over it.
+        {R"({"Money": 0, "Level": 2147483647, "CurrentBuildingId": 1})",
+         "Level: expected a whole number from 0 to 10000000, found 2147483647"},
+        {R"({"Money": 0, "Level": 3, "CurrentBuildingId": 1, "PassiveBox1Level": 9})",
+         "PassiveBox1Level: expected a whole number from 0 to 4, found 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(_data);
+        const fs::path file = _root / "in.json";
+        WriteFile(file, c.text);
+        const Result run = RunIn("save import " + Quoted(file));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.named));
+        SaveData expected;
+        expected.Level = std::string(c.named).starts_with("Level") ? 0 : 3;
+        expected.CurrentBuildingId = 1;
+        EXPECT_EQ(Store(), (std::map<std::string, std::string>{{"saveData", expected.ToJson()}}));
+    }
+}
+
+// Every import keeps the game it replaces; only the last ten copies stay.
+TEST_F(ProgramTest, ImportsKeepTheLastTenGamesTheyReplaced) {
     const fs::path file = _root / "in.json";
-    WriteFile(file, R"({"Money": "lots", "Level": 3, "CurrentBuildingId": 1})");
-    const Result run = RunIn("save import " + Quoted(file));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("Money"));
-    SaveData expected;
-    expected.Level = 3;
-    expected.CurrentBuildingId = 1;
-    EXPECT_EQ(Store(), (std::map<std::string, std::string>{{"saveData", expected.ToJson()}}));
+    // The first import replaces nothing; the next twelve each keep the one before.
+    for (int import = 1; import <= 13; ++import) {
+        SaveData record;
+        record.Money = import;
+        WriteFile(file, record.ToJson());
+        const Result run = RunIn("save import " + Quoted(file));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    std::map<std::string, std::string> expected;
+    for (int kept = 3; kept <= 12; ++kept) {
+        SaveData replaced;
+        replaced.Money = kept;
+        expected["saveData.beforeImport." + std::to_string(kept)] = replaced.ToJson();
+    }
+    SaveData last;
+    last.Money = 13;
+    expected["saveData"] = last.ToJson();
+    EXPECT_EQ(Store(), expected);
 }
 
 TEST_F(ProgramTest, ExportThenImportRoundTripsTheRecord) {
@@ -404,7 +445,8 @@ TEST_F(ProgramTest, ImportOfSomethingThatIsNotASaveIsRefused) {
     const std::string deep = "{\"Money\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const std::string& text : {std::string("this is not JSON {"), std::string("[1, 2, 3]"), std::string(),
                                    std::string("\"Money\""), std::string("{}"), std::string("{\"volume\": 3}"),
-                                   NewRecordText() + " and more", NewRecordText() + "\n{}", deep}) {
+                                   NewRecordText() + " and more", NewRecordText() + "\n{}",
+                                   NewRecordText() + std::string("\0junk", 5), deep}) {
         SCOPED_TRACE(text);
         const fs::path file = _root / "garbage.json";
         WriteFile(file, text);
@@ -598,15 +640,15 @@ TEST_F(ProgramTest, AtStartUpADamagedTemplateTheFirstSceneNeedsStopsTheStartWith
     EXPECT_EQ(Store(), before);
 }
 
-// ---------------------------------------------------------------- signals and kills
+// ---------------------------------------------------------------- child processes
 
-// A child process running the program; its output goes nowhere.
-pid_t Start(const std::vector<std::string>& arguments) {
+// A child process running the program; its output goes nowhere, or its errors to `err`.
+pid_t Start(const std::vector<std::string>& arguments, const fs::path& err = {}) {
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
+        dup2(err.empty() ? null : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
         std::vector<char*> argv = {const_cast<char*>(WRENCH_BINARY)};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -627,6 +669,207 @@ int WaitFor(pid_t child) {
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// ---------------------------------------------------------------- damaged and read-only stores
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Cut by one byte, the store passes SQLite's quick check while its index has lost
+// the saved game. The launch refuses it and names the way back; recover keeps it
+// aside and brings the record back; the next launch plays on from it.
+TEST_F(ProgramTest, AStoreCutShortIsRefusedAsItIsAndRecoverBringsTheGameBack) {
+    SaveData played;
+    played.Money = 1234;
+    played.Level = 17;
+    played.CompleteTutorial = true;
+    played.TutorialStage = 1000000;
+    Put("saveData", played.ToJson());
+    Put("settings", R"({"soundVolume":0.5})");
+    const fs::path file = _data / "prefs.sqlite3";
+    std::string bytes = ReadFile(file);
+    bytes.pop_back();
+    WriteFile(file, bytes);
+
+    for (const std::string& arguments : {std::string("--headless --seconds 1"), std::string("save show"), "save import " + Quoted(file)}) {
+        SCOPED_TRACE(arguments);
+        const Result refused = RunIn(arguments);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_THAT(refused.err, HasSubstr("it is damaged"));
+        EXPECT_THAT(refused.err, HasSubstr("run: wrenchworks save recover"));
+        EXPECT_EQ(ReadFile(file), bytes) << "left byte for byte as it was";
+    }
+
+    const Result recovered = RunIn("save recover");
+    ASSERT_EQ(recovered.exitCode, 0) << recovered.err;
+    EXPECT_THAT(recovered.out, HasSubstr("The damaged store is kept as " + (_data / "prefs.sqlite3.damaged.1").string()));
+    EXPECT_THAT(recovered.out, HasSubstr("from the 2 rows that could still be read"));
+    EXPECT_THAT(recovered.out, HasSubstr("The saved game came back: 1234 money, level 17, the tutorial done, building 1"));
+    EXPECT_EQ(ReadFile(_data / "prefs.sqlite3.damaged.1"), bytes);
+    EXPECT_EQ(Store(), (std::map<std::string, std::string>{{"saveData", played.ToJson()},
+                                                           {"settings", R"({"soundVolume":0.5})"}}));
+
+    const Result launch = RunIn("--headless --seconds 1");
+    ASSERT_EQ(launch.exitCode, 0) << launch.err;
+    EXPECT_THAT(launch.err, Not(HasSubstr("New saves")));
+    SaveLoadReport report;
+    EXPECT_EQ(SaveData::FromJson(Store()["saveData"], report).Money, 1234);
+}
+
+// What recover does with each kind of store it may find.
+TEST_F(ProgramTest, RecoverMendsOnlyWhatIsDamagedAndSaysWhatItFound) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        int exitCode;
+        const char* said;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"no store", [](const fs::path&) {}, 0, "There is no store in", false},
+        {"a sound store", [this](const fs::path&) { Put("saveData", NewRecordText()); }, 0,
+         "is sound: nothing to recover", false},
+        {"not a database", [](const fs::path& f) { WriteFile(f, "milk\neggs\n"); }, 1,
+         "it is not a SQLite database", false},
+        {"damaged, with no saved game in it",
+         [this](const fs::path& f) {
+             Put("settings", "{}");
+             Put("other", "x");
+             std::string bytes = ReadFile(f);
+             bytes.pop_back();
+             WriteFile(f, bytes);
+         },
+         1, "no saved game came back: there is no saved game among the rows", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(_data);
+        fs::create_directories(_data);
+        const fs::path file = _data / "prefs.sqlite3";
+        c.make(file);
+        const std::string before = fs::exists(file) ? ReadFile(file) : "";
+        const auto listing = Listing(_data);
+        const Result run = RunIn("save recover");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+        if (!c.changed) {
+            EXPECT_EQ(Listing(_data), listing);
+            EXPECT_EQ(fs::exists(file) ? ReadFile(file) : "", before);
+        } else {
+            EXPECT_EQ(ReadFile(_data / "prefs.sqlite3.damaged.1"), before);
+        }
+    }
+}
+
+// A store that can only be read (one damaged header byte): the saved game can be
+// looked at and exported, nothing changes it, and a run on it says at the end that
+// it was not saved.
+TEST_F(ProgramTest, AStoreThatCanOnlyBeReadIsShownAndExportedAndARunOnItFails) {
+    SaveData played;
+    played.Money = 555;
+    Put("saveData", played.ToJson());
+    const fs::path file = _data / "prefs.sqlite3";
+    std::string bytes = ReadFile(file);
+    bytes[18] = 3;
+    WriteFile(file, bytes);
+    const fs::path exported = _root / "out.json";
+
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"save show", 0, played.ToJson()},
+        {"save export " + Quoted(exported), 0, "Exported the saved game"},
+        {"save import " + Quoted(exported), 1, "can only be read (its header allows reading only"},
+        {"save reset", 1, "can only be read"},
+        {"--headless --seconds 1", 1, "wrenchworks: The game could not be saved: the file can only be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result run = RunIn(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+        EXPECT_EQ(ReadFile(file), bytes);
+    }
+    EXPECT_EQ(ReadFile(exported), played.ToJson() + "\n");
+}
+
+// Another program locks the store during play: the quit's save fails, the store
+// keeps the game as it was, and the run ends with status 1 and the cause.
+TEST_F(ProgramTest, ARunWhoseLastSaveFailedEndsWithStatusOneAndTheCause) {
+    SaveData played;
+    played.Money = 66;
+    played.FirstGame = true;  // cleared by a save, so that a save is a change
+    Put("saveData", played.ToJson());
+    const fs::path err = _root / "stderr.txt";
+    const pid_t child = Start({"--headless", "--seconds", "1000", "--frame-time", "0.1", "--record-sound",
+                               (_root / "run.wav").string(), "--data-dir", _data.string()},
+                              err);
+    // Loaded and playing once the first level has started.
+    const auto start = std::chrono::steady_clock::now();
+    while (ReadFile(_data / "analytics.jsonl").find("level_start") == std::string::npos && SecondsSince(start) < 60) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((_data / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    kill(child, SIGTERM);
+    const int status = WaitFor(child);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_THAT(ReadFile(err), HasSubstr("wrenchworks: The game could not be saved: another program has locked the file\n"));
+    EXPECT_EQ(Store()["saveData"], played.ToJson());
+}
+
+// A real full disk: a small memory disk, filled up once the store is on it. Only
+// where this process may mount one (as root, outside a locked-down container).
+TEST_F(ProgramTest, ARunOnAFullDiskEndsWithStatusOneAndSaysTheDiskIsFull) {
+    const fs::path disk = _root / "disk";
+    fs::create_directories(disk);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        GTEST_SKIP() << "no small disk can be mounted here";
+    }
+    const fs::path data = disk / "data";
+    // The log and the analytics are made before the disk is filled.
+    ASSERT_EQ(Run("--headless --seconds 0 --data-dir " + Quoted(data)).exitCode, 0);
+    // A save that changes nothing writes nothing: the first-game flag, cleared by
+    // the save, makes this one a change.
+    SaveData played;
+    played.Money = 77;
+    played.FirstGame = true;
+    {
+        auto store = ww::KeyValueStore::Open(data / "prefs.sqlite3", nullptr);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Set("saveData", played.ToJson()));
+    }
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    const Result run = Run("--headless --seconds 1 --data-dir " + Quoted(data));
+    const std::string stored = [&] {
+        auto store = ww::KeyValueStore::Open(data / "prefs.sqlite3", nullptr);
+        return store ? store->Get("saveData").value_or("") : std::string("(cannot open)");
+    }();
+    umount(disk.c_str());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("wrenchworks: The game could not be saved: the disk is full"));
+    EXPECT_EQ(stored, played.ToJson());
+}
+
+// ---------------------------------------------------------------- signals and kills
 
 TEST_F(ProgramTest, QuitSignalsAtAnyMomentEndTheRunAsAQuitDoes) {
     SaveData played;
@@ -662,6 +905,33 @@ TEST_F(ProgramTest, QuitSignalsAtAnyMomentEndTheRunAsAQuitDoes) {
             fs::remove(_data / "wrenchworks.log");
         }
     }
+}
+
+// Killed outright 90 s into a new game that was never paused: the store holds the
+// game as it was a minute into play. Recording the sound holds a headless run to
+// the pace of the clock, so that 90 s of waiting are at most 90 s of play.
+TEST_F(ProgramTest, KilledNinetySecondsIntoAGameLosesAtMostTheLastMinute) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = Start({"--headless", "--seconds", "1000", "--frame-time", "0.1", "--seed", "5",
+                               "--record-sound", (_root / "run.wav").string(), "--data-dir", _data.string()});
+    std::this_thread::sleep_until(start + std::chrono::seconds(90));
+    kill(child, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(WaitFor(child)));
+
+    // The level goes up every 40 s of play: its start at 80 s says the game was
+    // past its first minute when it was killed.
+    const std::string analytics = ReadFile(_data / "analytics.jsonl");
+    ASSERT_THAT(analytics, HasSubstr(R"("level":"2")")) << analytics;
+    // Killed at 90 s at the latest, the game must hold what it had at 30 s or
+    // later: the save at 60 s has the level of 40 s, 1.
+    const std::map<std::string, std::string> store = Store();
+    ASSERT_EQ(store.count("saveData"), 1u) << "nothing was saved in 90 s of play";
+    SaveLoadReport report;
+    const SaveData saved = SaveData::FromJson(store.at("saveData"), report);
+    EXPECT_FALSE(report.unreadable) << report.reason;
+    EXPECT_GE(saved.Level, 1);
+    const std::string log = ReadFile(_data / "wrenchworks.log");
+    EXPECT_THAT(log, HasSubstr("Save Data: " + store.at("saveData")));
 }
 
 // The program is killed outright at random moments while it saves: by a quit at

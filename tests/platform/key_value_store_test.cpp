@@ -12,9 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "platform/core/log.h"
+#include "support/full_disk.h"
 
 namespace ww {
 namespace {
@@ -307,28 +309,167 @@ TEST_F(KeyValueStoreTest, ReadTellsAMissingKeyFromOneThatCouldNotBeRead) {
     EXPECT_EQ(store->Read("saveData").value, "{\"Money\":5}");
 }
 
-// A damaged page is found when the store opens, so that the launch refuses the
-// file by name instead of taking an unreadable saved game for none.
-TEST_F(KeyValueStoreTest, AStoreWithDamagedPagesIsRefusedAndLeftAlone) {
-    {
-        auto store = OpenOrFail();
-        ASSERT_NE(store, nullptr);
-        for (int i = 0; i < 200; ++i) {
-            ASSERT_TRUE(store->Set("key" + std::to_string(i), std::string(100, 'x')));
+// A store as the game leaves it: the saved game and the settings.
+void MakeGameStore(const fs::path& file) {
+    auto store = KeyValueStore::Open(file, nullptr);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("saveData", "{\"Money\":1234,\"Level\":17}"));
+    ASSERT_TRUE(store->Set("settings", "{\"soundVolume\":0.5}"));
+}
+
+struct DamagedStore {
+    const char* label;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> salvagedKeys;  // what can still be read from it
+};
+
+// Damage is found when the store opens, so that the launch refuses the file by
+// name instead of taking an unreadable saved game for none. The quick check
+// passes a file cut short by one byte, whose index has lost the saved game.
+TEST_F(KeyValueStoreTest, DamagedStoresAreRefusedLeftAloneAndTheirRowsCanBeSalvaged) {
+    const std::vector<DamagedStore> cases = {
+        {"last byte cut off", [](std::string& bytes) { bytes.pop_back(); }, {"saveData", "settings"}},
+        {"index page overwritten",
+         [](std::string& bytes) {
+             for (std::size_t i = 2 * 4096 + 100; i < 3 * 4096; ++i) {
+                 bytes[i] = static_cast<char>(0xA5);
+             }
+         },
+         {"saveData", "settings"}},
+    };
+    for (const DamagedStore& damaged : cases) {
+        SCOPED_TRACE(damaged.label);
+        fs::remove(File());
+        MakeGameStore(File());
+        std::string bytes = ReadBytes(File());
+        ASSERT_EQ(bytes.size(), 3u * 4096) << "the table's page, then the index's";
+        damaged.damage(bytes);
+        WriteBytes(File(), bytes);
+        const auto listing = Listing(Folder());
+
+        std::string error;
+        bool isDamage = false;
+        EXPECT_EQ(KeyValueStore::Open(File(), &error, &isDamage), nullptr);
+        EXPECT_TRUE(isDamage);
+        EXPECT_THAT(error, ::testing::HasSubstr(File().string()));
+        EXPECT_THAT(error, ::testing::HasSubstr("it is damaged"));
+        EXPECT_EQ(ReadBytes(File()), bytes) << "left byte for byte as it was";
+        EXPECT_EQ(Listing(Folder()), listing);
+
+        std::string salvageError;
+        const std::vector<KeyValueStore::Row> rows = KeyValueStore::Salvage(File(), salvageError);
+        std::vector<std::string> keys;
+        for (const KeyValueStore::Row& row : rows) {
+            keys.push_back(row.key);
+            if (row.key == "saveData") {
+                EXPECT_EQ(row.value, "{\"Money\":1234,\"Level\":17}");
+            }
         }
+        EXPECT_EQ(keys, damaged.salvagedKeys) << salvageError;
+        EXPECT_EQ(ReadBytes(File()), bytes) << "salvage only reads";
     }
+
+    // Other refusals are not damage that salvage could mend.
+    WriteBytes(File(), "milk\neggs\n");
+    bool isDamage = true;
+    EXPECT_EQ(KeyValueStore::Open(File(), nullptr, &isDamage), nullptr);
+    EXPECT_FALSE(isDamage);
+}
+
+// The file is damaged under a store that is already open (the check at open saw
+// it sound): a key whose index entry is gone is a failed lookup, not an absent key.
+TEST_F(KeyValueStoreTest, AKeyTheIndexHasLostIsAFailedLookupNotAMissingKey) {
+    MakeGameStore(File());
+    auto store = OpenOrFail();
+    ASSERT_NE(store, nullptr);
     std::string bytes = ReadBytes(File());
-    ASSERT_GT(bytes.size(), 4u * 4096);
-    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) {
-        bytes[i] = static_cast<char>(0xA5);
-    }
+    bytes.pop_back();
+    // A new change counter, as another writer would leave, so that the store reads
+    // the file again instead of its cached pages.
+    ++bytes[27];
+    ++bytes[95];
     WriteBytes(File(), bytes);
 
-    std::string error;
-    EXPECT_EQ(KeyValueStore::Open(File(), &error), nullptr);
-    EXPECT_THAT(error, ::testing::HasSubstr(File().string()));
-    EXPECT_THAT(error, ::testing::HasSubstr("damaged"));
+    const KeyValueStore::ReadResult lost = store->Read("saveData");
+    EXPECT_EQ(lost.status, KeyValueStore::ReadResult::Status::failed);
+    EXPECT_THAT(lost.error, ::testing::HasSubstr("index does not find it"));
+    EXPECT_EQ(store->Read("never there").status, KeyValueStore::ReadResult::Status::absent);
+}
+
+// One damaged header byte (the write version) leaves a sound file that SQLite
+// will only read: it opens, says so, hands out its values and refuses changes
+// with the reason, and the file is left as it was.
+TEST_F(KeyValueStoreTest, AStoreThatCanOnlyBeReadOpensAndSaysWhy) {
+    MakeGameStore(File());
+    std::string bytes = ReadBytes(File());
+    bytes[18] = 3;
+    WriteBytes(File(), bytes);
+
+    auto store = OpenOrFail();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->ReadOnly());
+    EXPECT_THAT(store->ReadOnlyReason(), ::testing::HasSubstr("header allows reading only"));
+    EXPECT_EQ(store->Get("saveData"), "{\"Money\":1234,\"Level\":17}");
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"saveData", "settings"}));
+    EXPECT_FALSE(store->Set("saveData", "{}"));
+    EXPECT_THAT(store->LastWriteFailure(), ::testing::HasSubstr("can only be read (its header allows reading only"));
+    EXPECT_FALSE(store->Remove("settings"));
+    store.reset();
     EXPECT_EQ(ReadBytes(File()), bytes);
+
+    // Write-protected: only where the protection holds (not for root).
+    if (geteuid() != 0) {
+        fs::remove(File());
+        MakeGameStore(File());
+        fs::permissions(File(), fs::perms::owner_read);
+        auto guarded = OpenOrFail();
+        ASSERT_NE(guarded, nullptr);
+        EXPECT_TRUE(guarded->ReadOnly());
+        EXPECT_THAT(guarded->ReadOnlyReason(), ::testing::HasSubstr("does not let the game write it"));
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// Why a change failed, in the player's words, and nothing left of it after one
+// that worked. The full disk is SQLite's own file layer with writes refused, in a
+// child process of its own (the layer is the whole process's).
+TEST_F(KeyValueStoreTest, AFailedChangeSaysWhy) {
+    const auto failAndMend = [this](const std::function<void()>& cause, const std::function<void()>& mend,
+                                    const char* failure) {
+        auto store = OpenOrFail();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Set("saveData", "first"));
+        EXPECT_EQ(store->LastWriteFailure(), "");
+        cause();
+        EXPECT_FALSE(store->Set("saveData", std::string(9000, 'x')));
+        EXPECT_EQ(store->LastWriteFailure(), failure);
+        mend();
+        EXPECT_EQ(store->Get("saveData"), "first") << "the failed change left nothing behind";
+        EXPECT_TRUE(store->Set("saveData", "again"));
+        EXPECT_EQ(store->LastWriteFailure(), "");
+        std::string report;
+        EXPECT_TRUE(store->CheckIntegrity(&report)) << report;
+    };
+
+    sqlite3* other = nullptr;
+    failAndMend(
+        [&] {
+            ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        },
+        [&] {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        },
+        "another program has locked the file");
+
+    EXPECT_EXIT(
+        {
+            test::FullDisk disk;
+            failAndMend([&] { disk.SetFull(true); }, [&] { disk.SetFull(false); }, "the disk is full");
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -88,6 +88,21 @@ TEST_F(MoniesTest, SetMoneyStoresRedrawsThenAnnounces) {
     }
 }
 
+// A wallet near the top of an int stays full: it never runs over into debt.
+TEST_F(MoniesTest, EarningIntoAFullWalletKeepsItFull) {
+    const struct {
+        int before;
+        int earned;
+        int after;
+    } cases[] = {{2147483000, 647, 2147483647}, {2147483000, 1000, 2147483647}, {2147483647, 2147483647, 2147483647}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.earned));
+        Monies::SetMoney(c.before);
+        Monies::Earn(MoneySource::bundle, c.earned);
+        EXPECT_EQ(Monies::Money(), c.after);
+    }
+}
+
 TEST_F(MoniesTest, SetMoneyWorksWithoutListenersOrHud) {
     GameLinks::ClearHud(&_hud);
     Monies::SetMoney(40);

@@ -219,11 +219,29 @@ TEST(SaveDataTest, ADamagedMemberKeepsItsNewValueAndTheRestLoads) {
     const DamagedMember cases[] = {
         {"Money", R"("12")", "Money: expected an integer, found string"},
         {"Money", "1.5", "Money: expected an integer, found 1.5"},
-        {"Money", "2147483648",
-         "Money: expected a whole number from -2147483648 to 2147483647, found 2147483648"},
-        {"Money", "-2147483649",
-         "Money: expected a whole number from -2147483648 to 2147483647, found -2147483649"},
-        {"Money", "1e40", "Money: expected a whole number from -2147483648 to 2147483647, found 1e+40"},
+        {"Money", "2147483648", "Money: expected a whole number from 0 to 2147483647, found 2147483648"},
+        {"Money", "-2147483649", "Money: expected a whole number from 0 to 2147483647, found -2147483649"},
+        {"Money", "1e40", "Money: expected a whole number from 0 to 2147483647, found 1e+40"},
+        {"LeftPriceToUnlockZone2", "2147483648",
+         "LeftPriceToUnlockZone2: expected a whole number from -2147483648 to 2147483647, found 2147483648"},
+        // Every counter has a range; a value outside it is damage, named with the range.
+        {"Money", "-1", "Money: expected a whole number from 0 to 2147483647, found -1"},
+        {"Level", "2147483647", "Level: expected a whole number from 0 to 10000000, found 2147483647"},
+        {"Level", "-1", "Level: expected a whole number from 0 to 10000000, found -1"},
+        {"Level", "10000001.0", "Level: expected a whole number from 0 to 10000000, found 10000001.0"},
+        {"TutorialStage", "1000001", "TutorialStage: expected a whole number from 0 to 1000000, found 1000001"},
+        {"TutorialStage", "-3", "TutorialStage: expected a whole number from 0 to 1000000, found -3"},
+        {"UpgradeWorkersSpeedLevel", "5", "UpgradeWorkersSpeedLevel: expected a whole number from 0 to 4, found 5"},
+        {"UpgradePlayerSpeedLevel", "-1", "UpgradePlayerSpeedLevel: expected a whole number from 0 to 4, found -1"},
+        {"UpgradePlayerMagnetLevel", "2147483647",
+         "UpgradePlayerMagnetLevel: expected a whole number from 0 to 4, found 2147483647"},
+        {"UpgradePlayerPickUpItemsLevel", "9",
+         "UpgradePlayerPickUpItemsLevel: expected a whole number from 0 to 4, found 9"},
+        {"PassiveBox1Level", "5", "PassiveBox1Level: expected a whole number from 0 to 4, found 5"},
+        {"PassiveBox2Level", "-1", "PassiveBox2Level: expected a whole number from 0 to 4, found -1"},
+        {"PassiveBox3Level", "2147483647", "PassiveBox3Level: expected a whole number from 0 to 4, found 2147483647"},
+        {"CurrentBuildingId", "3", "CurrentBuildingId: expected a whole number from 0 to 2, found 3"},
+        {"CurrentBuildingId", "-1", "CurrentBuildingId: expected a whole number from 0 to 2, found -1"},
         {"Money", "null", "Money: expected an integer, found null"},
         {"CurrentBuildingId", "true", "CurrentBuildingId: expected an integer, found boolean"},
         {"PassiveBox3Level", "[2]", "PassiveBox3Level: expected an integer, found array"},
@@ -261,6 +279,33 @@ TEST(SaveDataTest, ADamagedMemberKeepsItsNewValueAndTheRestLoads) {
     }
 }
 
+TEST(SaveDataTest, CountersAtTheEndsOfTheirRangesLoad) {
+    SaveLoadReport report;
+    const SaveData top = Load(R"({"Money":2147483647,"Level":10000000,"TutorialStage":1000000,)"
+                              R"("UpgradeWorkersSpeedLevel":4,"UpgradePlayerPickUpItemsLevel":4,)"
+                              R"("PassiveBox3Level":4,"CurrentBuildingId":2})",
+                              report);
+    EXPECT_TRUE(report.problems.empty()) << Problems(report);
+    EXPECT_EQ(top.Money, 2147483647);
+    EXPECT_EQ(top.Level, 10000000);
+    EXPECT_EQ(top.TutorialStage, 1000000);
+    EXPECT_EQ(top.UpgradeWorkersSpeedLevel, 4);
+    EXPECT_EQ(top.UpgradePlayerPickUpItemsLevel, 4);
+    EXPECT_EQ(top.PassiveBox3Level, 4);
+    EXPECT_EQ(top.CurrentBuildingId, 2);
+
+    // Money still to pay may go below zero ("0 or less means unlocked").
+    const SaveData paid = Load(R"({"Money":0,"LeftPriceToUnlockCarBoxing1":[-5,0,40],"LeftPriceToUnlockZone2":-20})", report);
+    EXPECT_TRUE(report.problems.empty()) << Problems(report);
+    EXPECT_EQ(paid.LeftPriceToUnlockZone2, -20);
+}
+
+TEST(SaveDataTest, AddingToACounterStopsAtTheEndsOfItsRange) {
+    EXPECT_EQ(SaveData::SaturatingAdd(10000000, 1, 10000000), 10000000);
+    EXPECT_EQ(SaveData::SaturatingAdd(2147483000, 1000, 2147483647), 2147483647);
+    EXPECT_EQ(SaveData::SaturatingAdd(5, -9, 100), 0);
+}
+
 TEST(SaveDataTest, EveryDamagedMemberIsReported) {
     SaveLoadReport report;
     const SaveData loaded = Load(R"({"Money":"lots","Level":7,"PassiveBox1Level":false})", report);
@@ -274,7 +319,7 @@ TEST(SaveDataTest, UnreadableTextsGiveANewRecord) {
     const std::string whole = SaveData().ToJson();
     const struct {
         std::string text;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"", "not valid JSON: "},
         {"garbage", "not valid JSON: "},
@@ -285,6 +330,9 @@ TEST(SaveDataTest, UnreadableTextsGiveANewRecord) {
         {"42", "expected a JSON object, found a number"},
         {"\"saveData\"", "expected a JSON object, found a string"},
         {"null", "expected a JSON object, found null"},
+        // The parser would stop at a NUL byte and take the record before it.
+        {whole + std::string("\0junk", 5), "not valid JSON: a NUL byte at byte " + std::to_string(whole.size() + 1) + ", with more text after it"},
+        {whole + std::string(1, '\0'), "not valid JSON: a NUL byte at byte " + std::to_string(whole.size() + 1)},
     };
     for (const auto& unreadable : cases) {
         SCOPED_TRACE(unreadable.text);

@@ -5,10 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "payments/money.h"
 #include "platform/app/app_notices.h"
 #include "platform/ui/graphics.h"
+#include "progression/purchase_reports.h"
 #include "state_test_support.h"
+#include "support/full_disk.h"
 
 namespace ww::test {
 namespace {
@@ -63,6 +69,29 @@ protected:
         SaveData record = SaveData::FromJson(Stored().value_or(""), report);
         EXPECT_FALSE(report.unreadable) << report.reason;
         return record;
+    }
+    std::filesystem::path StoreFile() const { return _folder / "prefs.sqlite3"; }
+    std::string StoreBytes() const {
+        std::ifstream in(StoreFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteStoreBytes(const std::string& bytes) const {
+        std::ofstream(StoreFile(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Opens the store again, as the next launch would.
+    void ReopenStore() {
+        KeyValueStore::SetPrefs(nullptr);
+        _store.reset();
+        std::string error;
+        _store = KeyValueStore::Open(StoreFile(), &error);
+        ASSERT_NE(_store, nullptr) << error;
+        KeyValueStore::SetPrefs(_store.get());
+    }
+    // The red banner's text, or "" when there is none.
+    std::string Banner() const {
+        const Object* banner = _world.FindByName("Save Warning");
+        const Object* message = banner ? banner->Find("Panel/Message") : nullptr;
+        return message ? message->GetComponent<ui::Label>()->Text() : "";
     }
     std::vector<std::string> KeptKeys() const {
         std::vector<std::string> kept;
@@ -338,6 +367,143 @@ TEST_F(SaveManagerTest, AStoredGameThatCannotBeReadIsNeverSavedOver) {
     EXPECT_EQ(Stored(), played);
     EXPECT_TRUE(KeptKeys().empty());
     EXPECT_TRUE(_log.Contains(LogLevel::error, "was not saved")) << _log.Text();
+}
+
+// ---------------------------------------------------------------- saves that fail
+
+// A save that fails says why in the red banner and is tried again at the next
+// save point; the banner goes when a save works again. The full disk is SQLite's
+// own file layer with writes refused, in a child process of its own.
+TEST_F(SaveManagerTest, AFailedSaveNamesItsCauseOnScreenAndTheNextSavePointTriesAgain) {
+    const auto failAndMend = [this](const std::function<void()>& cause, const std::function<void()>& mend,
+                                    const std::string& failure) {
+        ReopenStore();
+        StoreText(PlayedRecord().ToJson());
+        SaveManager::LoadGame();
+        EXPECT_EQ(Banner(), "");
+        AppNotices::RaisePause(true);
+        EXPECT_EQ(SaveManager::LastSaveFailure(), "");
+
+        SaveManager::Data().Money = 4321;
+        cause();
+        AppNotices::RaisePause(true);
+        EXPECT_EQ(SaveManager::LastSaveFailure(), failure);
+        EXPECT_EQ(Banner(), failure);
+        EXPECT_TRUE(_log.Contains(LogLevel::error, failure)) << _log.Text();
+        mend();
+        EXPECT_EQ(StoredRecord().Money, 1234) << "the failed save changed nothing";
+        RunFrames(1);
+        EXPECT_EQ(Banner(), failure) << "it stays until a save works";
+
+        AppNotices::RaisePause(true);
+        EXPECT_EQ(SaveManager::LastSaveFailure(), "");
+        EXPECT_EQ(StoredRecord().Money, 4321);
+        RunFrames(1);
+        EXPECT_EQ(_world.FindByName("Save Warning"), nullptr);
+    };
+
+    sqlite3* other = nullptr;
+    failAndMend(
+        [&] {
+            ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        },
+        [&] {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        },
+        "The game could not be saved: another program has locked the file");
+
+    EXPECT_EXIT(
+        {
+            Object* events = _world.FindByName("SaveManager Events");
+            _world.Destroy(events);
+            RunFrames(1);
+            FullDisk disk;
+            failAndMend([&] { disk.SetFull(true); }, [&] { disk.SetFull(false); },
+                        "The game could not be saved: the disk is full");
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// One damaged header byte makes a store that can only be read: the launch loads
+// the saved game, says at once that this game cannot be saved, and never changes
+// the file.
+TEST_F(SaveManagerTest, AStoreThatCanOnlyBeReadLoadsTheGameAndSaysAtOnceItCannotBeSaved) {
+    StoreText(PlayedRecord().ToJson());
+    std::string bytes = StoreBytes();
+    bytes[18] = 3;
+    WriteStoreBytes(bytes);
+    ReopenStore();
+
+    SaveManager::LoadGame();
+
+    EXPECT_EQ(SaveManager::Data(), PlayedRecord());
+    EXPECT_EQ(Banner(), "The game cannot be saved: its file can only be read (its header allows reading only (write version 3))");
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "can only be read")) << _log.Text();
+    SaveManager::Data().Money = 5;
+    AppNotices::RaisePause(true);
+    EXPECT_EQ(SaveManager::LastSaveFailure(),
+              "The game could not be saved: the file can only be read (its header allows reading only (write version 3))");
+    EXPECT_NE(Banner(), "");
+    EXPECT_EQ(StoreBytes(), bytes);
+}
+
+// The store was sound when it opened, but its index has since lost the saved
+// game: the lookup finds no key, the table still holds the row. That is damage,
+// never a first launch: nothing is saved over it, and the banner names the way back.
+TEST_F(SaveManagerTest, ASavedGameTheIndexHasLostIsNeverTakenForAFirstLaunch) {
+    StoreText(PlayedRecord().ToJson());
+    ASSERT_TRUE(Store().Set("settings", "{}"));
+    std::string bytes = StoreBytes();
+    bytes.pop_back();
+    ++bytes[27];  // a new change counter: the store reads the file again
+    ++bytes[95];
+    WriteStoreBytes(bytes);
+
+    SaveManager::LoadGame();
+
+    EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves")) << _log.Text();
+    EXPECT_TRUE(_log.Contains(LogLevel::error, "wrenchworks save recover")) << _log.Text();
+    EXPECT_EQ(Banner(), "Your saved game is damaged. It is kept as it is and this game will not be saved: quit and "
+                        "run wrenchworks save recover");
+    AppNotices::RaisePause(true);
+    AppNotices::RaiseQuit();
+    EXPECT_EQ(StoreBytes(), bytes) << "left byte for byte as it was";
+    EXPECT_NE(SaveManager::LastSaveFailure(), "");
+}
+
+// ---------------------------------------------------------------- saves during play
+
+TEST_F(SaveManagerTest, PlaySavesEveryMinuteWithoutAPause) {
+    SaveManager::LoadGame();
+    SaveManager::Data() = PlayedRecord();
+    RunFrames(238, 0.25f);  // 59.5 s
+    EXPECT_EQ(Stored(), std::nullopt);
+    RunFrames(4, 0.25f);  // 60.5 s
+    EXPECT_EQ(StoredRecord(), PlayedRecord());
+
+    SaveManager::Data().Money = 99;
+    RunFrames(236, 0.25f);  // 119.5 s
+    EXPECT_EQ(StoredRecord().Money, 1234);
+    RunFrames(4, 0.25f);  // 120.5 s
+    EXPECT_EQ(StoredRecord().Money, 99);
+    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 2u);
+}
+
+TEST_F(SaveManagerTest, ACompletedPurchaseSavesAtOnce) {
+    // Before the launch's loader has run there is no record of the launch to save.
+    PurchaseReports::Bought("office", 10);
+    EXPECT_EQ(Stored(), std::nullopt);
+
+    SaveManager::LoadGame();
+    SaveManager::Data().Money = 40;
+    PurchaseReports::Unlock("zone2", 500);
+    EXPECT_EQ(StoredRecord().Money, 40);
+    SaveManager::Data().Money = 30;
+    PurchaseReports::Bought("passive_box1_1", 10);
+    EXPECT_EQ(StoredRecord().Money, 30);
 }
 
 }  // namespace

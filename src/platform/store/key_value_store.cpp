@@ -397,7 +397,12 @@ std::vector<KeyValueStore::Row> KeyValueStore::Salvage(const fs::path& file, std
     // The table's own pages first, then the index, which may still lead to rows
     // that a damaged page of the table hides from a plain scan.
     const std::string byTable = CollectRows(db, "SELECT key, value FROM kv NOT INDEXED", rows, keys);
-    const std::string byIndex = CollectRows(db, "SELECT key, value FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", rows, keys);
+    // The index's own copy of a key may be the damaged part: each row it leads to
+    // is read from the table.
+    const std::string byIndex = CollectRows(
+        db, "SELECT kv.key, kv.value FROM (SELECT rowid AS id FROM kv INDEXED BY sqlite_autoindex_kv_1) AS listed "
+            "CROSS JOIN kv NOT INDEXED ON kv.rowid = listed.id",
+        rows, keys);
     if (!byTable.empty()) {
         error = "reading its rows stopped at: " + byTable;
     } else if (!byIndex.empty() && rows.empty()) {
