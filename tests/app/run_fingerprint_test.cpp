@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261223;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr std::uint64_t kRecorded = 0x2ac421d597fce978ull;
 
 class RunFingerprintTest : public ww::test::StateTest {
 protected:
@@ -49,9 +50,13 @@ protected:
     }
 };
 
-// Plays Building1 at full load in a world of its own for the given game seconds.
-app::RunFingerprint PlayBuilding1(double seconds, int& rounds, int& moneyAtStart) {
+// Plays Building1 at full load in a world of its own for the given game seconds;
+// with the launch's save loader, too, when asked.
+app::RunFingerprint PlayBuilding1(double seconds, int& rounds, int& moneyAtStart, bool withSaving = false) {
     ww::World world;
+    if (withSaving) {
+        SaveManager::LoadOnLaunch(world);
+    }
     CarCustomizer::LoadOnLaunch(world);
     std::vector<std::string> problems;
     EXPECT_TRUE(ww::SceneLoader::LoadScene(world, "Building1", problems)) << ::testing::PrintToString(problems);
@@ -63,6 +68,10 @@ app::RunFingerprint PlayBuilding1(double seconds, int& rounds, int& moneyAtStart
         world.RunFrame(kFrame);
     }
     rounds = walker.RoundsWalked();
+    if (withSaving) {
+        // The listener itself is one object more than the recorded run had.
+        world.DestroyImmediate(world.FindByName("SaveManager Events"));
+    }
     return app::TakeFingerprint(world);
 }
 
@@ -78,7 +87,27 @@ TEST_F(RunFingerprintTest, FiveMinutesOfBuilding1AtFullLoadEndAsRecorded) {
     // Nothing of the run may follow where the heap puts things: the same run
     // under a scrambled heap (ctest's RunFingerprintTest.ScrambledHeap) and the
     // sanitizers' own allocator (in their unoptimised build) ends here too.
-    EXPECT_EQ(print.hash, 0x2ac421d597fce978ull) << print.Describe();
+    EXPECT_EQ(print.hash, kRecorded) << print.Describe();
+}
+
+// Saving reads the record and writes the store, nothing else: the same run with
+// the launch's save loader, which saves every minute of play, ends on the same
+// fingerprint. (A suite of its own: the heap-scrambled replay runs the one above
+// alone in its process.)
+using RunFingerprintSavingTest = RunFingerprintTest;
+
+TEST_F(RunFingerprintSavingTest, SavingEveryMinuteLeavesTheRunAsRecorded) {
+    ASSERT_TRUE(Store().Set(SaveManager::kSaveKey, app::FullLoadRecord().ToJson()));
+    int rounds = 0;
+    int moneyAtStart = 0;
+    const app::RunFingerprint print = PlayBuilding1(300.0, rounds, moneyAtStart, true);
+    int saves = 0;
+    for (const ww::LogEntry& entry : _log.Entries()) {
+        saves += entry.text.starts_with("Save Data: ") ? 1 : 0;
+    }
+    EXPECT_EQ(saves, 5) << "one a minute";
+    EXPECT_EQ(Store().Get(SaveManager::kSaveKey), SaveManager::Data().ToJson()) << "the last was at 300 s";
+    EXPECT_EQ(print.hash, kRecorded) << print.Describe();
 }
 
 }  // namespace
