@@ -203,8 +203,8 @@ void SaveManager::LoadGame() {
         BlockSaving("The saved game in " + store->File().string() + " cannot be read (" +
                     ww::ShortText(stored.error, 120) + "); it is left as it is and this launch will not save over it" +
                     (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
-        BannerText() = damaged ? std::string("Your saved game is damaged. It is kept as it is and this game will not "
-                                             "be saved: quit and run ") + kRecoverCommand
+        BannerText() = damaged ? std::string("Your saved game is damaged and kept as it is; this game is not saved. "
+                                             "Quit and run ") + kRecoverCommand
                                : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     } else {
         if (stored.Found() && stored.value != "null") {
@@ -217,7 +217,7 @@ void SaveManager::LoadGame() {
             FailureOfLastSave() = "The game cannot be saved: the file " + store->File().string() +
                                   " can only be read (" + store->ReadOnlyReason() + ")";
             ww::Log::Error(FailureOfLastSave());
-            BannerText() = "The game cannot be saved: its file can only be read (" + store->ReadOnlyReason() + ")";
+            BannerText() = "The game cannot be saved: its file can only be read";
         }
     }
     if (!BlockedReason().empty() && BannerText().empty()) {

@@ -440,7 +440,7 @@ TEST_F(SaveManagerTest, AStoreThatCanOnlyBeReadLoadsTheGameAndSaysAtOnceItCannot
     SaveManager::LoadGame();
 
     EXPECT_EQ(SaveManager::Data(), PlayedRecord());
-    EXPECT_EQ(Banner(), "The game cannot be saved: its file can only be read (its header allows reading only (write version 3))");
+    EXPECT_EQ(Banner(), "The game cannot be saved: its file can only be read");
     EXPECT_TRUE(_log.Contains(LogLevel::error, "can only be read")) << _log.Text();
     SaveManager::Data().Money = 5;
     AppNotices::RaisePause(true);
@@ -466,8 +466,8 @@ TEST_F(SaveManagerTest, ASavedGameTheIndexHasLostIsNeverTakenForAFirstLaunch) {
 
     EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves")) << _log.Text();
     EXPECT_TRUE(_log.Contains(LogLevel::error, "wrenchworks save recover")) << _log.Text();
-    EXPECT_EQ(Banner(), "Your saved game is damaged. It is kept as it is and this game will not be saved: quit and "
-                        "run wrenchworks save recover");
+    EXPECT_EQ(Banner(), "Your saved game is damaged and kept as it is; this game is not saved. Quit and run "
+                        "wrenchworks save recover");
     AppNotices::RaisePause(true);
     AppNotices::RaiseQuit();
     EXPECT_EQ(StoreBytes(), bytes) << "left byte for byte as it was";
