@@ -101,7 +101,9 @@ void CarBoxing::MakeDriver(const Car& car) {
     if (!source) {
         return;
     }
-    ww::Object* driver = GetWorld().Instantiate(*source, CarDriverSpawnPoint(), car.GetObject().Rotation());
+    // Facing the car's way, standing, however the car itself stands.
+    ww::Object* driver = GetWorld().Instantiate(*source, CarDriverSpawnPoint(),
+                                                 ww::math::Upright(car.GetObject().Rotation()));
     _carDriver.Reset(driver);
     if (auto* carDriver = driver->GetComponent<::CarDriver>()) {
         carDriver->Init(this, ZoneCash());

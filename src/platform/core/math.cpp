@@ -153,6 +153,19 @@ Vec3 EulerAngles(const Quat& q) {
     return {wrap(x * kRadToDeg), wrap(y * kRadToDeg), wrap(z * kRadToDeg)};
 }
 
+Quat Upright(const Quat& rotation) {
+    if ((rotation * kUp).y >= 0.99996f) {
+        return rotation;
+    }
+    Vec3 heading = rotation * kForward;
+    heading.y = 0.0f;
+    if (SqrMagnitude(heading) < 1e-8f) {
+        heading = rotation * kUp;  // facing straight up or down: its back or front shows the way
+        heading.y = 0.0f;
+    }
+    return LookRotation(heading);
+}
+
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
     const Vec3 f = Normalized(forward);
     if (f == Vec3(0.0f)) {

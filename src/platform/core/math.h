@@ -73,6 +73,9 @@ Vec3 EulerAngles(const Quat& q);
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+// A rotation that stands up: unchanged when its up is within about half a
+// degree of the world's, else the turn about the vertical alone (its heading).
+Quat Upright(const Quat& rotation);
 float Angle(const Quat& a, const Quat& b);
 Vec3 Rotate(const Quat& q, const Vec3& v);
 

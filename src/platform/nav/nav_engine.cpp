@@ -879,8 +879,10 @@ void Engine::Commit(AgentState& s, float deltaTime) {
     s.position = Vec3(onMesh[0], FloorHeight(Vec3(onMesh[0], onMesh[1], onMesh[2])), onMesh[2]);
     UpdateCorners(s);
 
+    // A walker always stands: whatever tilted it (a spawn beside a tilted car, a
+    // push) is undone here, the heading kept.
     Object& object = s.agent->GetObject();
-    Quat rotation = object.Rotation();
+    Quat rotation = math::Upright(object.Rotation());
     const Vec3 heading = Flat(s.velocity);
     if (math::Magnitude(heading) > 0.1f) {
         rotation =

@@ -28,6 +28,31 @@ TEST(MathHelpers, VectorEqualityIsApproximate) {
     }
 }
 
+// Standing up: a rotation already upright is kept to the bit; one knocked over
+// keeps its heading; one facing straight up or down takes the way its top shows.
+TEST(MathHelpers, UprightKeepsTheHeadingAndLeavesStandingRotationsAlone) {
+    struct Row {
+        const char* what;
+        Quat rotation;
+        Vec3 heading;
+    };
+    const Row rows[] = {
+        {"standing, turned", math::Euler(0.0f, 30.0f, 0.0f), math::Euler(0.0f, 30.0f, 0.0f) * math::kForward},
+        {"on its side", math::Euler(0.0f, 30.0f, 90.0f), math::Euler(0.0f, 30.0f, 0.0f) * math::kForward},
+        {"leaning forward", math::Euler(40.0f, -60.0f, 0.0f), math::Euler(0.0f, -60.0f, 0.0f) * math::kForward},
+        {"facing the sky", math::Euler(-90.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, -1.0f)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Quat up = math::Upright(row.rotation);
+        EXPECT_NEAR((up * math::kUp).y, 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(up * math::kForward, row.heading), 1.0f, 1e-4f);
+    }
+    const Quat standing = math::Euler(0.0f, 123.0f, 0.0f);
+    const Quat kept = math::Upright(standing);
+    EXPECT_TRUE(kept.x == standing.x && kept.y == standing.y && kept.z == standing.z && kept.w == standing.w);
+}
+
 TEST(MathHelpers, NormalizingATinyVectorGivesZero) {
     struct Case {
         Vec3 v;
