@@ -18,8 +18,9 @@ class ParticleEffect;
 
 // What is registered, in the order it came, with adding and removing in constant
 // time: a scene of a hundred thousand models comes and goes in time proportional
-// to its size. A removal leaves a hole that is closed, in one pass, the next
-// time the list is read.
+// to its size. A removal leaves a hole; the holes are closed in one pass the
+// next time the list is read, or once they are half the list (a headless run
+// never reads it, and notes and bundles come and go all the time).
 template <class T>
 class DrawRegister {
 public:
@@ -36,6 +37,9 @@ public:
         _items[it->second] = nullptr;
         _index.erase(it);
         ++_holes;
+        if (_holes > kFewHoles && _holes * 2 > _items.size()) {
+            CloseHoles();
+        }
     }
     const std::vector<T*>& Items() const {
         if (_holes > 0) {
@@ -45,6 +49,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kFewHoles = 64;
+
     void CloseHoles() const {
         std::erase(_items, nullptr);
         for (std::size_t i = 0; i < _items.size(); ++i) {

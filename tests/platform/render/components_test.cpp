@@ -79,6 +79,20 @@ TEST_F(RenderComponentsTest, TheRegisterKeepsTheOrderOfEnablingThroughRemovals) 
     EXPECT_EQ(names(), "DA");
 }
 
+// A headless run never reads the register while notes and bundles come and go
+// all the time: what they leave behind must not pile up.
+TEST_F(RenderComponentsTest, RenderersComingAndGoingUnreadLeaveTheRegisterSmall) {
+    auto* stays = world.CreateObject("Stays")->AddComponent<MeshRenderer>();
+    auto* note = world.CreateObject("Note")->AddComponent<MeshRenderer>();
+    for (int i = 0; i < 100000; ++i) {
+        note->SetEnabled(false);
+        note->SetEnabled(true);
+    }
+    const auto& list = Register().Renderers();
+    EXPECT_EQ(list, (std::vector<MeshRenderer*>{stays, note}));
+    EXPECT_LT(list.capacity(), 1000u);
+}
+
 TEST_F(RenderComponentsTest, ColourAndMaterialAreEachRenderersOwn) {
     auto* a = world.CreateObject("A")->AddComponent<MeshRenderer>();
     auto* b = world.CreateObject("B")->AddComponent<MeshRenderer>();
