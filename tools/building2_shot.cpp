@@ -77,7 +77,7 @@ SaveData ShopRecord(bool zone2) {
     data.CompleteTutorial = true;
     data.TutorialStage = 1000000;
     data.CurrentBuildingId = 1;
-    data.Money = 23456;
+    data.Money = 4180;
     data.Building2LeftPrice = 0;
     std::fill(data.Building2Boxing1LeftPrice.begin(), data.Building2Boxing1LeftPrice.end(), 0);
     data.LeftPriceToUnlockBuilding2Cashier1 = 0;

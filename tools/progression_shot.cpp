@@ -72,7 +72,7 @@ SaveData BoughtOut() {
     SaveData data;
     data.CompleteTutorial = true;
     data.TutorialStage = 1000000;
-    data.Money = 12345;
+    data.Money = 6240;  // what a player keeps after buying the hall out
     for (auto* prices : {&data.LeftPriceToUnlockCarBoxing1, &data.LeftPriceToUnlockCarBoxing2,
                          &data.LeftPriceToUnlockCarBoxing4}) {
         std::fill(prices->begin(), prices->end(), 0);

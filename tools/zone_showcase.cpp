@@ -11,6 +11,7 @@
 //
 // The save record is a fresh one in memory; nothing is written to disk.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
+#include "people/main_camera.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -86,6 +88,9 @@ void FrameZoneOne(ww::World& world) {
     constexpr float kDistance = 30.0f;          // from the camera to the point looked at
     const ww::Vec3 lookAt(-28.5f, 0.0f, 7.5f);  // between the queue's head and the bays
     ww::Object& object = camera->GetObject();
+    if (auto* follow = object.GetComponent<MainCamera>()) {
+        follow->SetEnabled(false);  // parked: it does not follow the mechanic
+    }
     object.SetEulerAngles(ww::Vec3(kPitch, 0.0f, 0.0f));
     object.SetPosition(lookAt - object.Forward() * kDistance);
     camera->SetFieldOfView(kFieldOfView);
@@ -114,10 +119,15 @@ int main(int argc, char** argv) {
     SaveManager::Data() = SaveData();
     SaveManager::Data().CompleteTutorial = true;
     SaveManager::Data().TutorialStage = 1000000;
+    // Bought as a player buys them, so the scene's restore opens the bays and takes
+    // their price pads away: bay 0 and the wrench box for the repair loop, else
+    // zone 1's five bays.
     if (showcase.repair) {
-        // The wrench box bought: its purchase spot is gone. Bay 0 is opened below,
-        // once its jobs are set to oil.
         SaveManager::Data().LeftPriceToUnlockToolWrench = 0;
+        SaveManager::Data().LeftPriceToUnlockCarBoxing1[0] = 0;
+    } else {
+        std::fill(SaveManager::Data().LeftPriceToUnlockCarBoxing1.begin(),
+                  SaveManager::Data().LeftPriceToUnlockCarBoxing1.end(), 0);
     }
 
     ww::World world;
@@ -132,14 +142,7 @@ int main(int argc, char** argv) {
     if (showcase.repair) {
         // The repair loop at its smallest: one bay of oil jobs and the wrench box.
         zone->SetDiagnoses({PortableType::oil});
-        zone->CarBoxings()[0]->SetUnlock(true, false);
-        if (ww::Object* box = world.FindByPath("/ToolBoxes/WrenchBox")) {
-            box->GetComponent<ToolBox>()->Unlock();
-        }
     } else {
-        for (const auto& bay : zone->CarBoxings()) {
-            bay->SetUnlock(true, true);
-        }
         FrameZoneOne(world);
     }
     if (!showcase.inputScript.empty()) {

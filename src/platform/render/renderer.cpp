@@ -841,7 +841,11 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     impl.DrawParticles(world, system, camera, viewProjection);
     if (impl.AnyOnTop()) {
         glClear(GL_DEPTH_BUFFER_BIT);
+        // Blended by their colour's alpha: a see-through silhouette shows the scene behind it.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         impl.DrawMeshes(true, camera, viewProjection, lightViewProjection, light, background);
+        glDisable(GL_BLEND);
     }
     if (impl.sceneWidth == width && impl.sceneHeight == height) {
         impl.DrawHud(hud);  // multisampled with the scene
