@@ -203,8 +203,8 @@ void SaveManager::LoadGame() {
         BlockSaving("The saved game in " + store->File().string() + " cannot be read (" +
                     ww::ShortText(stored.error, 120) + "); it is left as it is and this launch will not save over it" +
                     (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
-        BannerText() = damaged ? std::string("Your saved game is damaged and kept as it is; this game is not saved. "
-                                             "Quit and run ") + kRecoverCommand
+        BannerText() = damaged ? std::string("Your saved game is damaged; nothing is saved over it. Quit and run ") +
+                                     kRecoverCommand
                                : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     } else {
         if (stored.Found() && stored.value != "null") {

@@ -466,8 +466,7 @@ TEST_F(SaveManagerTest, ASavedGameTheIndexHasLostIsNeverTakenForAFirstLaunch) {
 
     EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves")) << _log.Text();
     EXPECT_TRUE(_log.Contains(LogLevel::error, "wrenchworks save recover")) << _log.Text();
-    EXPECT_EQ(Banner(), "Your saved game is damaged and kept as it is; this game is not saved. Quit and run "
-                        "wrenchworks save recover");
+    EXPECT_EQ(Banner(), "Your saved game is damaged; nothing is saved over it. Quit and run wrenchworks save recover");
     AppNotices::RaisePause(true);
     AppNotices::RaiseQuit();
     EXPECT_EQ(StoreBytes(), bytes) << "left byte for byte as it was";
