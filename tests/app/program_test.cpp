@@ -347,7 +347,7 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndTheSaveCommands) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word :
          {"--headless", "--seconds", "--frame-time", "--data-dir", "--content-dir", "--seed", "--scene",
-          "--dump-scene", "--stats", "--quality", "--frame-delay", "save show", "save export FILE", "save import FILE", "save reset"}) {
+          "--dump-scene", "--stats", "--quality", "--frame-delay", "save show", "save export FILE", "save import FILE", "save reset", "save recover"}) {
         EXPECT_THAT(run.out, HasSubstr(word));
     }
 }
