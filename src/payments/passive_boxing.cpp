@@ -151,7 +151,7 @@ void PassiveBoxing::Upgrade(int price) {
         ww::Log::Error("Not set action for zone " + std::to_string(_curZoneId));
         return;
     }
-    Monies::SetMoney(Monies::Money() - price);
+    Monies::Spend(price);
     if (*level < static_cast<int>(prices.size()) - 1) {
         ++*level;
     }

@@ -121,7 +121,7 @@ bool Pay(int price) {
     if (Monies::Money() < price) {
         return false;
     }
-    Monies::SetMoney(Monies::Money() - price);
+    Monies::Spend(price);
     return true;
 }
 

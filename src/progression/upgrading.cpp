@@ -65,7 +65,7 @@ void Upgrading::MissMoney(::UnlockZone* unlockZone, int count) {
     if (!missMoney) {
         return;
     }
-    Monies::SetMoney(Monies::Money() - count);
+    Monies::Spend(count);
     Monies::MissMoney(unlockZone->GetObject().Position());
     if (unlock) {
         UnlockZone(*unlockZone, contentId, price);

@@ -101,6 +101,16 @@ void Monies::Earn(MoneySource source, int amount) {
     OnEarn().Raise(source, amount);
 }
 
+ww::Event<int>& Monies::OnSpend() {
+    static ww::Event<int> event;
+    return event;
+}
+
+void Monies::Spend(int amount) {
+    SetMoney(Money() - amount);
+    OnSpend().Raise(amount);
+}
+
 int Monies::Money() {
     return SaveManager::Data().Money;
 }

@@ -27,6 +27,10 @@ public:
     // the earning after the new balance.
     static void Earn(MoneySource source, int amount);
     static ww::Event<MoneySource, int>& OnEarn();
+    // Takes a price paid from the balance (through SetMoney) and announces the
+    // spending after the new balance. The spender has compared first.
+    static void Spend(int amount);
+    static ww::Event<int>& OnSpend();
 
     // Scatters count bundles of value 1 on a ring around position; above 100, 100
     // bundles share count between them.
