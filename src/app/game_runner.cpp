@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/run_report.h"
+#include "autoplay/watchman.h"
 #include "menu/pause_menu.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/sound_system.h"
@@ -34,6 +35,10 @@
 
 namespace app {
 namespace {
+
+// The exit status of a run in which the watchman saw a promise broken (2 is a bad
+// command line, 1 a file or scene that could not be read or written).
+constexpr int kBrokenPromiseStatus = 3;
 
 std::uint64_t ChooseSeed(const Options& options) {
     if (options.seed) {
@@ -156,6 +161,25 @@ bool FinishReport(ww::World& world, const Options& options, double wallSeconds) 
     return true;
 }
 
+// The watchman's finds, one a line, on the terminal: false when there were any.
+bool TellBrokenPromises(ww::World& world) {
+    const std::vector<autoplay::BrokenPromise>& broken = world.System<autoplay::Watchman>().Broken();
+    if (broken.empty()) {
+        std::cout << "Watch: no promise broken in " << ww::Time::TimeSinceStart() << " game seconds\n";
+        return true;
+    }
+    std::cerr << "wrenchworks: " << broken.size() << " broken promise" << (broken.size() == 1 ? "" : "s") << ":\n";
+    for (const autoplay::BrokenPromise& promise : broken) {
+        std::cerr << "  at " << promise.time << " s (seed " << promise.seed << "): \"" << promise.promise << "\": "
+                  << promise.detail;
+        for (std::size_t i = 0; i < promise.objects.size(); ++i) {
+            std::cerr << (i == 0 ? " [" : ", ") << promise.objects[i];
+        }
+        std::cerr << (promise.objects.empty() ? "" : "]") << "\n";
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetHeadlessFrameHook(std::function<void(ww::World&)> hook) {
@@ -242,9 +266,15 @@ int RunGame(const Options& options) {
     if (options.autoplay || !options.report.empty()) {
         world.System<autoplay::RunReport>().SetSeed(seed);
     }
+    if (options.watch) {
+        autoplay::Watchman& watchman = world.System<autoplay::Watchman>();
+        watchman.Start(seed);
+        world.System<autoplay::RunReport>().SetBrokenPromises(&watchman.Broken());
+    }
     if (options.autoplay) {
         autoplay::Autoplayer& bot = world.System<autoplay::Autoplayer>();
-        bot.Start(seed);
+        bot.Start(seed, options.carelessAutoplay ? autoplay::Autoplayer::Style::careless
+                                                 : autoplay::Autoplayer::Style::sensible);
         if (!options.headless) {
             bot.AllowTakeover();
         }
@@ -276,6 +306,9 @@ int RunGame(const Options& options) {
     if (const std::string& failure = SaveManager::LastSaveFailure(); !failure.empty()) {
         std::cerr << "wrenchworks: " << failure << "\n";
         status = 1;
+    }
+    if (options.watch && !TellBrokenPromises(world)) {
+        status = kBrokenPromiseStatus;
     }
     if (options.autoplay || !options.report.empty()) {
         if (!FinishReport(world, options, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {

@@ -1,6 +1,7 @@
 #include "autoplay/run_report.h"
 
 #include "ads/ads_bonuses.h"
+#include "autoplay/watchman.h"
 #include "payments/car_driver.h"
 #include "payments/cash.h"
 #include "payments/money.h"
@@ -245,6 +246,17 @@ nlohmann::json RunReport::ToJson() const {
         peaks[name] = count;
     }
     report["peakAlive"] = peaks;
+    if (_broken) {
+        nlohmann::json broken = nlohmann::json::array();
+        for (const BrokenPromise& promise : *_broken) {
+            broken.push_back({{"time", promise.time},
+                              {"seed", std::to_string(promise.seed)},
+                              {"promise", promise.promise},
+                              {"detail", promise.detail},
+                              {"objects", promise.objects}});
+        }
+        report["brokenPromises"] = broken;
+    }
     return report;
 }
 

@@ -2,8 +2,9 @@
 // The figures of one run, gathered as the game plays and written as JSON by
 // --report FILE at the end of the run (and on quit): the wallet each game-minute,
 // every purchase, the tutorial's stages, repairs by kind, money earned by source,
-// bonuses taken, the autoplayer's stuck episodes and the peak numbers of things
-// alive. Only the wall-clock figures differ between two runs of one seed.
+// bonuses taken, the autoplayer's stuck episodes, the peak numbers of things
+// alive and, with --watch, the promises broken. Only the wall-clock figures
+// differ between two runs of one seed.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +18,8 @@
 #include "state/monies.h"
 
 namespace autoplay {
+
+struct BrokenPromise;
 
 struct StuckEpisode {
     double start = 0.0;  // game seconds: the last progress before it
@@ -34,6 +37,8 @@ public:
     void SetSeed(std::uint64_t seed) { _seed = seed; }
     // The autoplayer tells of its stuck episodes (none are kept without it).
     void SetStuckEpisodes(const std::vector<StuckEpisode>* episodes) { _stuck = episodes; }
+    // The watchman tells of the promises broken (listed only when it watches).
+    void SetBrokenPromises(const std::vector<BrokenPromise>* broken) { _broken = broken; }
     void SetWallSeconds(double seconds) { _wallSeconds = seconds; }
 
     // Everything seen so far.
@@ -94,6 +99,7 @@ private:
     std::map<std::string, bool> _bonusRunning;
     std::vector<Stamp> _scenes;
     const std::vector<StuckEpisode>* _stuck = nullptr;
+    const std::vector<BrokenPromise>* _broken = nullptr;
     std::map<std::string, int> _peaks;
     double _nextCount = 0.0;
     double _lastProgress = 0.0;
