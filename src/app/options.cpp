@@ -208,10 +208,21 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Play the game from a file of timed input steps (see the README), as a player would")
         ->check(CLI::ExistingFile);
 
-    cli.add_flag("--autoplay", o.autoplay,
-                 "The game plays itself through the joystick and the HUD's buttons, as a player would "
-                 "(in the window, touch the joystick to take over; it waits until you have been idle "
-                 "a few seconds)");
+    std::string autoplayStyle;
+    CLI::Option* autoplay =
+        cli.add_option("--autoplay", autoplayStyle,
+                       "The game plays itself through the joystick and the HUD's buttons, as a player would "
+                       "(in the window, touch the joystick to take over; it waits until you have been idle "
+                       "a few seconds). STYLE: sensible (the default) or careless (stands in the way, buys "
+                       "in any order, taps everything, pauses and wanders off, handing over to the sensible "
+                       "style now and then)")
+            ->expected(0, 1)
+            ->type_name("[STYLE]")
+            ->check(CLI::IsMember({"sensible", "careless"}));
+    cli.add_flag("--watch", o.watch,
+                 "Check the game's promises every game-second (cars leave their bays, the wallet adds up, "
+                 "nobody falls through the floor ...); each broken one goes in the log and the --report, "
+                 "and the run exits with status 3");
     cli.add_option("--report", o.report,
                    "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
                    "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
@@ -271,6 +282,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     o.frameTimeGiven = frameTime->count() > 0;
+    o.autoplay = autoplay->count() > 0;
+    o.carelessAutoplay = o.autoplay && autoplayStyle == "careless";
     if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
         std::cerr << "wrenchworks: --data-dir needs a folder; it was given as empty\n"
                   << "Run with --help to see the options.\n";

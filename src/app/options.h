@@ -33,6 +33,8 @@ struct Options {
     std::string recordSound;  // write what the game plays to this WAV file
     std::string inputScript;  // a file of timed input steps played into the game
     bool autoplay = false;    // the bot plays (through the input path)
+    bool carelessAutoplay = false;  // --autoplay careless: like a new player who does not know the rules
+    bool watch = false;       // the watchman checks the game's promises every game-second
     std::string report;       // write the run's JSON report to this file at the end
     SaveCommand save = SaveCommand::none;
     bool contentCheck = false;  // `content check`: load every content file and name each fault

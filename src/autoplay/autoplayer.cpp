@@ -129,8 +129,11 @@ Autoplayer::~Autoplayer() {
     Monies::OnChangeMoney().UnsubscribeAll(this);
 }
 
-void Autoplayer::Start(std::uint64_t seed) {
+void Autoplayer::Start(std::uint64_t seed, Style style) {
     _random.seed(seed ^ 0x5eed0fb07ULL);
+    _carelessRandom.seed(seed ^ 0xca7e1e55ULL);
+    _style = style;
+    _turn = CarelessTurn();
     _playing = true;
     _lastProgress = _world.GetTime().time;
     _world.System<RunReport>().SetStuckEpisodes(&_stuck);
@@ -141,6 +144,11 @@ void Autoplayer::Start(std::uint64_t seed) {
 void Autoplayer::AllowTakeover(double idleSeconds) {
     _takeover = true;
     _idleSeconds = idleSeconds;
+}
+
+bool Autoplayer::SensibleNow() const {
+    return _playing && !PlayerHasControl() &&
+           (_style == Style::sensible || _turn.kind == CarelessTurn::Kind::sensible);
 }
 
 bool Autoplayer::PlayerHasControl() const {
@@ -198,7 +206,12 @@ void Autoplayer::BeginFrame() {
     if (!_playing) {
         return;
     }
-    WatchProgress();
+    if (_style == Style::careless && TurnClock() >= _turn.until && !PlayerHasControl()) {
+        NextCarelessTurn();
+    }
+    if (SensibleNow()) {
+        WatchProgress();
+    }
     if (_world.ActiveSceneName() != _scene) {
         // What was learnt of the last scene's objects does not carry over.
         _scene = _world.ActiveSceneName();
@@ -217,6 +230,10 @@ void Autoplayer::BeginFrame() {
     if (!Player()) {
         _finger.Lift();
         _doing = "waiting for the scene";
+        return;
+    }
+    if (!SensibleNow()) {
+        PlayCareless();
         return;
     }
     if (--_thinkCountdown <= 0) {

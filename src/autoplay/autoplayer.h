@@ -9,6 +9,12 @@
 //
 // It notices when it is stuck: a game-minute without money, a purchase or a
 // repair (in a panel: without its wallet moving) is a stuck episode, kept for the run report, and it tries something else.
+// The careless style (--autoplay careless) plays like a new player who does not
+// know the rules: it stands in the way, buys in any order, leaves pads and tool
+// boxes half-way, fills its hands with what nobody needs, taps everything
+// (greyed buttons too, twice), pauses, loses focus and wanders off to the map,
+// and idles; now and then it hands over to the sensible style for a while, so
+// that the game gets on. Its turns are drawn from the seed as well.
 // In the window a person can take over at any moment: any touch, click or
 // steering key and the bot lets go, until the player has been idle a few seconds.
 
@@ -41,14 +47,44 @@ public:
     static constexpr double kStuckSeconds = 60.0;
     static constexpr double kDefaultIdleSeconds = 3.0;
 
+    enum class Style { sensible, careless };
+
+    // A stretch of the careless style: one thing done carelessly, or a hand-over
+    // to the sensible style.
+    struct CarelessTurn {
+        enum class Kind {
+            sensible,
+            standInTheWay,
+            buyAnyPad,
+            leaveHalfWay,
+            takeUnneeded,
+            dropEverything,
+            tapAround,
+            pause,
+            loseFocus,
+            mapAndBack,
+            idle,
+        };
+        Kind kind = Kind::sensible;
+        double until = 0.0;   // unscaled time the turn ends
+        int step = 0;
+        double stepUntil = 0.0;
+        ww::Vec3 point{0.0f};
+        ww::Ref<const ww::Object> target;
+    };
+
     explicit Autoplayer(ww::World& world);
     ~Autoplayer() override;
     Autoplayer(const Autoplayer&) = delete;
     Autoplayer& operator=(const Autoplayer&) = delete;
 
     // Starts playing; the seed draws the bot's own choices.
-    void Start(std::uint64_t seed);
+    void Start(std::uint64_t seed, Style style = Style::sensible);
     bool Playing() const { return _playing; }
+    Style GetStyle() const { return _style; }
+    // The sensible style has the controls now (in the careless style: during its
+    // hand-overs), and the player does not.
+    bool SensibleNow() const;
     // In the window: a person's input takes over until they have been idle this long (real seconds).
     void AllowTakeover(double idleSeconds = kDefaultIdleSeconds);
     bool PlayerHasControl() const;
@@ -67,6 +103,26 @@ private:
         ww::Ref<const ww::Object> object;  // what the walk is for, while it lasts
         bool valid = false;
     };
+
+    // --- the careless style (autoplayer_careless.cpp)
+    void PlayCareless();
+    void NextCarelessTurn();
+    void ThinkCareless();
+    void AnswerPanelCarelessly();
+    bool TapSomething();
+    void StandInTheWay();
+    void BuyAnyPad();
+    void LeaveHalfWay();
+    void TakeUnneeded();
+    void WanderToTheMap();
+    void PressKey(ww::input::Key key);
+    void LoseFocus(bool lost);
+    bool PanelShown() const;
+    template <class T>
+    const T* AnyOf(std::vector<T*> candidates);
+    double TurnClock() const;
+    double Draw(double low, double high);
+    void WalkTo(const std::string& doing, const ww::Vec3& point, float radius, const ww::Object* object);
 
     // --- the player's hands back (window)
     void OnInjected(const ww::input::InputEvent& event);
@@ -124,6 +180,11 @@ private:
     BotFinger _finger;
     std::mt19937_64 _random;
     bool _playing = false;
+    Style _style = Style::sensible;
+    // The careless style's own numbers: the sensible style's draws stay as they are.
+    std::mt19937_64 _carelessRandom;
+    CarelessTurn _turn;
+    bool _focusLost = false;
 
     // takeover
     bool _takeover = false;

@@ -166,4 +166,23 @@ bool BotFinger::Tap(const ww::ui::Button& button) {
     return true;
 }
 
+bool BotFinger::TapWhereShown(const ww::ui::Button& button) {
+    const ww::Object& object = button.GetObject();
+    const ww::ui::Widget* widget = object.GetComponent<ww::ui::Widget>();
+    if (!widget || !object.ActiveInHierarchy()) {
+        return false;
+    }
+    ww::ui::UiSystem& ui = _world.System<ww::ui::UiSystem>();
+    ui.Layout();
+    const ww::Vec2 centre = widget->Rect().Center();
+    const ww::Vec2 screen = ui.ScreenSize();
+    if (centre.x <= 0.0f || centre.y <= 0.0f || centre.x >= screen.x || centre.y >= screen.y) {
+        return false;
+    }
+    ww::input::InputSystem& input = _world.System<ww::input::InputSystem>();
+    input.Inject(ww::input::PointerDown{kTappingPointer, centre});
+    input.Inject(ww::input::PointerUp{kTappingPointer, centre});
+    return true;
+}
+
 }  // namespace autoplay

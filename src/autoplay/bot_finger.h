@@ -40,6 +40,9 @@ public:
     // Taps the centre of a button that is on screen, interactable and not covered by
     // something else. False (and nothing injected) otherwise.
     bool Tap(const ww::ui::Button& button);
+    // Taps the centre of a button that is on screen, whether or not it answers
+    // (greyed, covered): a careless finger. False (nothing injected) when it is off screen.
+    bool TapWhereShown(const ww::ui::Button& button);
     // Whether a tap on this button would reach it.
     bool CanTap(const ww::ui::Button& button) const;
     // A button scrolled out of its list's view: the finger drags the list so that
