@@ -24,6 +24,8 @@ constexpr float kMissFlightTime = 0.5f;
 constexpr float kNoteFlightTime = 0.3f;
 constexpr float kCollectFlightTime = 0.3f;
 constexpr float kFallOutHeight = -10.0f;
+// A suitcase is never below the floor but when it has gone over the edge.
+constexpr float kSuitcaseFallOutHeight = -1.0f;
 constexpr int kSuitcaseMinPush = 250;
 constexpr int kSuitcaseMaxPush = 300;  // exclusive
 
@@ -271,7 +273,18 @@ void Suitcase::OnEnable() {
         const auto push = static_cast<float>(ww::Random::Range(kSuitcaseMinPush, kSuitcaseMaxPush));
         body->AddForce(GetObject().Forward() * (push * ww::Time::FixedDeltaTime()), ww::ForceMode::impulse);
     }
+    _startPos = GetObject().Position();
     AddMoney = 1;
+}
+
+void Suitcase::PhysicsTick() {
+    if (GetObject().Position().y >= kSuitcaseFallOutHeight) {
+        return;
+    }
+    if (ww::Rigidbody* body = _rb.Get()) {
+        body->SetVelocity(ww::Vec3(0.0f));
+    }
+    GetObject().SetPosition(_startPos);
 }
 
 void Suitcase::Take() {

@@ -114,10 +114,13 @@ public:
     // Thrown out along its own forward direction each time it comes out of its
     // pool, worth 1 until the spawner sets the real value.
     void OnEnable() override;
+    // Thrown off the floor's edge (a bay near an open side): back where it came out.
+    void PhysicsTick() override;
     // The player touched it: the panel shows its money and the suitcase goes back.
     void Take();
 
 private:
     bool _init = false;
     ww::Ref<ww::Rigidbody> _rb;
+    ww::Vec3 _startPos{0.0f};
 };
