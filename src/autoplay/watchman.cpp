@@ -11,6 +11,7 @@
 #include "payments/money.h"
 #include "people/bot_controller.h"
 #include "people/character.h"
+#include "people/player_controller.h"
 #include "people/workers_controller.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav.h"
@@ -217,23 +218,39 @@ void Watchman::CheckBays() {
         if (bay->IsEmpty() && zonesFlow && zone && zone->GetObject().ActiveInHierarchy()) {
             Persisting(Key("free bay gets a car", bay), kFreeBaySeconds, 1, "free bay gets a car",
                        "the open bay " + bay->GetObject().Name() + " has had no car (" +
-                           std::to_string(zone->WaitingCars().size()) + " cars queue, " +
-                           std::to_string(zone->NeedSpawnCars()) + " to come" + QueueNote(*zone) + ")",
-                       {&bay->GetObject()});
+                           std::to_string(zone->WaitingCars().size()) + " cars queue" + QueueNote(*zone) + ")",
+                       {&bay->GetObject()}, !PlayerHoldsUpTheCars(*zone));
         }
     }
 }
 
-// Where the queue stands: its first car's place and whether something blocks it.
+// A car of the zone stands blocked with the mechanic at its bumper: the zone
+// waits for the player, as it should.
+bool Watchman::PlayerHoldsUpTheCars(const ZonePath& zone) const {
+    const PlayerController* player = PlayerController::Instance();
+    if (!player) {
+        return false;
+    }
+    const ww::Vec3 me = player->GetObject().Position();
+    for (const Car* car : Live<Car>(_world)) {
+        const CarBoxing* bay = car->TargetBoxing();
+        const bool ofZone = (bay && bay->GetZonePath() == &zone) ||
+                            std::find(zone.WaitingCars().begin(), zone.WaitingCars().end(), car) != zone.WaitingCars().end();
+        if (ofZone && car->IsBlocked() && glm::length(car->GetObject().Position() - me) < kHoldUpReach) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How many of the queue's cars stand blocked.
 std::string Watchman::QueueNote(const ZonePath& zone) const {
     const std::vector<Car*> cars = zone.WaitingCars();
-    std::string note;
+    int blocked = 0;
     for (const Car* car : cars) {
-        const ww::Vec3 p = car->GetObject().Position();
-        note += ", a car at (" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.z)) +
-                ")" + (car->IsBlocked() ? " blocked" : "") + (car->IsMoving() ? " moving" : "");
+        blocked += car->IsBlocked() ? 1 : 0;
     }
-    return note;
+    return blocked > 0 ? ", " + std::to_string(blocked) + " of them blocked" : std::string();
 }
 
 // The repaired car's driver stands in the queue of a desk nobody serves: the

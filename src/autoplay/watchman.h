@@ -43,8 +43,12 @@ public:
     // a desk that is served means the queue no longer moves.
     static constexpr double kDriverServedSeconds = 120.0;
     // A zone sends a car within a few seconds of a bay coming free; the drive in
-    // takes about twenty. A minute free is a bay the zone forgot.
+    // takes about twenty. A minute free is a bay the zone forgot. The seconds its
+    // cars stand blocked by the mechanic are the player's, not counted.
     static constexpr double kFreeBaySeconds = 60.0;
+    // A car's sensor reaches about two metres ahead of its bumper, half a car
+    // length from its middle: the mechanic this near a blocked car is what blocks it.
+    static constexpr float kHoldUpReach = 5.0f;
     // The slowest lesson (saving up for a pad) takes about two minutes of sensible play.
     static constexpr double kTutorialStageSeconds = 600.0;
     // Below the floor's top by more than a step's height: fallen through it.
@@ -102,6 +106,7 @@ private:
     void CheckDesks();
     bool DriverHeldByTheDesk(const CarBoxing& bay) const;
     std::string QueueNote(const ZonePath& zone) const;
+    bool PlayerHoldsUpTheCars(const ZonePath& zone) const;
     void CheckTutorial();
     void CheckMoney();
     void CheckPlaces();

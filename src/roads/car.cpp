@@ -188,8 +188,53 @@ void Car::Move(float step) {
     }
 }
 
+// A worker or a driver that stands in a car's way may be waiting for that very
+// car (a worker sent to the bay the car drives into stops at its bumper and steps
+// in and out of its sensor): a car held up only by walkers other than the
+// mechanic for longer than a leaving car waits drives on past them. The mechanic
+// is waited for as long as they stand there.
+bool Car::IsWalker(const ww::Object& other) {
+    if (!other.CompareTag("Character")) {
+        return false;
+    }
+    for (const ww::Object* up = &other; up; up = up->Parent()) {
+        if (up->CompareTag("Player")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Car::HeldOnlyByWalkers() const {
+    if (_blockObjects.empty()) {
+        return false;
+    }
+    for (const Blocker& blocker : _blockObjects) {
+        const ww::Object* other = blocker.object.Get();
+        if (!other || !IsWalker(*other)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Car::ApplyAntiBlocking(float step) {
     const bool leaving = _finishType == FinishType::exit || _finishType == FinishType::destroy;
+    if (_passWalkersTime > 0.0f) {
+        _passWalkersTime -= step;
+    }
+    if (_blocked && !leaving && HeldOnlyByWalkers()) {
+        _heldByWalkersTime += step;
+        _freeTime = 0.0f;
+        if (_heldByWalkersTime > CarBlocking::kMaxBlockedTime) {
+            _heldByWalkersTime = 0.0f;
+            _passWalkersTime = CarBlocking::kPassWalkersTime;
+            _blockObjects.clear();
+            _blocked = false;
+        }
+    } else if (!_blocked && (_freeTime += step) > CarBlocking::kPassWalkersTime) {
+        _heldByWalkersTime = 0.0f;  // it has driven on for a while: a new hold starts afresh
+    }
     if (!_blocked || !leaving) {
         return;
     }
@@ -288,7 +333,7 @@ void Car::BlockerEntered(const void* colliderId, ww::Object& other) {
     if (!_init || _reverseGear || _finishType == FinishType::destroy) {
         return;
     }
-    if (!CarBlocking::IsBlockingTag(other.Tag())) {
+    if (!CarBlocking::IsBlockingTag(other.Tag()) || (_passWalkersTime > 0.0f && IsWalker(other))) {
         return;
     }
     const ww::Object& self = GetObject();

@@ -44,8 +44,11 @@ bool IsBlockingTag(std::string_view tag);
 bool GivesWay(const ww::Vec3& selfPosition, const ww::Vec3& selfForward, const ww::Vec3& otherPosition,
               const ww::Vec3& otherForward);
 
-// A car leaving the zone that has stood blocked longer than this drives on.
+// A car leaving the zone, or one held only by workers or drivers, that has stood
+// blocked longer than this drives on.
 inline constexpr float kMaxBlockedTime = 20.0f;
+// Once it drives on past walkers, a car takes no notice of them for this long.
+inline constexpr float kPassWalkersTime = 3.0f;
 
 // Longest ring of cars, each waiting for the next, that a car looks for.
 inline constexpr std::size_t kMaxRing = 8;
@@ -126,6 +129,8 @@ private:
 
     void Move(float step);
     void ApplyAntiBlocking(float step);
+    static bool IsWalker(const ww::Object& other);
+    bool HeldOnlyByWalkers() const;
     void BreakBlockingRing();
     // The blocked cars among this car's blockers.
     std::vector<const Car*> BlockedCarsAhead() const;
@@ -151,6 +156,9 @@ private:
     bool _moving = false;
     bool _blocked = false;
     std::vector<Blocker> _blockObjects;
+    float _heldByWalkersTime = 0.0f;  // held up by workers or drivers only, with short breaks
+    float _freeTime = 0.0f;           // driving unblocked since the last hold
+    float _passWalkersTime = 0.0f;    // still driving on past walkers
     float _speed = 0.0f;
     bool _init = false;
     float _blockedTime = 0.0f;
