@@ -143,9 +143,9 @@ void Watchman::Persisting(const std::string& key, double seconds, int checks, co
     }
     breach.seen = true;
     ++breach.checks;
-    if (!breach.told && breach.counted + 1e-6 >= seconds && breach.checks >= checks) {
+    if (!breach.told && breach.counted + 1e-3 >= seconds && breach.checks >= checks) {
         breach.told = true;
-        Tell(promise, detail + " for " + Seconds(breach.counted + 1e-6), objects);
+        Tell(promise, detail + " for " + Seconds(breach.counted + 1e-3), objects);
     }
 }
 
@@ -157,9 +157,10 @@ void Watchman::TellOnce(const std::string& key, const std::string& promise, cons
 // The floor is the lowest walkable top; the building reaches as far as its walls,
 // floors and roads (every collider and road point laid out in the scene).
 void Watchman::LookAtScene() {
-    if (_world.ActiveSceneName() == _scene) {
+    if (_sceneSeen && _world.ActiveSceneName() == _scene) {
         return;
     }
+    _sceneSeen = true;
     _scene = _world.ActiveSceneName();
     _hasBounds = false;
     _floor = std::numeric_limits<float>::max();

@@ -146,6 +146,7 @@ private:
 
     // the scene's floor and walls, measured when the scene is first seen
     std::string _scene;
+    bool _sceneSeen = false;
     float _floor = 0.0f;
     ww::Vec3 _boundsMin{0.0f};
     ww::Vec3 _boundsMax{0.0f};
