@@ -145,7 +145,7 @@ void Watchman::Persisting(const std::string& key, double seconds, int checks, co
     ++breach.checks;
     if (!breach.told && breach.counted + 1e-3 >= seconds && breach.checks >= checks) {
         breach.told = true;
-        Tell(promise, detail + " for " + Seconds(breach.counted + 1e-3), objects);
+        Tell(promise, seconds > 0.0 ? detail + " for " + Seconds(breach.counted + 1e-3) : detail, objects);
     }
 }
 

@@ -280,3 +280,28 @@ TEST_F(CashTest, DeskWithTooFewPlacesSaysSoAndSharesTheLastPlace) {
 
 }  // namespace
 }  // namespace payments_test
+
+namespace payments_test {
+namespace {
+
+// Found by the careless player's watchman: a super car's suitcase, thrown out
+// beside a bay near the floor's open edge, went over it and fell for good.
+TEST_F(CashTest, ASuitcaseThrownOffTheFloorComesBackWhereItCameOut) {
+    const ww::Vec3 bay(5.0f, 1.0f, 20.0f);
+    Monies::SpawnSuitcase(bay, 300);
+    Suitcase* suitcase = nullptr;
+    for (Suitcase* found : _world.FindAll<Suitcase>()) {
+        suitcase = found;
+    }
+    ASSERT_NE(suitcase, nullptr);
+    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -0.5f, 31.0f));
+    _world.RunFrame(0.02f);
+    EXPECT_EQ(suitcase->GetObject().Position().z, 31.0f) << "half a metre down is still the floor's business";
+    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -1.5f, 31.0f));
+    _world.RunFrame(0.02f);
+    EXPECT_EQ(suitcase->GetObject().Position(), bay);
+    EXPECT_TRUE(suitcase->GetObject().ActiveInHierarchy()) << "still there to be picked up";
+}
+
+}  // namespace
+}  // namespace payments_test

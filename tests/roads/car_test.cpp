@@ -142,6 +142,44 @@ TEST_F(CarDriving, BlockedCarStandsUntilItsLastBlockerLeaves) {
     EXPECT_GT(_car->TravelDistance(), stoppedAt);
 }
 
+// Found by the careless player's watchman: a worker stopped at the bumper of the
+// car it was to repair, stepping in and out of its sensor, held the car on its way
+// into the bay, and the zone's whole queue behind it, for a minute and more.
+TEST_F(CarDriving, ACarHeldOnlyByAWorkerDrivesOnPastItTheMechanicIsWaitedFor) {
+    _car->Init(_road, PortableType::wash, 1.0f);
+    _car->SetPath(_road, FinishType::boxing, nullptr);
+    Steps(10);
+    ww::Object* worker = Ahead("Character");
+    for (int stretch = 0; stretch < 22; ++stretch) {  // 22 x 0.9 s held
+        _car->BlockerEntered(worker, *worker);
+        Steps(45);
+        _car->BlockerLeft(worker, *worker);  // it steps out for a moment and back in
+        Steps(5);
+    }
+    _car->BlockerEntered(worker, *worker);
+    EXPECT_TRUE(_car->IsBlocked()) << "not yet twenty seconds";
+    Steps(50 * 2);
+    EXPECT_FALSE(_car->IsBlocked()) << "held by a worker for twenty seconds: it drives on";
+    const float passing = _car->TravelDistance();
+    _car->BlockerEntered(worker, *worker);
+    Steps(5);
+    EXPECT_GT(_car->TravelDistance(), passing) << "and takes no notice of it while it passes";
+
+    // The mechanic (their presence under the player's root) is waited for as long as they stand there.
+    ww::Object* player = _world.CreateObject("Player");
+    player->SetTag("Player");
+    ww::Object* presence = _world.CreateObject("Presence", player);
+    presence->SetTag("Character");
+    _car->BlockerLeft(worker, *worker);
+    Steps(50 * 4);
+    presence->SetPosition(_car->GetObject().Position() + Vec3(0, 0, 3));
+    _car->BlockerEntered(presence, *presence);
+    const float stoppedAt = _car->TravelDistance();
+    Steps(50 * 40);
+    EXPECT_TRUE(_car->IsBlocked());
+    EXPECT_EQ(_car->TravelDistance(), stoppedAt);
+}
+
 TEST_F(CarDriving, IgnoredBlockers) {
     ww::Object* other = Ahead();
     _car->BlockerEntered(other, *other);
