@@ -284,7 +284,10 @@ TEST_F(CarDriving, CarWaitingBehindAStoppedCarKeepsWaiting) {
     ahead->Init(_road, PortableType::wash, 1.0f);
     _car->Init(_road, PortableType::wash, 1.0f);
     ahead->SetTravelDistance(4.0f);
-    ww::Object* person = _world.CreateObject("Person");
+    // The mechanic stands in front of the first car: it waits for them for good.
+    ww::Object* mechanic = _world.CreateObject("Player");
+    mechanic->SetTag("Player");
+    ww::Object* person = _world.CreateObject("Person", mechanic);
     person->SetTag("Character");
     person->SetPosition(Vec3(0, 0, 7));
     ahead->BlockerEntered(person, *person);
