@@ -66,11 +66,13 @@ public:
     static constexpr int kMostDrivers = 30;
     // Three workers a zone, four zones.
     static constexpr int kMostBots = 12;
-    // A hundred bundles a payout (the most a payout scatters), a few payouts on
-    // the floor at once, the desks' stacks and a suitcase or two.
+    // A spot on the floor holds a hundred bundles at most (a passive box's pile),
+    // there are a few such spots, the desks' stacks hold their notes and a few
+    // suitcases lie about.
     static constexpr int kMostMoneyObjects = 600;
-    // Confetti and smoke of every bay at once, twice over.
-    static constexpr int kMostEffects = 60;
+    // Every car may carry its own smoke (and a tow its sparks), every repair throws
+    // confetti for five seconds: twice the cars and some.
+    static constexpr int kMostEffects = 2 * kMostCars + 30;
     // Checks are a game-second apart; a pairing is judged only when it has stayed
     // wrong across two of them (a bot is told of its bay a frame after the bay).
     static constexpr double kCheckSeconds = 1.0;

@@ -24,8 +24,8 @@ constexpr float kMissFlightTime = 0.5f;
 constexpr float kNoteFlightTime = 0.3f;
 constexpr float kCollectFlightTime = 0.3f;
 constexpr float kFallOutHeight = -10.0f;
-// A suitcase is never below the floor but when it has gone over the edge.
-constexpr float kSuitcaseFallOutHeight = -1.0f;
+// A suitcase is never below the floor's top but when it has gone over the edge.
+constexpr float kSuitcaseFallOutHeight = -0.5f;
 constexpr int kSuitcaseMinPush = 250;
 constexpr int kSuitcaseMaxPush = 300;  // exclusive
 

@@ -96,8 +96,13 @@ void UnlockZone::StartDraining() {
         std::max(static_cast<float>(Monies::Money()) / _missAllMoneyTime, kMinMissMoneyPerSecond);
 }
 
-// At least one unit a frame, however short the frame.
+// At least one unit a frame, however short the frame; none in a frame in which
+// no game time passes (the pause menu, an advertisement card: the game stands
+// still, and a player standing on the spot must not pay on meanwhile).
 void UnlockZone::Drain() {
+    if (ww::Time::DeltaTime() <= 0.0f) {
+        return;
+    }
     const int count = std::max(ww::math::RoundToInt(_missMoneyPerSecond * ww::Time::DeltaTime()), 1);
     Upgrading::MissMoney(this, count);
 }

@@ -294,10 +294,10 @@ TEST_F(CashTest, ASuitcaseThrownOffTheFloorComesBackWhereItCameOut) {
         suitcase = found;
     }
     ASSERT_NE(suitcase, nullptr);
-    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -0.5f, 31.0f));
+    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -0.3f, 31.0f));
     _world.RunFrame(0.02f);
-    EXPECT_EQ(suitcase->GetObject().Position().z, 31.0f) << "half a metre down is still the floor's business";
-    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -1.5f, 31.0f));
+    EXPECT_EQ(suitcase->GetObject().Position().z, 31.0f) << "sunk a little: still the floor's business";
+    suitcase->GetObject().SetPosition(ww::Vec3(5.0f, -0.7f, 31.0f));
     _world.RunFrame(0.02f);
     EXPECT_EQ(suitcase->GetObject().Position(), bay);
     EXPECT_TRUE(suitcase->GetObject().ActiveInHierarchy()) << "still there to be picked up";

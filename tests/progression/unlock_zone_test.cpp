@@ -102,6 +102,24 @@ TEST_F(StandingOnASpot, ASmallWalletGoesAtLeastOneUnitAFrame) {
     EXPECT_EQ(SaveManager::Data().Building2LeftPrice, 4985);
 }
 
+// Found by the careless player's watchman: paused (or a card up) while standing on
+// a spot, the game stood still but the spot took a coin every frame, and a
+// thousand decorative bundles waited in the air for the game to go on.
+TEST_F(StandingOnASpot, NothingIsPaidWhileTheGameStandsStill) {
+    SetPrice(5000);
+    Monies::SetMoney(300);
+    _spot->Activate();
+    ASSERT_GT(FramesUntilTheWalletMoves(), 0);
+    const int before = Monies::Money();
+    ++_world.GetTime().pauseHolds;
+    Play(3.0f);
+    EXPECT_EQ(Monies::Money(), before) << "paused for three seconds";
+    EXPECT_EQ(SaveManager::Data().Building2LeftPrice, 5000 - (300 - before));
+    --_world.GetTime().pauseHolds;
+    Play(0.5f);
+    EXPECT_LT(Monies::Money(), before) << "and pays on when the game goes on";
+}
+
 TEST_F(StandingOnASpot, ARemainingPriceBelowTheFramesCountUnlocksInThatFrame) {
     SetPrice(5);
     Monies::SetMoney(1000);
