@@ -122,22 +122,24 @@ TEST_F(CarelessProgram, TheSensibleStyleIsPlainAutoplay) {
     EXPECT_NE(Output().find("reckless"), std::string::npos) << Output();
 }
 
-// A game whose wallet is below nothing breaks a promise at the first check: the
-// run says which, and fails.
+// A game whose first lesson cannot be done (the wrench box's pad asks a million):
+// after ten minutes of sensible play in the lesson's first stage the watchman
+// says so, the run names the promise and fails.
 TEST_F(CarelessProgram, ABrokenPromiseIsNamedAndTheRunFails) {
-    const fs::path save = _root / "broke.json";
-    std::ofstream(save) << R"({"FirstGame": false, "CompleteTutorial": true, "TutorialStage": 1000000, "Money": -5})";
-    ASSERT_EQ(Run("save import '" + save.string() + "' --data-dir '" + (_root / "broke7").string() + "'"), 0)
+    const fs::path save = _root / "stuck.json";
+    std::ofstream(save) << R"({"LeftPriceToUnlockToolWrench": 1000000})";
+    ASSERT_EQ(Run("save import '" + save.string() + "' --data-dir '" + (_root / "stuck7").string() + "'"), 0)
         << Output();
     int status = -1;
-    const nlohmann::json report = Play("careless", 7, 5.0, status, "broke");
+    const nlohmann::json report = Play("careless", 7, kSanitized ? 900.0 : 1200.0, status, "stuck");
     EXPECT_EQ(status, 3) << Output();
-    EXPECT_NE(Output().find("\"wallet is never negative\""), std::string::npos) << Output();
+    EXPECT_NE(Output().find("\"tutorial stage left\""), std::string::npos) << Output();
     ASSERT_TRUE(report.is_object()) << Output();
     ASSERT_EQ(report["brokenPromises"].size(), 1u) << report.dump(2);
-    EXPECT_EQ(report["brokenPromises"][0]["promise"], "wallet is never negative");
-    EXPECT_EQ(report["brokenPromises"][0]["seed"], "7");
-    EXPECT_LE(report["brokenPromises"][0]["time"].get<double>(), 1.5);
+    const nlohmann::json& broken = report["brokenPromises"][0];
+    EXPECT_EQ(broken["promise"], "tutorial stage left");
+    EXPECT_EQ(broken["seed"], "7");
+    EXPECT_GE(broken["time"].get<double>(), 600.0) << "ten minutes of sensible play at least";
 }
 
 // Found by the watchman: the bundles a full passive box scatters onto the floor
