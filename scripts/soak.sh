@@ -10,7 +10,8 @@
 #   scripts/soak.sh SEEDS MINUTES [--jobs N] [--out DIR]
 #
 # SEEDS is a count (seeds 1..SEEDS) or a list ("3,7,12"). The game is the release
-# build's (build/wrenchworks; WRENCH_BINARY names another). Exits 1 when any
+# build's (build/wrenchworks; WRENCH_BINARY names another, WRENCH_CONTENT another
+# content folder, to soak a build while the tree changes). Exits 1 when any
 # promise was broken.
 set -euo pipefail
 
@@ -45,6 +46,7 @@ else
     exit 2
 fi
 GAME=${WRENCH_BINARY:-$ROOT/build/wrenchworks}
+WRENCH_CONTENT=${WRENCH_CONTENT:-}
 [[ -x $GAME ]] || { echo "soak: no game at $GAME (build it: bash scripts/build.sh release)" >&2; exit 2; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/wrench-soak.XXXXXX")
@@ -81,6 +83,7 @@ soak_seed() {
         rm -f "$report"
         local args=(--headless --autoplay careless --watch --seed "$pieceSeed" --seconds "$length"
                     --data-dir "$data" --report "$report")
+        [[ -n ${WRENCH_CONTENT:-} ]] && args+=(--content-dir "$WRENCH_CONTENT")
         local status=0
         if [[ $kill -eq 1 ]]; then
             "$GAME" "${args[@]}" >"$out" 2>&1 &
@@ -135,7 +138,7 @@ PY
 }
 
 export -f soak_seed
-export WORK OUT GAME MINUTES
+export WORK OUT GAME MINUTES WRENCH_CONTENT
 echo "Soak: seeds $(echo $SEEDS | wc -w), $MINUTES game-minutes each, $JOBS at a time"
 started=$(date +%s)
 printf '%s\n' $SEEDS | xargs -P "$JOBS" -I{} bash -c 'soak_seed "$@"' _ {}
