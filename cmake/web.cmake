@@ -13,6 +13,7 @@ include_directories(SYSTEM
   "${WEB_CACHE}/include/SDL2"
   "${WEB_CACHE}/include/imgui"
   "${WEB_CACHE}/include/bullet"
+  "${WEB_CACHE}/include/recastnavigation"  # Recast/Detour, the release the desktop links
   "${WEB_CACHE}/include/host")          # Debian's header-only libraries (JSON, GLM, spdlog, fmt, CLI11, stb)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
@@ -31,18 +32,17 @@ target_compile_definitions(wrenchworks PRIVATE
   SDL_MAIN_HANDLED)
 target_link_directories(wrenchworks PRIVATE "${WEB_CACHE}/lib")
 # Named apart from the emscripten ports, which -lSDL2 would bring in.
-target_link_libraries(wrenchworks PRIVATE ww_SDL2_mixer ww_SDL2 Bullet sqlite3 imgui)
+target_link_libraries(wrenchworks PRIVATE ww_SDL2_mixer ww_SDL2 Bullet sqlite3 imgui ww_recast)
 target_link_options(wrenchworks PRIVATE
   -fexceptions -mtail-call
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "--js-library=${WEB_ROOT}/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wrench_runtime_helpers
-  "--js-library=${WEB_ROOT}/nav_library.js"
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
   "--pre-js=${WEB_ROOT}/pre.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set_target_properties(wrenchworks PROPERTIES SUFFIX ".js")
 set_property(TARGET wrenchworks APPEND PROPERTY LINK_DEPENDS
-  "${WEB_ROOT}/library.js" "${WEB_ROOT}/nav_library.js" "${WEB_ROOT}/pre.js")
+  "${WEB_ROOT}/library.js" "${WEB_ROOT}/pre.js")

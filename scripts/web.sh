@@ -24,30 +24,34 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 say() { echo "== web: $*"; }
 
 # --- Debian packages ------------------------------------------------------------
+
 setup() {
-  local need=()
-  command -v emcc >/dev/null || need+=(emscripten)
-  command -v chromium >/dev/null || need+=(chromium)
-  command -v tclsh >/dev/null || need+=(tcl)            # makes SQLite's one-file source
-  command -v dpkg-source >/dev/null || need+=(dpkg-dev) # unpacks source packages
-  /usr/bin/python3 -c 'import websocket' 2>/dev/null || need+=(python3-websocket)
-  command -v gzip >/dev/null || need+=(gzip)
-  command -v npm >/dev/null || need+=(npm)
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  # Everything the desktop's set-up installs (cmake, the header-only libraries,
+  # the font), then what the browser build adds to it.
+  local need=() pkg
+  mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$root/scripts/packages.txt")
+  wanted+=(emscripten chromium tcl dpkg-dev python3-websocket gzip)
+  for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
+  done
   local sources=/etc/apt/sources.list.d/wrench-deb-src.sources
   if [ ! -f "$sources" ]; then
     say "adding Debian's source entry ($sources)"
-    cat >"$sources" <<'EOF'
+    $sudo tee "$sources" >/dev/null <<'EOF2'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    apt-get update -q
+EOF2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
   fi
   if [ "${#need[@]}" -gt 0 ]; then
     say "installing ${need[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${need[@]}"
   fi
 }
 
@@ -153,28 +157,27 @@ deps_host_headers() {
   ln -sf /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$h/"
 }
 
-# Recast/Detour for the browser, from npm (pinned: web/nav.js is written against it).
-nav_module_version=0.43.1
-deps_nav() {
-  local dir="$cache/npm/node_modules/@recast-navigation/wasm"
-  if [ -f "$dir/package.json" ] && grep -q "\"version\": \"$nav_module_version\"" "$dir/package.json"; then
-    return
-  fi
-  say "the navigation module @recast-navigation/wasm $nav_module_version from npm"
-  mkdir -p "$cache/npm"
-  [ -f "$cache/npm/package.json" ] || echo '{"private": true}' >"$cache/npm/package.json"
-  (cd "$cache/npm" && npm install --no-audit --no-fund --save-exact "@recast-navigation/wasm@$nav_module_version" >&2)
+deps_recast() {
+  [ -f "$cache/lib/libww_recast.a" ] && return
+  local s; s="$(fetch recastnavigation)"
+  say "Recast/Detour from $(basename "$s") (the release the desktop links)"
+  local part inc=()
+  for part in Recast Detour DetourCrowd DetourTileCache; do inc+=(-I"$s/$part/Include"); done
+  compile_all ww_recast em++ -O2 -w "${inc[@]}" -- "$s"/Recast/Source/*.cpp "$s"/Detour/Source/*.cpp \
+    "$s"/DetourCrowd/Source/*.cpp "$s"/DetourTileCache/Source/*.cpp
+  rm -rf "$cache/include/recastnavigation"; mkdir -p "$cache/include/recastnavigation"
+  cp "$s"/{Recast,Detour,DetourCrowd,DetourTileCache}/Include/*.h "$cache/include/recastnavigation/"
 }
 
 deps() {
   mkdir -p "$cache/lib" "$cache/include"
-  deps_nav
   deps_host_headers
   deps_sdl2
   deps_mixer
   deps_bullet
   deps_sqlite
   deps_imgui
+  deps_recast
 }
 
 # --- the game -------------------------------------------------------------------
@@ -185,11 +188,17 @@ build() {
   cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     -DWRENCH_WEB_CACHE="$cache" -DWRENCH_TESTS=OFF -DWRENCH_BENCH=OFF >/dev/null
-  cmake --build "$out" -j "$jobs" -- -k
-  cp "$root/web/index.html" "$root/web/nav.js" "$out/"
-  cp "$cache/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.js" \
-     "$cache/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm" "$out/"
-  say "built: $(cd "$out" && ls -1 index.html nav.js recast-navigation.wasm.js recast-navigation.wasm.wasm wrenchworks.js wrenchworks.wasm wrenchworks.data | tr '\n' ' ')"
+  cmake --build "$out" -j "$jobs"
+  site
+}
+
+# The deployable page: only what a web server should serve, in a folder of its own.
+site() {
+  local dir="$out/site"
+  rm -rf "$dir"; mkdir -p "$dir"
+  cp "$out"/wrenchworks.{js,wasm,data} "$dir/"
+  cp "$root"/web/index.html "$dir/"
+  say "the page in $dir: $(cd "$dir" && ls | tr '\n' ' ')"
 }
 
 serve() {

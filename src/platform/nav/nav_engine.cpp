@@ -10,9 +10,7 @@
 
 #include "platform/nav/nav_engine.h"
 
-#ifndef __EMSCRIPTEN__
 #include <DetourCommon.h>
-#endif
 
 #include <algorithm>
 #include <bit>

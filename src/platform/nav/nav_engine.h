@@ -2,16 +2,11 @@
 // Inside the navigation service; included only by the navigation sources. Game
 // code uses nav.h.
 
-#ifdef __EMSCRIPTEN__
-// The browser build reaches Recast/Detour through the page's navigation module.
-#include "platform/nav/detour_browser.h"
-#else
 #include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
-#endif
 
 #include <cstdint>
 #include <deque>

@@ -2,10 +2,8 @@
 // rasterised, the carving obstacles marked unwalkable, the walkable area shrunk by
 // the agent radius, and the rest turned into Detour polygons.
 
-#ifndef __EMSCRIPTEN__
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +16,6 @@
 namespace ww::nav {
 namespace {
 
-#ifndef __EMSCRIPTEN__
 constexpr unsigned short kWalkFlag = 1;
 
 // Owns the intermediate Recast data of one tile build.
@@ -36,7 +33,6 @@ struct RecastScratch {
         rcFreePolyMeshDetail(detail);
     }
 };
-#endif
 
 rcConfig TileConfig(const MeshInputs& inputs, const NavBuildSettings& s, TileCoord tile) {
     rcConfig cfg{};
@@ -69,7 +65,6 @@ rcConfig TileConfig(const MeshInputs& inputs, const NavBuildSettings& s, TileCoo
     return cfg;
 }
 
-#ifndef __EMSCRIPTEN__
 bool RasterizeFloors(rcContext& ctx, const MeshInputs& inputs, const rcConfig& cfg, rcHeightfield& solid) {
     for (const FloorQuad& quad : inputs.floors) {
         const Vec3* c = quad.corners;
@@ -177,11 +172,9 @@ unsigned char* PackTile(const rcConfig& cfg, const NavBuildSettings& s, TileCoor
     }
     return data;
 }
-#endif
 
 }  // namespace
 
-#ifndef __EMSCRIPTEN__
 unsigned char* BuildTileData(const MeshInputs& inputs, const NavBuildSettings& settings, TileCoord tile,
                              int& dataSize) {
     dataSize = 0;
@@ -202,41 +195,6 @@ unsigned char* BuildTileData(const MeshInputs& inputs, const NavBuildSettings& s
     }
     return PackTile(cfg, settings, tile, scratch, dataSize);
 }
-#else
-// In the browser the same steps run in the navigation module (web/nav.js).
-unsigned char* BuildTileData(const MeshInputs& inputs, const NavBuildSettings& settings, TileCoord tile,
-                             int& dataSize) {
-    dataSize = 0;
-    if (inputs.floors.empty()) {
-        return nullptr;
-    }
-    const rcConfig cfg = TileConfig(inputs, settings, tile);
-    std::vector<float> triangles;
-    for (const FloorQuad& quad : inputs.floors) {
-        const Vec3* c = quad.corners;
-        for (const Vec3& p : {c[0], c[1], c[2], c[0], c[2], c[3]}) {
-            triangles.insert(triangles.end(), {p.x, p.y, p.z});
-        }
-    }
-    // Floor under an obstacle is cut when the obstacle reaches below head height.
-    std::vector<float> carvers;
-    for (const Footprint& carver : inputs.carvers) {
-        carvers.insert(carvers.end(), {static_cast<float>(carver.outline.size()), carver.minY - settings.agentHeight,
-                                       carver.maxY});
-        for (const Vec3& p : carver.outline) {
-            carvers.insert(carvers.end(), {p.x, p.y, p.z});
-        }
-    }
-    std::string failedStep;
-    unsigned char* data = BuildTileInModule(cfg, triangles, carvers, settings.agentHeight, settings.agentRadius,
-                                            settings.maxClimb, tile.x, tile.z, dataSize, failedStep);
-    if (!failedStep.empty()) {
-        Log::Error("Navigation: could not build tile " + std::to_string(tile.x) + "," + std::to_string(tile.z) +
-                   " (" + failedStep + ")");
-    }
-    return data;
-}
-#endif  // __EMSCRIPTEN__
 
 // ---------------------------------------------------------------- boxes in the world
 
