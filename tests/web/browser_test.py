@@ -263,6 +263,9 @@ def walk_round_the_box(browser):
     seen, started = [], game_time(browser)
     while game_time(browser) - started < 15.0:
         at = browser.evaluate("Module.wrenchWalker")
+        if at is None:  # not yet told: the page reports it after the next frame
+            time.sleep(0.05)
+            continue
         seen.append(at)
         if math.dist((at[0], at[2]), (goal[0], goal[2])) < 0.2:
             return seen, True
