@@ -24,6 +24,8 @@ public:
     float FarPlane() const { return _far; }
     const Color& BackgroundColor() const { return _backgroundColor; }
 
+    // Where the current screen is drawn from (render::FitToScreen): the object's
+    // pose and the field of view, pulled back and widened on a narrow screen.
     render::CameraPose Pose() const;
     // Pixels of the current screen, origin at the bottom-left; z is the distance in front.
     Vec3 WorldToScreenPoint(const Vec3& world) const;

@@ -1,6 +1,7 @@
 #include "platform/render/camera_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,7 +15,37 @@ float SafeAspect(float width, float height) {
     return std::max(1.0f, width) / std::max(1.0f, height);
 }
 
+// How far ahead the camera looks: to where its line of sight meets the floor
+// (y = 0) when it looks down, clamped to the sizes of the game's scenes.
+float FocusDistance(const CameraPose& camera) {
+    const Vec3 forward = camera.rotation * math::kForward;
+    if (forward.y < -0.05f && camera.position.y > 0.0f) {
+        return std::clamp(camera.position.y / -forward.y, 4.0f, 60.0f);
+    }
+    return 15.0f;
+}
+
 }  // namespace
+
+CameraPose FitToScreen(const CameraPose& camera, float width, float height) {
+    const float w = std::max(1.0f, width);
+    const float h = std::max(1.0f, height);
+    if (w * 9.0f >= h * 16.0f) {
+        return camera;
+    }
+    const float halfTan = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDegToRad);
+    const float neededHalfTan = halfTan * (16.0f / 9.0f) / (w / h);
+    const float widestHalfTan = std::max(halfTan, std::tan(kWidestFieldOfView * 0.5f * math::kDegToRad));
+    const float usedHalfTan = std::min(neededHalfTan, widestHalfTan);
+    CameraPose fitted = camera;
+    fitted.fieldOfView = 2.0f * std::atan(usedHalfTan) * math::kRadToDeg;
+    // At the focus the view is as wide as at 16:9: the distance grows by what the
+    // widening did not give.
+    const float back = FocusDistance(camera) * (neededHalfTan / usedHalfTan - 1.0f);
+    fitted.position = camera.position - (camera.rotation * math::kForward) * back;
+    fitted.farPlane = camera.farPlane + back;
+    return fitted;
+}
 
 Mat4 ViewMatrix(const Vec3& position, const Quat& rotation) {
     const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);

@@ -23,6 +23,14 @@ struct Ray {
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// The pose a screen of this size is drawn from. A screen narrower than 16:9 (a
+// phone held upright) still shows at least what a 16:9 one shows across: the
+// view widens, up to kWidestFieldOfView, and the camera pulls back along its line
+// of sight for the rest. At 16:9 or wider the pose is the camera's own. Only the
+// drawing (and what is picked on it) sees this; the camera's object stays where it is.
+inline constexpr float kWidestFieldOfView = 75.0f;  // vertical, degrees
+CameraPose FitToScreen(const CameraPose& camera, float width, float height);
+
 // World (game axes) to GL eye space.
 Mat4 ViewMatrix(const Vec3& position, const Quat& rotation);
 // GL clip space, depth -1..1.
