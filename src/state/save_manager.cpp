@@ -257,7 +257,7 @@ bool SaveManager::SaveGame() {
         FailureOfLastSave().clear();
         HideBanner();
     }
-    ww::Log::Info("Save Data: " + store->Get(kSaveKey).value_or(""));
+    ww::Log::Debug("Save Data: " + store->Get(kSaveKey).value_or(""));
     return true;
 }
 

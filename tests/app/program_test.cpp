@@ -121,15 +121,26 @@ protected:
 
 // ---------------------------------------------------------------- launches
 
-TEST_F(ProgramTest, FirstLaunchSavesANewRecordAndLogsIt) {
+// The record's whole text is a debug line: left out of the terminal and the log
+// file unless WRENCH_LOG=debug asks for it.
+TEST_F(ProgramTest, FirstLaunchSavesANewRecordAndLogsItsTextOnlyAtDebugLevel) {
     const Result run = RunIn("--headless --seconds 0");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string saved = NewRecordText();
     EXPECT_EQ(Store(), (std::map<std::string, std::string>{{"saveData", saved}}));
-
     for (const std::string& log : {run.err, ReadFile(_data / "wrenchworks.log")}) {
+        EXPECT_THAT(log, HasSubstr("[info] New saves")) << log;
+        EXPECT_THAT(log, Not(HasSubstr("Save Data: "))) << log;
+    }
+
+    fs::remove_all(_data);
+    ::setenv("WRENCH_LOG", "debug", 1);
+    const Result debug = RunIn("--headless --seconds 0");
+    ::unsetenv("WRENCH_LOG");
+    ASSERT_EQ(debug.exitCode, 0) << debug.err;
+    for (const std::string& log : {debug.err, ReadFile(_data / "wrenchworks.log")}) {
         const std::size_t fresh = log.find("New saves");
-        const std::size_t save = log.find("Save Data: " + saved + "\n");
+        const std::size_t save = log.find("[debug] Save Data: " + saved + "\n");
         EXPECT_NE(fresh, std::string::npos) << log;
         EXPECT_NE(save, std::string::npos) << log;
         EXPECT_LT(fresh, save) << log;

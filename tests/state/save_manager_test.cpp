@@ -37,10 +37,11 @@ SaveData PlayedRecord() {
     return data;
 }
 
-std::vector<std::string> InfoLines(const LogCapture& log, const std::string& prefix) {
+// The saved record's text is logged at debug level only.
+std::vector<std::string> DebugLines(const LogCapture& log, const std::string& prefix) {
     std::vector<std::string> lines;
     for (const LogEntry& entry : log.Entries()) {
-        if (entry.level == LogLevel::info && entry.text.starts_with(prefix)) {
+        if (entry.level == LogLevel::debug && entry.text.starts_with(prefix)) {
             lines.push_back(entry.text);
         }
     }
@@ -142,7 +143,7 @@ TEST_F(SaveManagerTest, WithoutAStoreTheGameRunsUnsaved) {
 
     AppNotices::RaisePause(true);
     EXPECT_TRUE(_log.Contains(LogLevel::error, "not saved")) << _log.Text();
-    EXPECT_TRUE(InfoLines(_log, "Save Data: ").empty());
+    EXPECT_TRUE(DebugLines(_log, "Save Data: ").empty());
     EXPECT_EQ(Stored(), std::nullopt);
 }
 
@@ -226,7 +227,7 @@ TEST_F(SaveManagerTest, PauseSavesTheWholeRecordEachTimeAndResumeWritesNothing) 
 
     AppNotices::RaisePause(false);
     EXPECT_EQ(Stored(), std::nullopt);
-    EXPECT_TRUE(InfoLines(_log, "Save Data: ").empty());
+    EXPECT_TRUE(DebugLines(_log, "Save Data: ").empty());
 
     AppNotices::RaisePause(true);
     EXPECT_EQ(StoredRecord(), SaveManager::Data());
@@ -241,7 +242,7 @@ TEST_F(SaveManagerTest, PauseSavesTheWholeRecordEachTimeAndResumeWritesNothing) 
     SaveManager::Data().Money = 78;
     AppNotices::RaisePause(false);
     EXPECT_EQ(Stored(), afterSecondPause);
-    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 2u);
+    EXPECT_EQ(DebugLines(_log, "Save Data: ").size(), 2u);
 }
 
 TEST_F(SaveManagerTest, QuitSaves) {
@@ -252,7 +253,7 @@ TEST_F(SaveManagerTest, QuitSaves) {
     AppNotices::RaiseQuit();
 
     EXPECT_EQ(StoredRecord(), SaveManager::Data());
-    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 1u);
+    EXPECT_EQ(DebugLines(_log, "Save Data: ").size(), 1u);
 }
 
 TEST_F(SaveManagerTest, EverySaveWritesFirstGameFalse) {
@@ -268,7 +269,7 @@ TEST_F(SaveManagerTest, SaveLogsExactlyTheStoredText) {
     SaveManager::Data() = PlayedRecord();
     SaveManager::SaveGame();
 
-    const std::vector<std::string> lines = InfoLines(_log, "Save Data: ");
+    const std::vector<std::string> lines = DebugLines(_log, "Save Data: ");
     ASSERT_EQ(lines.size(), 1u) << _log.Text();
     ASSERT_TRUE(Stored());
     EXPECT_EQ(lines[0], "Save Data: " + *Stored());

@@ -1,6 +1,9 @@
 #pragma once
-// The debug log: information and error levels, to stderr and (once opened) to a
-// file in the data directory. Tests capture it to check the exact messages.
+// The debug log: debug, information and error levels, to stderr and (once opened)
+// to a file in the data directory; in the browser to the page's console at its
+// own levels. Debug lines (whole records, say) are left out of both unless the
+// environment says WRENCH_LOG=debug; the browser's console keeps them at its
+// "verbose" level. Tests capture every level to check the exact messages.
 
 #include <filesystem>
 #include <string>
@@ -9,7 +12,7 @@
 
 namespace ww {
 
-enum class LogLevel { info, error };
+enum class LogLevel { debug, info, error };
 
 struct LogEntry {
     LogLevel level;
@@ -18,6 +21,7 @@ struct LogEntry {
 
 namespace Log {
 
+void Debug(std::string_view text);
 void Info(std::string_view text);
 void Error(std::string_view text);
 
