@@ -88,6 +88,8 @@ void PauseMenu::SetUp() {
         button->OnClick.Subscribe(this, [this] { Graphics_BtnClick(); });
     }
     if (auto* button = _quitButton.Get()) {
+        // In the browser there is nothing to quit to: the button is left out.
+        button->GetObject().SetActive(ww::AppNotices::CanQuit());
         button->OnClick.Subscribe(this, [this] { Quit_BtnClick(); });
     }
     if (auto* slider = _soundSlider.Get()) {

@@ -21,6 +21,15 @@ void RaiseQuit();
 bool QuitRaised();
 // For a new run in the same process (tests).
 void ResetQuit();
+// Whether the player can quit the program from within it: a web page cannot
+// close itself (closing its tab is the quit there).
+constexpr bool CanQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
 
 // SIGINT, SIGTERM and SIGHUP only note the request (a signal handler can do no
 // more); the runners poll it once a frame and then raise the quit notice, so the
