@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/frame_stats.h"
+#include "app/run_fingerprint.h"
 #include "app/session.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/run_report.h"
@@ -328,6 +329,9 @@ int RunGame(const Options& options) {
     }
     if (options.stats && options.headless) {
         stats.Print(std::cout, "headless");
+    }
+    if (options.fingerprint) {
+        std::cout << "Run " << TakeFingerprint(world).Describe() << std::endl;
     }
     return status;
 }

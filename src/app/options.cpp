@@ -190,6 +190,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--dump-scene", o.dumpScene, "At quit, write the live scene as JSON to this file");
     cli.add_option("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
     cli.add_flag("--stats", o.stats, "At quit, print frame figures");
+    cli.add_flag("--fingerprint", o.fingerprint,
+                 "At quit, print the run's fingerprint (the same seed and input give the same one, "
+                 "in the browser too)");
     cli.add_option("--hold-loading", o.holdLoading,
                    "Keep every loading screen up for at least this many real seconds (to look at it)")
         ->check(NonNegativeSeconds());

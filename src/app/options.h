@@ -25,6 +25,7 @@ struct Options {
     std::string dumpScene;
     std::string screenshot;
     bool stats = false;
+    bool fingerprint = false;  // print the run's fingerprint at quit
     double holdLoading = 0.0;  // real seconds each loading screen stays up at least
     ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
     // The service's frequency caps on interstitials; off only for `--ads ready` given.
