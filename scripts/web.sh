@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The game in the browser (WebAssembly through Debian's emscripten).
 #
-#   scripts/web.sh setup   Debian packages: emscripten, chromium, the source entry
-#   scripts/web.sh deps    the libraries from Debian's sources, once, into the cache
-#   scripts/web.sh build   the game into build-web/ (runs setup and deps when needed)
-#   scripts/web.sh serve   serves build-web/ on http://127.0.0.1:${WRENCH_WEB_PORT:-8080}/
-#   scripts/web.sh test    the browser test (headless Chromium at a phone viewport)
+#   scripts/web.sh setup      Debian packages: what the desktop's set-up installs, emscripten,
+#                             chromium, the source entry (waits for another install's lock)
+#   scripts/web.sh deps       the libraries from Debian's sources, once, into the cache
+#   scripts/web.sh build      the game, then the deployable page in build-web/site/
+#                             (runs setup and deps when needed)
+#   scripts/web.sh serve      serves build-web/site/ on http://127.0.0.1:${WRENCH_WEB_PORT:-8080}/
+#   scripts/web.sh test [DIR] the browser test (headless Chromium at a phone viewport);
+#                             screenshots into DIR (default build-web/screenshots/)
 #
 # The emscripten ports cannot be downloaded here, so SDL2, SDL2_mixer, Bullet,
-# SQLite and Dear ImGui are built from Debian's source packages (apt-get source)
-# into $WRENCH_WEB_CACHE (default .cache/web/, ignored by git). Recast/Detour has no
-# source there: the navigation module from npm (Recast/Detour built for the web,
-# with a JavaScript API) is installed into the cache and the page loads it beside
-# the game (web/nav.js). The desktop build does not use any of this.
+# SQLite, Dear ImGui and Recast/Detour are built from Debian's source packages
+# (apt-get source; the same releases the desktop links) into $WRENCH_WEB_CACHE
+# (default .cache/web/, ignored by git). The desktop build does not use any of this.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${WRENCH_WEB_CACHE:-$root/.cache/web}"
@@ -192,20 +193,44 @@ build() {
   site
 }
 
-# The deployable page: only what a web server should serve, in a folder of its own.
+# The deployable page: only what a web server should serve, in a folder of its
+# own (no CMake cache, no compile commands): the game, the page, the web app's
+# manifest and icons (drawn by scripts/draw_icons.py) and the service worker, told
+# this build's version and files.
 site() {
   local dir="$out/site"
   rm -rf "$dir"; mkdir -p "$dir"
-  cp "$out"/wrenchworks.{js,wasm,data} "$dir/"
-  cp "$root"/web/index.html "$dir/"
+  cp "$out"/wrenchworks.{js,wasm,data} "$root"/web/manifest.webmanifest "$dir/"
+  /usr/bin/python3 "$root/scripts/draw_icons.py" "$dir"
+  /usr/bin/python3 - "$root/web" "$dir" <<'PY'
+import hashlib, json, os, sys
+web, site = sys.argv[1], sys.argv[2]
+files = sorted(os.listdir(site))
+sizes = {name: os.path.getsize(os.path.join(site, name)) for name in files}
+version = hashlib.sha256()
+for name in files:
+    with open(os.path.join(site, name), "rb") as f:
+        version.update(name.encode() + b"\0" + f.read())
+with open(os.path.join(web, "index.html")) as f:
+    page = f.read().replace("@WRENCH_FILES@", json.dumps(sizes))
+with open(os.path.join(site, "index.html"), "w") as f:
+    f.write(page)
+version.update(page.encode())
+with open(os.path.join(web, "sw.js")) as f:
+    worker = f.read()
+worker = worker.replace("@WRENCH_VERSION@", version.hexdigest()[:16])
+worker = worker.replace("@WRENCH_FILE_LIST@", json.dumps(["index.html"] + files))
+with open(os.path.join(site, "sw.js"), "w") as f:
+    f.write(worker)
+PY
   say "the page in $dir: $(cd "$dir" && ls | tr '\n' ' ')"
 }
 
 serve() {
-  [ -f "$out/index.html" ] || { echo "no web build: run scripts/web.sh build first" >&2; exit 1; }
+  [ -f "$out/site/index.html" ] || { echo "no web build: run scripts/web.sh build first" >&2; exit 1; }
   local port="${WRENCH_WEB_PORT:-8080}"
-  say "serving $out on http://127.0.0.1:$port/"
-  exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  say "serving $out/site on http://127.0.0.1:$port/"
+  exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 }
 
 case "${1:-build}" in
@@ -213,6 +238,7 @@ case "${1:-build}" in
   deps) setup; deps ;;
   build) build ;;
   serve) serve ;;
-  test) exec /usr/bin/python3 "$root/tests/web/browser_test.py" "$out" ;;
-  *) echo "usage: scripts/web.sh [setup|deps|build|serve|test]" >&2; exit 2 ;;
+  test) shift; exec /usr/bin/python3 "$root/tests/web/browser_test.py" "$out/site" "$@" ;;
+  site) site ;;
+  *) echo "usage: scripts/web.sh [setup|deps|build|site|serve|test [SCREENSHOT-DIR]]" >&2; exit 2 ;;
 esac

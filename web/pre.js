@@ -30,3 +30,25 @@ document.addEventListener('visibilitychange', function () {
     watchPixelRatio();
   }, { once: true });
 })();
+// A browser lets sound start only from a user's gesture, and counts touchend,
+// pointerup, click and keydown as one (not touchstart). The game's audio is
+// resumed on each of them until it runs: the first may come before the game
+// has opened its audio, or a browser may refuse one.
+(function resumeAudioOnGestures() {
+  var gestures = ['touchend', 'pointerup', 'click', 'keydown'];
+  function audio() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function stopListening() {
+    gestures.forEach(function (name) { document.removeEventListener(name, tryResume, true); });
+  }
+  function tryResume() {
+    var context = audio();
+    if (!context) return;  // not opened yet: the next gesture tries again
+    if (context.state === 'running') { stopListening(); return; }
+    context.resume().then(function () {
+      if (context.state === 'running') stopListening();
+    }, function () {});
+  }
+  gestures.forEach(function (name) { document.addEventListener(name, tryResume, true); });
+  // What the page's test reads: "running", "suspended", or "none" before the game opens its audio.
+  Module.wrenchAudioState = function () { var context = audio(); return context ? context.state : 'none'; };
+})();

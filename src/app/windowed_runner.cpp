@@ -25,6 +25,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "ads/ads_manager.h"
 #include "platform/core/object.h"
 #include "platform/nav/nav.h"
 #endif
@@ -249,6 +250,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_store_read(const char* key) {
 extern "C" EMSCRIPTEN_KEEPALIVE int wrench_store_write(const char* key, const char* text) {
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     return store && store->Set(key, text) ? 1 : 0;
+}
+
+// A rewarded video's card, as a reward button asks for one (for the page's test
+// of how the card fits a phone's screen); nothing is granted.
+extern "C" EMSCRIPTEN_KEEPALIVE void wrench_show_rewarded_card() {
+    AdsManager::ShowRewarded([] {}, AdRewardType::other);
 }
 
 // Whether the store holds a saved game (for the page's test of reloads).

@@ -505,7 +505,7 @@ def main():
     if not os.path.isfile(os.path.join(build, "index.html")):
         print(f"no web build in {build}: run scripts/web.sh build", file=sys.stderr)
         return 2
-    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(build, "screenshots")
+    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(os.path.dirname(build), "screenshots")
     os.makedirs(shots, exist_ok=True)
     try:
         return run(build, shots)

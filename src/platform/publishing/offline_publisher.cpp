@@ -1,5 +1,6 @@
 #include "platform/publishing/offline_publisher.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app/app_notices.h"
@@ -81,6 +82,25 @@ Object& MakeScreenCanvas(World& world, const std::string& name, int sortOrder) {
     canvas->SetSortOrder(sortOrder);
     canvas->SetFullScreen(true);
     return *root;
+}
+
+// The card's size in canvas units, and the margin it keeps to every edge.
+const Vec2 kCardSize{1100.0f, 700.0f};
+constexpr float kCardMargin = 40.0f;
+
+// How much a card must shrink to keep its margins on this screen, in either
+// orientation: a screen canvas lays its reference resolution along the screen's
+// long side (a portrait phone is 1080 units across), as the HUD's layout does.
+float CardFit(const ui::Canvas& canvas, Vec2 screen) {
+    const Vec2 reference = canvas.ReferenceResolution();
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) {
+        return 1.0f;
+    }
+    const bool turned = (screen.x < screen.y) != (reference.x < reference.y);
+    const Vec2 laid = turned ? Vec2(reference.y, reference.x) : reference;
+    const Vec2 units = screen / std::min(screen.x / laid.x, screen.y / laid.y);
+    const Vec2 room = units - Vec2(2.0f * kCardMargin);
+    return std::clamp(std::min(room.x / kCardSize.x, room.y / kCardSize.y), 0.1f, 1.0f);
 }
 
 }  // namespace
@@ -328,7 +348,8 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     shield.AddComponent<ui::Image>()->SetColor(kShieldColor);
 
     Object& body = Child(_world, root, "Card");
-    Place(body, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(1100.0f, 700.0f));
+    Place(body, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), kCardSize);
+    _cardBody.Reset(&body);
     auto* panel = body.AddComponent<ui::Panel>();
     panel->SetColor(kCardColor);
     panel->SetCornerRadius(40.0f);
@@ -390,7 +411,21 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     AdvanceCard(0.0f);
 }
 
+void OfflinePublisher::FitCard() {
+    Object* root = _cardRoot.Get();
+    Object* body = _cardBody.Get();
+    const ui::Canvas* canvas = root ? root->GetComponent<ui::Canvas>() : nullptr;
+    if (!body || !canvas) {
+        return;
+    }
+    const float fit = CardFit(*canvas, _world.System<ui::UiSystem>().ScreenSize());
+    if (body->LocalScale() != Vec3(fit, fit, 1.0f)) {
+        body->SetLocalScale(Vec3(fit, fit, 1.0f));
+    }
+}
+
 void OfflinePublisher::AdvanceCard(float seconds) {
+    FitCard();
     _cardSeconds += seconds;
     const float closeAfter = CloseAfter();
     const float left = std::max(0.0f, closeAfter - _cardSeconds);

@@ -154,6 +154,8 @@ private:
     bool ShowFails();
     void OpenCard(AdCard card, const std::string& placement, const std::string& reward);
     void BuildCard(AdCard card, const std::string& reward);
+    // The card shrinks to keep its margins on a small or upright screen (each frame: the screen may turn).
+    void FitCard();
     void AdvanceCard(float seconds);
     void CloseCard_BtnClick();
     void CloseCard();
@@ -183,6 +185,7 @@ private:
     std::string _cardPlacement;
     float _cardSeconds = 0.0f;
     Ref<Object> _cardRoot;
+    Ref<Object> _cardBody;
     Ref<Object> _closeButton;
     Ref<ui::Label> _countdown;
     Ref<ui::Scrollbar> _progress;

@@ -141,6 +141,29 @@ TEST_F(OfflinePublisherTest, TheCardShieldsTheHudBeneathIt) {
     EXPECT_EQ(clicks, 2);
 }
 
+// A card fits inside the screen with a margin to each edge, on a phone upright or
+// turned as on a monitor, and its close button still answers a tap there.
+TEST_F(OfflinePublisherTest, ACardFitsInsideTheScreenWithMarginsInEitherOrientation) {
+    StartGameAds();
+    for (const Vec2 screen : {Vec2(1280.0f, 720.0f), Vec2(390.0f, 844.0f), Vec2(844.0f, 390.0f),
+                              Vec2(360.0f, 800.0f), Vec2(1024.0f, 1024.0f)}) {
+        SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+        _world.System<ui::UiSystem>().SetScreenSize(screen);
+        AdsManager::ShowRewarded([] {}, AdRewardType::multiply);
+        RunFrames(1, kFrame);
+        const ui::ScreenRect card = _publisher->CardObject()->Find("Card")->GetComponent<ui::Widget>()->Rect();
+        const float margin = std::min(screen.x, screen.y) * 0.02f;
+        EXPECT_GE(card.min.x, margin);
+        EXPECT_GE(card.min.y, margin);
+        EXPECT_LE(card.max.x, screen.x - margin);
+        EXPECT_LE(card.max.y, screen.y - margin);
+        // Shrunk to fit, no further: it still fills half the screen one way.
+        EXPECT_TRUE(card.Size().x > screen.x * 0.5f || card.Size().y > screen.y * 0.5f);
+        EXPECT_LE(TapCloseUntilGone(), 30);
+        EXPECT_EQ(_publisher->CardOnScreen(), AdCard::none);
+    }
+}
+
 TEST_F(OfflinePublisherTest, InHeadlessRunsACardClosesItselfASecondAfterItMayBeClosed) {
     OfflineSettings settings = Ready();
     settings.closeByItself = true;
