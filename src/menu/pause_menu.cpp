@@ -88,8 +88,6 @@ void PauseMenu::SetUp() {
         button->OnClick.Subscribe(this, [this] { Graphics_BtnClick(); });
     }
     if (auto* button = _quitButton.Get()) {
-        // In the browser there is nothing to quit to: the button is left out.
-        button->GetObject().SetActive(ww::AppNotices::CanQuit());
         button->OnClick.Subscribe(this, [this] { Quit_BtnClick(); });
     }
     if (auto* slider = _soundSlider.Get()) {
@@ -143,6 +141,11 @@ void PauseMenu::Open() {
     }
     _open = true;
     ShowSettings();
+    // In the browser there is nothing to quit to: the button is left out (as the
+    // menu opens, so that a run that never opens it is the same on every platform).
+    if (auto* button = _quitButton.Get(); button && !ww::AppNotices::CanQuit()) {
+        button->GetObject().SetActive(false);
+    }
     if (ww::Object* page = _page.Get()) {
         page->SetActive(true);
     }

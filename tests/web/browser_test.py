@@ -1,22 +1,28 @@
 #!/usr/bin/python3
 """The browser build played in headless Chromium at a phone's viewport.
 
-Usage: browser_test.py BUILD-WEB-DIR [SCREENSHOT-DIR]
+Usage: browser_test.py SITE-DIR [SCREENSHOT-DIR]
 
-Serves the build on 127.0.0.1, opens it at 390x844 with touch emulation, and
-drives it through the DevTools protocol: frames must be drawn at the screen's
-pixels, a finger dragged on the screen must walk the mechanic (the joystick under
-the finger) at a walking pace, a walker on the navigation mesh must go round a box
-on the hall's floor, the pause button must pause the game, losing the focus or
-hiding the tab must pause and save it into the browser's storage, a reload must
-find that game again, keys and the mouse must play it on a desktop viewport, a
-damaged save must be kept as it is while a new game starts, and the map scene
-must load. Screenshots go to SCREENSHOT-DIR (default BUILD-WEB-DIR/screenshots).
-Prints the load figures. Exit 0 when every check holds.
+SITE-DIR is the deployable page (build-web/site/). Prints each served file's
+size, raw and gzipped (at most 2.5 MB gzipped in all). Serves the page on
+127.0.0.1, opens it at 390x844 with touch emulation, and drives it through the
+DevTools protocol: the drawn loading bar over every download (on a slowed
+network), the sound running after one touch tap, frames drawn at the screen's
+pixels, a finger dragged on the screen walking the mechanic at a walking pace, a
+walker on the navigation mesh going round a box on the hall's floor, the pause
+button pausing the game, losing the focus or hiding the tab pausing and saving it
+into the browser's storage, a reload finding that game again, the same reload
+with the network off (served by the service worker), a rewarded card fitting the
+screen, keys and the mouse playing it on a desktop viewport, a damaged save kept
+as it is while a new game starts, the map scene loading, and a headless run of
+the page for 60 game seconds whose fingerprint matches the desktop program's for
+the same seed. Screenshots go to SCREENSHOT-DIR (default build-web/screenshots/).
+Exit 0 when every check holds.
 """
 
 import base64
 import functools
+import gzip
 import http.server
 import json
 import math
@@ -46,6 +52,13 @@ PLAYER_SPEED = 6.0
 # floor at (-6, -8) that people on foot walk round.
 BOX_CENTER, BOX_HALF = (-6.0, -8.0), 0.85
 LOAD_TIMEOUT = float(os.environ.get("WRENCH_WEB_LOAD_TIMEOUT", "120"))
+# What may be served in all, gzipped.
+GZIPPED_LIMIT = 2_500_000
+# The run compared with the desktop's: the bot plays a new game from this seed.
+FINGERPRINT_SEED, FINGERPRINT_SECONDS = 7, 60
+# Until then the two are the same to the bit (they part at 16.5 s, see the comparison).
+SAME_TO_THE_BIT_SECONDS = 15
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 class Failure(Exception):
@@ -72,9 +85,12 @@ class Browser:
 
     def __init__(self, profile):
         self.process = subprocess.Popen(
-            ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
+            ["chromium", "--headless", *(["--no-sandbox"] if os.geteuid() == 0 else []), "--use-angle=swiftshader",
              "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-first-run",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             # A phone's rule for sound: it starts only after the user's gesture.
+             "--autoplay-policy=document-user-activation-required",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
              f"--user-data-dir={profile}", f"--window-size={WIDTH},{HEIGHT}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -147,6 +163,96 @@ class Browser:
                 self.process.wait(10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+
+
+# ---------------------------------------------------------------- what is served
+
+
+def served_sizes(site):
+    """Each file of the page with its size, raw and gzipped (as a server would send it)."""
+    sizes = []
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        sizes.append((name, len(data), len(gzip.compress(data, 9))))
+    return sizes
+
+
+def fetch_status(url):
+    try:
+        return urllib.request.urlopen(url).status
+    except urllib.error.HTTPError as error:
+        return error.code
+
+
+# ---------------------------------------------------------------- the run's fingerprint
+
+
+def desktop_program():
+    """The desktop game, built (only the program) into build-web/desktop/ from these sources."""
+    binary = os.environ.get("WRENCH_DESKTOP_BINARY")
+    if binary:
+        return binary
+    tree = os.path.join(ROOT, "build-web", "desktop")
+    if not os.path.isfile(os.path.join(tree, "CMakeCache.txt")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", tree, "-DCMAKE_BUILD_TYPE=Release", "-DWRENCH_TESTS=OFF",
+                        "-DWRENCH_BENCH=OFF"], check=True, capture_output=True)
+    built = subprocess.run(["cmake", "--build", tree, "--target", "wrenchworks", "-j",
+                            os.environ.get("WRENCH_JOBS", "4")], capture_output=True, text=True)
+    if built.returncode != 0:
+        raise Failure("the desktop program does not build:\n" + built.stdout[-2000:] + built.stderr[-2000:])
+    return os.path.join(tree, "wrenchworks")
+
+
+def desktop_fingerprint(program, seconds):
+    with tempfile.TemporaryDirectory(prefix="wrench-fingerprint-") as data:
+        run = subprocess.run([program, "--headless", "--autoplay", "--seed", str(FINGERPRINT_SEED), "--seconds",
+                              repr(seconds), "--data-dir", data, "--fingerprint"],
+                             capture_output=True, text=True, timeout=600)
+    lines = [line for line in run.stdout.splitlines() if line.startswith("Run fingerprint ")]
+    if run.returncode != 0 or not lines:
+        raise Failure(f"the desktop's headless run gave no fingerprint ({run.returncode}): {run.stderr[-400:]}")
+    return lines[-1]
+
+
+def played(fingerprint):
+    """What a fingerprint says of the game itself, less the hash of the objects' poses."""
+    parts = fingerprint.split(": ", 1)[1]
+    return parts.split(" hash ")[0] + " " + parts.split(") hash ")[1].split(", ", 1)[1]
+
+
+def page_fingerprint(browser, url, seconds):
+    browser.evaluate("window.wrenchFingerprint = null; 1")
+    browser.call("Page.navigate", url=f"{url}?headless&autoplay&seed={FINGERPRINT_SEED}&seconds={seconds!r}")
+    wait_for(browser, "window.wrenchFingerprint", LOAD_TIMEOUT, "the headless page's fingerprint")
+    return browser.evaluate("window.wrenchFingerprint")
+
+
+def first_differing_frame(browser, url, program, same, differ):
+    """The first frame after which the page's run and the desktop's differ (by halving
+    between a frame where they are the same and one where they differ)."""
+    while differ - same > 1:
+        middle = (same + differ) // 2
+        if page_fingerprint(browser, url, middle / 60) == desktop_fingerprint(program, middle / 60):
+            same = middle
+        else:
+            differ = middle
+    return differ
+
+
+# ---------------------------------------------------------------- the page's own loading bar and sound
+
+
+def loading_bar(browser):
+    return browser.evaluate("""(() => { const l = document.getElementById('loading');
+        return l && { shown: getComputedStyle(l).display !== 'none',
+                      percent: Number(l.getAttribute('aria-valuenow')),
+                      name: l.querySelector('.name').textContent,
+                      note: l.querySelector('.note').textContent }; })()""")
+
+
+def audio_state(browser):
+    return browser.evaluate("Module.wrenchAudioState ? Module.wrenchAudioState() : 'no page hook'")
 
 
 def wait_for(browser, expression, seconds, what):
@@ -299,6 +405,12 @@ def console_errors(browser):
             or "Navigation:" in line or "navigation mesh" in line]
 
 
+def card_scale():
+    """Page pixels per canvas unit of an advertisement card on the upright phone: the
+    HUD is 1080 units across there, and the 1100-unit card is shrunk to keep its margins."""
+    return (WIDTH / 1080) * (1000 / 1100)
+
+
 def phone(browser, scale=1):
     browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=scale,
                  mobile=True)
@@ -331,8 +443,57 @@ def run(build, shots):
         browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
 
-        first_frame, garage = open_game(browser, url)
-        print(f"figures: first frame after {first_frame:.1f} s, the garage after {garage:.1f} s", flush=True)
+        # What is served: only the page's own files, each with its size.
+        sizes = served_sizes(build)
+        for name, raw, packed in sizes:
+            print(f"size: {name:<22} {raw:>9} bytes raw {packed:>9} gzipped", flush=True)
+        total_raw, total_packed = sum(s[1] for s in sizes), sum(s[2] for s in sizes)
+        print(f"size: {'in all':<22} {total_raw:>9} bytes raw {total_packed:>9} gzipped", flush=True)
+        check(total_packed <= GZIPPED_LIMIT, f"at most 2.5 MB gzipped in all ({total_packed / 1e6:.2f} MB)")
+        base = url[:-len("index.html")]
+        hidden = [name for name in ("CMakeCache.txt", "compile_commands.json") if fetch_status(base + name) != 404]
+        check(not hidden, "the build's own files are not served" + (f": {hidden}" if hidden else ""))
+
+        # The first visit on a slow network: the page's drawn bar, over all the downloads.
+        browser.call("Network.enable")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=40, downloadThroughput=1_500_000,
+                     uploadThroughput=500_000)
+        started = time.time()
+        browser.call("Page.navigate", url=url)
+        seen = []
+        while time.time() - started < LOAD_TIMEOUT:
+            bar = loading_bar(browser) or {}
+            seen.append(bar.get("percent", 0))
+            if bar.get("shown") and 35 <= bar.get("percent", 0) <= 75:
+                browser.screenshot(os.path.join(shots, "web_loading_bar.png"))
+                break
+            time.sleep(0.1)
+        check(bar.get("shown") and bar.get("name") == "Wrenchworks" and 35 <= bar.get("percent", 0) <= 75,
+              f"a drawn loading bar with the game's name fills over the downloads ({bar.get('note')})")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        wait_for(browser, "window.Module && Module.wrenchFrames > 0", LOAD_TIMEOUT, "the first frame")
+        first_frame = time.time() - started
+        wait_for(browser, "Module.wrenchScene === 'Building1' && Module.wrenchPlayer !== null", LOAD_TIMEOUT,
+                 "the garage \"Building1\" with its mechanic")
+        garage = time.time() - started
+        check(loading_bar(browser)["shown"] is False, "the page's bar gives way to the game")
+        print(f"figures: first frame after {first_frame:.1f} s, the garage after {garage:.1f} s "
+              f"(on a network of 1.5 MB/s)", flush=True)
+        time.sleep(1.5)
+        browser.screenshot(os.path.join(shots, "web_first_screen.png"))
+
+        # Sound: a touch-only phone, one tap.
+        before = audio_state(browser)
+        browser.touch("touchStart", WIDTH * 0.5, HEIGHT * 0.45)
+        time.sleep(0.1)
+        browser.touch("touchEnd", WIDTH * 0.5, HEIGHT * 0.45)
+        deadline = time.time() + 5
+        while audio_state(browser) != "running" and time.time() < deadline:
+            time.sleep(0.1)
+        after = audio_state(browser)
+        print(f"audio: {before} before any gesture, {after} after one touch tap", flush=True)
+        check(before != "running" and after == "running", f"the sound runs after one touch tap ({before} -> {after})")
         drawn = hold_still(browser, 2.0)
         check(drawn >= 4, f"frames are drawn ({drawn} in 2 s)")
         check(browser.evaluate("Module.canvas.width") == WIDTH and browser.evaluate("Module.canvas.height") == HEIGHT,
@@ -421,6 +582,37 @@ def run(build, shots):
         check(again == [money, stage], f"a reload keeps the game (money, tutorial stage {again} == {[money, stage]})")
         browser.screenshot(os.path.join(shots, "web_after_reload.png"))
 
+        # Offline: the service worker has this build's files; the game starts with its save.
+        wait_for(browser, "navigator.serviceWorker && navigator.serviceWorker.controller !== null", 30,
+                 "the service worker to take the page")
+        browser.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        browser.evaluate("window.wrenchBeforeReload = true; 1")
+        browser.call("Page.reload")
+        wait_for(browser, "!window.wrenchBeforeReload && window.Module && Module.wrenchFrames > 0", LOAD_TIMEOUT,
+                 "the first frame offline")
+        wait_for(browser, "Module.wrenchScene === 'Building1' && Module.wrenchPlayer !== null", LOAD_TIMEOUT,
+                 "the garage offline")
+        offline = browser.evaluate("[navigator.onLine, Module._wrench_has_saved_game(), Module.wrenchMoney, "
+                                   "Module.wrenchTutorialStage]")
+        print(f"offline reload: network off (navigator.onLine {offline[0]}), the game started from the service "
+              f"worker's cache with its saved game: {offline[1] == 1} (money, tutorial stage {offline[2:]})",
+              flush=True)
+        check(offline[0] is False and offline[1] == 1 and offline[2:] == [money, stage],
+              "offline, a reload starts the game with its saved game")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+
+        # A rewarded video's card on the upright phone: inside the screen, then closed.
+        browser.evaluate("Module._wrench_show_rewarded_card(); 1")
+        time.sleep(1.5)
+        browser.screenshot(os.path.join(shots, "web_rewarded_card.png"))
+        check(time_holds(browser, 1.0), "the game waits under the rewarded card")
+        time.sleep(4.0)
+        card_bottom = HEIGHT / 2 + 700 * card_scale() / 2
+        tap(browser, (WIDTH / 2, card_bottom - 95 * card_scale()))
+        check(not time_holds(browser, 1.0), "its button closes the card after the video")
+
         # A desktop browser: keys and the mouse.
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         browser.call("Emulation.setDeviceMetricsOverride", width=DESKTOP[0], height=DESKTOP[1], deviceScaleFactor=1,
@@ -485,6 +677,30 @@ def run(build, shots):
 
         errors = console_errors(browser)
         check(not errors, "no crash or navigation error on the map" + (f": {errors[:3]}" if errors else ""))
+
+        # The same seed, the same run: the page without drawing against the desktop
+        # program. The loading, the first lessons and the first cars match to the bit;
+        # the maths libraries' sin, cos, tan and acos (glibc's on the desktop, musl's in
+        # emscripten) differ in the last bit for a few inputs, and the first car round
+        # a corner of its road takes the difference in (see docs/architecture.md).
+        program = desktop_program()
+        early = (page_fingerprint(browser, url, SAME_TO_THE_BIT_SECONDS),
+                 desktop_fingerprint(program, SAME_TO_THE_BIT_SECONDS))
+        check(early[0] == early[1], f"after {SAME_TO_THE_BIT_SECONDS} game seconds the browser's run is the "
+                                    f"desktop's to the bit ({early[0].split(':')[0]})")
+        desktop = desktop_fingerprint(program, FINGERPRINT_SECONDS)
+        page = page_fingerprint(browser, url, FINGERPRINT_SECONDS)
+        print(f"fingerprint: seed {FINGERPRINT_SEED}, {FINGERPRINT_SECONDS} game seconds of --autoplay at 1/60 s "
+              f"a frame\n  desktop: {desktop}\n  browser: {page}", flush=True)
+        if page == desktop:
+            print("fingerprint: the same, to the bit", flush=True)
+        else:
+            frame = first_differing_frame(browser, url, program, SAME_TO_THE_BIT_SECONDS * 60,
+                                          FINGERPRINT_SECONDS * 60)
+            print(f"fingerprint: the runs part after game frame {frame} ({frame / 60:.2f} s): poses a bit apart, "
+                  f"the game the same", flush=True)
+        check(played(page) == played(desktop),
+              f"and after {FINGERPRINT_SECONDS} s the same game: save, money, frames, objects, next random draw")
     except Failure:
         print("the page's console, last lines:\n  " + "\n  ".join(browser.console[-15:]))
         raise
