@@ -697,7 +697,8 @@ def run(build, shots):
         else:
             frame = first_differing_frame(browser, url, program, SAME_TO_THE_BIT_SECONDS * 60,
                                           FINGERPRINT_SECONDS * 60)
-            print(f"fingerprint: the runs part after game frame {frame} ({frame / 60:.2f} s): poses a bit apart, "
+            print(f"fingerprint: the runs differ after game frame {frame} ({frame / 60:.2f} s; the same one frame "
+                  f"earlier): poses a bit apart, "
                   f"the game the same", flush=True)
         check(played(page) == played(desktop),
               f"and after {FINGERPRINT_SECONDS} s the same game: save, money, frames, objects, next random draw")
