@@ -20,9 +20,9 @@ for kind in release sanitize; do
 done
 # The browser build, when one has been made (scripts/web.sh build; CI does not
 # make it): played in headless Chromium at a phone's viewport.
-if [ -f "$root/build-web/index.html" ] && command -v chromium >/dev/null; then
+if [ -f "$root/build-web/site/index.html" ] && command -v chromium >/dev/null; then
   echo "== browser test =="
-  "$root/scripts/web.sh" test
+  WRENCH_DESKTOP_BINARY="$root/build/wrenchworks" "$root/scripts/web.sh" test
 fi
 # The fuzz harnesses under libFuzzer for a few seconds each: the crashers found
 # so far, then fuzzing from the seed corpus (both builds above already replayed

@@ -27,6 +27,7 @@
 
 #include "ads/ads_manager.h"
 #include "platform/core/object.h"
+#include "platform/ui/ui_system.h"
 #include "platform/nav/nav.h"
 #endif
 
@@ -256,6 +257,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int wrench_store_write(const char* key, const ch
 // of how the card fits a phone's screen); nothing is granted.
 extern "C" EMSCRIPTEN_KEEPALIVE void wrench_show_rewarded_card() {
     AdsManager::ShowRewarded([] {}, AdRewardType::other);
+}
+
+// The touch areas of the buttons on the screen now, in page pixels from the top
+// left, as JSON [[name, left, top, width, height], ...] (for the page's test of
+// touch targets; good until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_hud_buttons() {
+    static std::string text;
+    text = "[";
+    if (theLoop) {
+        const ww::ui::UiSystem& ui = theLoop->world.System<ww::ui::UiSystem>();
+        const float point = ui.PixelsPerPoint();
+        for (const auto& [object, area] : ui.ButtonTouchAreas()) {
+            if (!object->ActiveInHierarchy()) {
+                continue;
+            }
+            text += (text.size() > 1 ? ",[\"" : "[\"") + object->Name() + "\"," + std::to_string(area.min.x / point) +
+                    "," + std::to_string((ui.ScreenSize().y - area.max.y) / point) + "," +
+                    std::to_string(area.Size().x / point) + "," + std::to_string(area.Size().y / point) + "]";
+        }
+    }
+    text += "]";
+    return text.c_str();
 }
 
 // Whether the store holds a saved game (for the page's test of reloads).

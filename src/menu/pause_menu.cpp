@@ -1,5 +1,6 @@
 #include "menu/pause_menu.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -141,10 +142,8 @@ void PauseMenu::Open() {
     }
     _open = true;
     ShowSettings();
-    // In the browser there is nothing to quit to: the button is left out (as the
-    // menu opens, so that a run that never opens it is the same on every platform).
-    if (auto* button = _quitButton.Get(); button && !ww::AppNotices::CanQuit()) {
-        button->GetObject().SetActive(false);
+    if (!ww::AppNotices::CanQuit()) {
+        LeaveOutQuit();
     }
     if (ww::Object* page = _page.Get()) {
         page->SetActive(true);
@@ -209,6 +208,41 @@ void PauseMenu::Graphics_BtnClick() {
     Settings::Current().graphics = GameSettings::NextGraphicsChoice(Settings::Current().graphics);
     _settingsChanged = true;
     Settings::RaiseChanged();
+}
+
+// In the browser there is nothing to quit to: the button is left out and the card
+// closes up over its place, keeping its margins (done as the menu first opens, so
+// that a run that never opens it is the same on every platform).
+void PauseMenu::LeaveOutQuit() {
+    ww::ui::Button* button = _quitButton.Get();
+    if (!button || !button->GetObject().ActiveSelf()) {
+        return;
+    }
+    ww::Object& quit = button->GetObject();
+    quit.SetActive(false);
+    ww::Object* card = quit.Parent();
+    auto* cardWidget = card ? card->GetComponent<ww::ui::Widget>() : nullptr;
+    const auto* quitWidget = quit.GetComponent<ww::ui::Widget>();
+    if (!cardWidget || !quitWidget) {
+        return;
+    }
+    const auto bottom = [](const ww::ui::Widget& widget) {
+        return widget.AnchoredPosition().y - widget.Size().y * 0.5f;
+    };
+    float lowestOther = cardWidget->Size().y * 0.5f;
+    for (ww::Object* child : card->Children()) {
+        const auto* widget = child->GetComponent<ww::ui::Widget>();
+        if (child != &quit && child->ActiveSelf() && widget) {
+            lowestOther = std::min(lowestOther, bottom(*widget));
+        }
+    }
+    const float freed = std::max(0.0f, lowestOther - bottom(*quitWidget));
+    cardWidget->SetSize(cardWidget->Size() - ww::Vec2(0.0f, freed));
+    for (ww::Object* child : card->Children()) {
+        if (auto* widget = child->GetComponent<ww::ui::Widget>()) {
+            widget->SetAnchoredPosition(widget->AnchoredPosition() - ww::Vec2(0.0f, freed * 0.5f));
+        }
+    }
 }
 
 // Quitting saves the game, as every quit does.

@@ -2,7 +2,8 @@
 // The pause menu: Esc or the pause button in the HUD's corner (a phone has no
 // Esc) opens it, Esc closes it, and losing the window's focus opens it. While it is open the game waits (time stands still, the engines hold their
 // breath). It offers Resume, the Sound and Effects volumes, full screen, the
-// graphics level (Auto, High, Medium, Low in turn) and Quit,
+// graphics level (Auto, High, Medium, Low in turn) and Quit (not in the browser,
+// where a page cannot quit),
 // and writes the settings when it closes.
 
 #include "platform/core/component.h"
@@ -46,6 +47,7 @@ private:
     void FullScreen_BtnClick();
     void Graphics_BtnClick();
     void Quit_BtnClick();
+    void LeaveOutQuit();
     void OnSoundVolume(float volume);
     void OnEffectsVolume(float volume);
 

@@ -121,6 +121,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonClickTest,
                                            ClickCase{"releasedOutside", true, Vec2(100.0f, 100.0f), 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// However small a button is drawn (an upright phone draws the HUD small), a
+// finger finds it within 44 points each way about its centre: 88 pixels on a
+// screen of two pixels a point. A bigger button answers only where it is drawn.
+TEST_F(UiTest, AFingerFindsASmallButtonWithin44PointsOfItsCentre) {
+    struct Case {
+        float pixelsPerPoint;
+        Vec2 size;
+        float tapRightOfCentre;  // pixels
+        bool clicks;
+    };
+    for (const Case c : {Case{1.0f, Vec2(30.0f), 21.0f, true}, Case{1.0f, Vec2(30.0f), 23.0f, false},
+                         Case{2.0f, Vec2(30.0f), 43.0f, true}, Case{2.0f, Vec2(30.0f), 45.0f, false},
+                         Case{1.0f, Vec2(300.0f, 120.0f), 149.0f, true},
+                         Case{1.0f, Vec2(300.0f, 120.0f), 151.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.pixelsPerPoint << " px/pt, " << c.size.x << " wide, tap "
+                                          << c.tapRightOfCentre << " px right");
+        ui.SetPixelsPerPoint(c.pixelsPerPoint);
+        Button* button = AddButton("Close", Vec2(0.0f), c.size);
+        int clicks = 0;
+        button->OnClick.Subscribe([&clicks] { ++clicks; });
+        ui.Layout();
+        Tap(Centre() + Vec2(c.tapRightOfCentre, 0.0f));
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+        world.DestroyImmediate(button->ObjectPtr());
+    }
+}
+
 TEST_F(UiTest, PressedButtonIsDrawnDarkerAndADisabledOneShaded) {
     Button* button = AddButton("Buy", Vec2(0.0f), Vec2(300.0f, 120.0f));
     AddCentred("Caption", Vec2(0.0f), Vec2(300.0f, 120.0f), &button->GetObject())

@@ -40,10 +40,9 @@ import websocket
 
 WIDTH, HEIGHT = 390, 844
 DESKTOP = (1280, 800)
-# Where the HUD's buttons are at 390x844 (see docs/screenshots/web_pause_menu.png):
-# the pause button in the top left corner and the pause menu's "Resume".
-PAUSE_BUTTON = (31, 31)
-RESUME_BUTTON = (195, 321)
+# Where the pause button is at 390x844, in the top left corner (see
+# docs/screenshots/web_pause_menu.png); the menu's own buttons are found by name.
+PAUSE_BUTTON = (32, 32)
 # The pause button on the desktop viewport (the HUD at 2/3 of its 1920 x 1080 units).
 DESKTOP_PAUSE_BUTTON = (57, 57)
 # The mechanic's top walking speed in a new game (no speed upgrade, no bonus), m/s.
@@ -249,6 +248,31 @@ def loading_bar(browser):
                       percent: Number(l.getAttribute('aria-valuenow')),
                       name: l.querySelector('.name').textContent,
                       note: l.querySelector('.note').textContent }; })()""")
+
+
+def touch_targets(browser):
+    """The buttons on the screen: [name, left, top, width, height] of each one's touch
+    area, in page pixels from the canvas's top left."""
+    return json.loads(browser.evaluate("Module.ccall('wrench_hud_buttons', 'string', [], [])"))
+
+
+def button_centre(browser, name):
+    """The page point at the centre of the named button on the screen (the canvas fills the page here)."""
+    for button in touch_targets(browser):
+        if button[0] == name:
+            return (button[1] + button[3] / 2, button[2] + button[4] / 2)
+    raise Failure(f"no button \"{name}\" on the screen")
+
+
+def check_touch_targets(browser, check, where):
+    buttons = touch_targets(browser)
+    smallest = min(buttons, key=lambda b: min(b[3], b[4])) if buttons else None
+    small = [b[0] for b in buttons if min(b[3], b[4]) < 44.0 - 1e-3]
+    check(buttons and not small,
+          f"every button {where} takes a finger within 44 page pixels each way ({len(buttons)} buttons; the "
+          f"smallest area {smallest[3]:.1f} x {smallest[4]:.1f}, \"{smallest[0]}\")" if smallest else
+          f"buttons {where}: none found")
+    return buttons
 
 
 def audio_state(browser):
@@ -483,6 +507,8 @@ def run(build, shots):
         time.sleep(1.5)
         browser.screenshot(os.path.join(shots, "web_first_screen.png"))
 
+        check_touch_targets(browser, check, "on the first screen")
+
         # Sound: a touch-only phone, one tap.
         before = audio_state(browser)
         browser.touch("touchStart", WIDTH * 0.5, HEIGHT * 0.45)
@@ -536,12 +562,13 @@ def run(build, shots):
         tap(browser, PAUSE_BUTTON)
         check(browser.evaluate("Module.wrenchMenuOpen") is True, "a tap on the pause button opens the pause menu")
         check(time_holds(browser), "the game waits while the menu is open")
+        check_touch_targets(browser, check, "of the pause menu")
         phone(browser, 2)
         time.sleep(1.0)
         browser.screenshot(os.path.join(shots, "web_pause_menu.png"))
         phone(browser, 1)
         time.sleep(1.0)
-        tap(browser, RESUME_BUTTON)
+        tap(browser, button_centre(browser, "Resume"))
         check(browser.evaluate("Module.wrenchMenuOpen") is False, "a tap on the menu's Resume button closes it")
 
         # Losing the focus pauses and saves; the copy into the browser's storage follows.
@@ -556,7 +583,7 @@ def run(build, shots):
         browser.evaluate("window.dispatchEvent(new Event('focus')); 1")
         time.sleep(1.0)
         check(browser.evaluate("Module.wrenchMenuOpen") is True, "back in focus, the menu waits for the player")
-        tap(browser, RESUME_BUTTON)
+        tap(browser, button_centre(browser, "Resume"))
 
         # Hiding the tab: the same pause and save, and the game holds until resumed.
         watch_sync(browser)
@@ -568,7 +595,7 @@ def run(build, shots):
         time.sleep(1.0)
         check(browser.evaluate("Module.wrenchMenuOpen") is True and time_holds(browser),
               "back on the tab, the game waits for the player's Resume")
-        tap(browser, RESUME_BUTTON)
+        tap(browser, button_centre(browser, "Resume"))
         check(browser.evaluate("Module.wrenchMenuOpen") is False, "Resume after the hidden tab plays on")
 
         browser.evaluate("window.wrenchBeforeReload = true; 1")
@@ -612,6 +639,22 @@ def run(build, shots):
         card_bottom = HEIGHT / 2 + 700 * card_scale() / 2
         tap(browser, (WIDTH / 2, card_bottom - 95 * card_scale()))
         check(not time_holds(browser, 1.0), "its button closes the card after the video")
+
+        # A phone with a notch and rounded corners: the HUD keeps inside the safe area.
+        insets = {"top": 47, "bottom": 34, "left": 0, "right": 0}
+        browser.call("Emulation.setSafeAreaInsetsOverride", insets=insets)
+        time.sleep(1.5)
+        canvas = browser.evaluate("(() => { const r = Module.canvas.getBoundingClientRect(); "
+                                  "return [r.left, r.top, r.right, r.bottom]; })()")
+        check(canvas == [insets["left"], insets["top"], WIDTH - insets["right"], HEIGHT - insets["bottom"]],
+              f"the canvas keeps inside env(safe-area-inset-*) {insets} ({canvas})")
+        buttons = touch_targets(browser)
+        width, height = canvas[2] - canvas[0], canvas[3] - canvas[1]
+        outside = [b[0] for b in buttons if b[1] < 0 or b[2] < 0 or b[1] + b[3] > width + 0.01 or b[2] + b[4] > height + 0.01]
+        check(buttons and not outside, f"and so does every HUD button ({len(buttons)} buttons)")
+        browser.screenshot(os.path.join(shots, "web_safe_area.png"))
+        browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 0, "bottom": 0, "left": 0, "right": 0})
+        time.sleep(1.0)
 
         # A desktop browser: keys and the mouse.
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)

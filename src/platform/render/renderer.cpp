@@ -760,6 +760,7 @@ void Renderer::Render(World& world) {
     // The HUD toolkit laid out its canvases during the frame; a world without
     // any HUD draws none.
     if (auto* hud = world.FindSystem<ui::UiSystem>(); hud && _impl->window) {
+        hud->SetPixelsPerPoint(_impl->window->PixelsPerPoint());
         Render(world, hud->DrawListFor(_impl->window->Width(), _impl->window->Height()));
         return;
     }

@@ -52,6 +52,9 @@ public:
     bool Open(int width, int height, const std::string& title, bool vsync, bool hidden = false);
     void Close();
     bool IsOpen() const { return _window != nullptr; }
+    // Drawing pixels per window point (a page pixel in the browser): 2 on a phone's
+    // screen drawn at two pixels per page pixel.
+    float PixelsPerPoint() const { return _pointerScale; }
     const std::string& Error() const { return _error; }
 
     // Delivers the pending window events: pointer, touch, wheel and key events go to

@@ -362,7 +362,8 @@ private:
             return;
         }
         const ScreenRect everywhere{Vec2(-1e9f), Vec2(1e9f)};
-        _ui._hits.push_back({rect, parent.clip ? parent.clipRect : everywhere, &object});
+        _ui._hits.push_back({rect, parent.clip ? parent.clipRect : everywhere, &object,
+                             object.GetComponent<Button>() != nullptr});
     }
 
     UiSystem& _ui;
@@ -374,6 +375,27 @@ UiSystem::UiSystem(World& world) : _world(world) {}
 
 void UiSystem::SetScreenSize(Vec2 size) {
     _screen = glm::max(size, Vec2(1.0f));
+}
+
+void UiSystem::SetPixelsPerPoint(float pixels) {
+    _pixelsPerPoint = std::max(pixels, 0.1f);
+}
+
+ScreenRect UiSystem::TouchRect(const ScreenRect& rect) const {
+    const Vec2 least(kMinTouchPoints * _pixelsPerPoint);
+    const Vec2 grow = glm::max(least - rect.Size(), Vec2(0.0f)) * 0.5f;
+    return {rect.min - grow, rect.max + grow};
+}
+
+std::vector<std::pair<Object*, ScreenRect>> UiSystem::ButtonTouchAreas() const {
+    std::vector<std::pair<Object*, ScreenRect>> areas;
+    for (const HitEntry& hit : _hits) {
+        if (hit.button) {
+            const ScreenRect touch = TouchRect(hit.rect);
+            areas.emplace_back(hit.object, ScreenRect{glm::max(touch.min, hit.clip.min), glm::min(touch.max, hit.clip.max)});
+        }
+    }
+    return areas;
 }
 
 void UiSystem::SetReservedBottom(float share) {
@@ -466,9 +488,11 @@ DragArea* UiSystem::KeyboardDragArea() const {
 
 // ---------------------------------------------------------------- pointers
 
+// Top-most first; a button answers within its touch rect.
 Object* UiSystem::HitTest(Vec2 position) const {
     for (auto it = _hits.rbegin(); it != _hits.rend(); ++it) {
-        if (it->rect.Contains(position) && it->clip.Contains(position)) {
+        const ScreenRect area = it->button ? TouchRect(it->rect) : it->rect;
+        if (area.Contains(position) && it->clip.Contains(position)) {
             return it->object;
         }
     }

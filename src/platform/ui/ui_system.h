@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -51,6 +52,16 @@ public:
     // --- the screen
     void SetScreenSize(Vec2 size);
     Vec2 ScreenSize() const { return _screen; }
+    // Screen pixels per point of the window (a page pixel in the browser).
+    void SetPixelsPerPoint(float pixels);
+    float PixelsPerPoint() const { return _pixelsPerPoint; }
+    // A finger finds a button within at least this many points each way, centred
+    // on it, however small it is drawn (a phone held upright draws the HUD small).
+    static constexpr float kMinTouchPoints = 44.0f;
+    // Where a press lands on a button drawn over rect.
+    ScreenRect TouchRect(const ScreenRect& rect) const;
+    // The touch areas of the buttons laid out last (clipped by their scroll areas), bottom-most first.
+    std::vector<std::pair<Object*, ScreenRect>> ButtonTouchAreas() const;
     // Keeps a strip along the bottom edge, this share of the screen's height, free
     // of the game's HUD (the banner advertisement's): screen canvases lay out in
     // the screen above it, unless they are marked full-screen. 0 keeps none.
@@ -111,6 +122,7 @@ private:
         ScreenRect rect;
         ScreenRect clip;
         Object* object;
+        bool button = false;  // found within its touch rect
     };
     struct PointerState {
         Ref<PointerTarget> press;  // receives down/up and clicks
@@ -129,6 +141,7 @@ private:
 
     World& _world;
     Vec2 _screen{kDefaultWidth, kDefaultHeight};
+    float _pixelsPerPoint = 1.0f;
     float _reservedBottom = 0.0f;
     WorldToScreenFn _project;
     std::vector<Ref<Canvas>> _canvases;
