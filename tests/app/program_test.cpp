@@ -923,8 +923,10 @@ TEST_F(ProgramTest, QuitSignalsAtAnyMomentEndTheRunAsAQuitDoes) {
 // the pace of the clock, so that 90 s of waiting are at most 90 s of play.
 TEST_F(ProgramTest, KilledNinetySecondsIntoAGameLosesAtMostTheLastMinute) {
     const auto start = std::chrono::steady_clock::now();
+    ::setenv("WRENCH_LOG", "debug", 1);  // the log then has the record's text
     const pid_t child = Start({"--headless", "--seconds", "1000", "--frame-time", "0.1", "--seed", "5",
                                "--record-sound", (_root / "run.wav").string(), "--data-dir", _data.string()});
+    ::unsetenv("WRENCH_LOG");
     std::this_thread::sleep_until(start + std::chrono::seconds(90));
     kill(child, SIGKILL);
     ASSERT_TRUE(WIFSIGNALED(WaitFor(child)));

@@ -489,7 +489,7 @@ TEST_F(SaveManagerTest, PlaySavesEveryMinuteWithoutAPause) {
     EXPECT_EQ(StoredRecord().Money, 1234);
     RunFrames(4, 0.25f);  // 120.5 s
     EXPECT_EQ(StoredRecord().Money, 99);
-    EXPECT_EQ(InfoLines(_log, "Save Data: ").size(), 2u);
+    EXPECT_EQ(DebugLines(_log, "Save Data: ").size(), 2u);
 }
 
 TEST_F(SaveManagerTest, ACompletedPurchaseSavesAtOnce) {
