@@ -19,9 +19,11 @@ constexpr float kFrame = 1.0f / 30.0f;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kLastStage = 3;
 constexpr double kGameMinutes = 5.0;
+constexpr int kLeastRelaunches = 2;  // the box, the first bay (and the second bay)
 #else
 constexpr int kLastStage = 1000000;
 constexpr double kGameMinutes = 30.0;
+constexpr int kLeastRelaunches = 5;
 #endif
 
 class TutorialOrders : public TutorialTest, public ::testing::WithParamInterface<Order> {
@@ -68,7 +70,7 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
                 SaveManager::Data().TutorialStage, ww::Time::TimeSinceStart() / 60.0, relaunches);
     ASSERT_GE(SaveManager::Data().TutorialStage, kLastStage) << "within " << kGameMinutes << " game-minutes";
     if (order.relaunches > 1) {
-        EXPECT_GE(relaunches, 5) << "closed and started again after each early purchase";
+        EXPECT_GE(relaunches, kLeastRelaunches) << "closed and started again after each early purchase";
     }
 
     // Hands off: the cashier serves the drivers still on their way (the worker
@@ -80,7 +82,7 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
     const int staying = CarLedger::StillInABay(repaired);
     std::printf("[ %s ] %zu cars repaired (%d with a driver), %d drivers paid, %d still in a bay 90 s later\n",
                 order.name, repaired.size(), withDriver, _ledger.Paid(), staying);
-    EXPECT_GT(repaired.size(), 0u);
+    EXPECT_TRUE(kLastStage < 1000000 || !repaired.empty());
     EXPECT_EQ(staying, 0) << "every repaired car was paid for and left";
     EXPECT_GE(_ledger.Paid(), withDriver) << "every driver of a repaired car paid";
 }
