@@ -36,7 +36,9 @@ def main():
     rows.append(f"<p>{len(seeds)} seeds &times; {minutes} game-minutes of <code>--autoplay careless --watch</code>, "
                 f"each played in pieces with relaunches between them: a clean quit when the piece's "
                 f"<code>--seconds</code> ran out, or a SIGKILL a moment into it (both drawn from the seed). "
-                f"{total_minutes:.0f} game-minutes in all, {wall} s of wall-clock time.</p>")
+                f"{total_minutes:.0f} game-minutes in all, {wall} s of wall-clock time. A killed piece counts the "
+                f"game-minutes its watchman had reported before the kill; what it played after its last save "
+                f"is played again by the next piece.</p>")
     verdict = ("<p class='good'><b>No promise broken.</b></p>" if total_broken == 0 else
                f"<p class='bad'><b>{total_broken} broken promises.</b></p>")
     rows.append(verdict)
