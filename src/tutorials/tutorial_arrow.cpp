@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 
 WW_REGISTER_COMPONENT(TutorialArrow)
@@ -135,7 +136,7 @@ void TutorialArrow::UpdateUIArrow() {
     }
     const ww::Vec3 projected = camera->WorldToScreenPoint(GetObject().Position());
     const ww::Vec2 screen(static_cast<float>(ww::Screen::Width()), static_cast<float>(ww::Screen::Height()));
-    const EdgePlacement place = PlaceOnEdge(ww::Vec2(projected.x, projected.y), screen);
+    const EdgePlacement place = PlaceOnEdge(projected, screen, HudClearance(*uiArrow));
     if (!place.offScreen) {
         ShowUIArrow(false);
         return;
@@ -145,22 +146,48 @@ void TutorialArrow::UpdateUIArrow() {
     uiArrow->SetRotation(ww::math::Euler(0.0f, 0.0f, place.angle));
 }
 
+// The arrow is no help under the pause button, the wallet or the banner: its tip
+// stays below the HUD's top row and above the strip kept for the banner.
+TutorialArrow::EdgeClearance TutorialArrow::HudClearance(const ww::Object& uiArrow) const {
+    EdgeClearance clear;
+    const ww::ui::Canvas* canvas = uiArrow.GetComponentInParent<ww::ui::Canvas>();
+    if (canvas) {
+        clear.top = kTopBandUnits * canvas->ScaleFactor();
+    }
+    if (const auto* ui = GetWorld().FindSystem<ww::ui::UiSystem>()) {
+        clear.bottom = ui->ReservedBottomPixels();
+    }
+    return clear;
+}
+
 void TutorialArrow::ShowUIArrow(bool value) {
     if (ww::Object* uiArrow = _uiArrow.Get(); uiArrow && uiArrow->ActiveSelf() != value) {
         uiArrow->SetActive(value);
     }
 }
 
-// A point exactly on the border counts as off screen. The projection is taken as
-// it comes, also for a goal behind the camera.
-TutorialArrow::EdgePlacement TutorialArrow::PlaceOnEdge(ww::Vec2 point, ww::Vec2 screen) {
+// A point exactly on the border counts as off screen. A point behind the camera
+// comes out of the projection mirrored through the centre (and may even land on
+// screen): it is turned back and sent out beyond the border.
+TutorialArrow::EdgePlacement TutorialArrow::PlaceOnEdge(ww::Vec3 projected, ww::Vec2 screen, EdgeClearance clear) {
     EdgePlacement place;
-    if (point.x > 0.0f && point.x < screen.x && point.y > 0.0f && point.y < screen.y) {
+    const ww::Vec2 centre = screen * 0.5f;
+    ww::Vec2 point(projected.x, projected.y);
+    if (projected.z <= 0.0f) {
+        const ww::Vec2 away = centre - point;
+        const float length = glm::length(away);
+        const ww::Vec2 direction = length > 1e-3f ? away / length : ww::Vec2(0.0f, -1.0f);
+        point = centre + direction * (screen.x + screen.y);
+    } else if (point.x > 0.0f && point.x < screen.x && point.y > 0.0f && point.y < screen.y) {
         return place;
     }
     place.offScreen = true;
-    place.position = ww::Vec2(std::clamp(point.x, 0.0f, screen.x), std::clamp(point.y, 0.0f, screen.y));
-    const ww::Vec2 fromCentre = place.position - screen * 0.5f;
+    const float bottom = std::min(clear.bottom, centre.y);
+    const float top = std::max(screen.y - clear.top, centre.y);
+    const float left = std::min(clear.left, centre.x);
+    const float right = std::max(screen.x - clear.right, centre.x);
+    place.position = ww::Vec2(std::clamp(point.x, left, right), std::clamp(point.y, bottom, top));
+    const ww::Vec2 fromCentre = place.position - centre;
     place.angle = std::atan2(fromCentre.y, fromCentre.x) * ww::math::kRadToDeg;
     return place;
 }

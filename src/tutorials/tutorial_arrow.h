@@ -34,20 +34,29 @@ public:
     bool UIArrowActive() const { return _uiArrowActive; }
     ww::Object* UIArrow() const { return _uiArrow.Get(); }
 
-    // Where the screen-edge arrow goes for a goal projected to `point` (pixels,
-    // origin bottom-left) on a screen of `screen` pixels: nowhere while the goal
-    // is strictly inside the screen, else on the border, turned away from the centre.
+    // Where the screen-edge arrow goes for a goal projected to `projected` (pixels,
+    // origin bottom-left, z the depth in front of the camera) on a screen of
+    // `screen` pixels: nowhere while the goal is strictly inside the screen, else
+    // on the border, turned away from the centre, its tip kept out of the bands
+    // of `clear` where the HUD's corners and the banner lie. A goal behind the
+    // camera projects mirrored through the centre: it is turned back.
+    struct EdgeClearance {
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;  // pixels
+    };
     struct EdgePlacement {
         bool offScreen = false;
         ww::Vec2 position{0.0f};
         float angle = 0.0f;  // degrees, counter-clockwise from screen +x
     };
-    static EdgePlacement PlaceOnEdge(ww::Vec2 point, ww::Vec2 screen);
+    static EdgePlacement PlaceOnEdge(ww::Vec3 projected, ww::Vec2 screen, EdgeClearance clear);
+    // The HUD's top row (the pause button, the line of text, the wallet), in HUD units.
+    static constexpr float kTopBandUnits = 150.0f;
 
 private:
     void FaceCamera();
     void Bob();
     void UpdateUIArrow();
+    EdgeClearance HudClearance(const ww::Object& uiArrow) const;
     void ShowUIArrow(bool value);
 
     // The look: the model bobs up and down over the goal.
