@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/full_load.h"
+#include "full_load_run.h"
 #include "platform/anim/animator.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
@@ -48,8 +49,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFramesPerSecond = 60;
+using benchsupport::FullLoadRun;
+using benchsupport::kFrame;
+using benchsupport::kFramesPerSecond;
 constexpr double kWarmUpSeconds = 120.0;   // cars in every bay, workers busy, stacks growing
 constexpr double kProfileSeconds = 60.0;
 
@@ -96,51 +98,6 @@ std::string MostCommonNames(const ww::World& world) {
     }
     return text;
 }
-
-// One launch of a scene from the full-load record, with its player walking the round.
-class FullLoadRun {
-public:
-    explicit FullLoadRun(std::uint64_t seed) {
-        ww::Log::SetQuiet(true);
-        ww::Random::Seed(seed);
-        SaveManager::Data() = app::FullLoadRecord();
-        PassiveIncome::ResetForLaunch();
-        LoadingScene::ResetForLaunch();
-        CarCustomizer::LoadOnLaunch(_world);
-    }
-    ~FullLoadRun() {
-        SaveManager::Data() = SaveData();
-        PassiveIncome::ResetForLaunch();
-        LoadingScene::ResetForLaunch();
-    }
-    FullLoadRun(const FullLoadRun&) = delete;
-    FullLoadRun& operator=(const FullLoadRun&) = delete;
-
-    // The player walks the scene's round; collecting, it also takes what lies on
-    // the floor on the way (suitcases, bundles), as a player over a long session does.
-    bool Load(const std::string& scene, bool collect) {
-        std::vector<std::string> problems;
-        if (!ww::SceneLoader::LoadScene(_world, scene, problems)) {
-            return false;
-        }
-        auto& walker = _world.System<app::RoundWalker>();
-        walker.Walk(app::RoundWalker::RoundOf(scene), 1.5f);
-        walker.CollectOnTheWay(collect);
-        return true;
-    }
-
-    void PlaySeconds(double seconds) {
-        const auto frames = static_cast<long>(seconds * kFramesPerSecond + 0.5);
-        for (long i = 0; i < frames; ++i) {
-            _world.RunFrame(kFrame);
-        }
-    }
-
-    ww::World& World() { return _world; }
-
-private:
-    ww::World _world;
-};
 
 // The profiled stretch's costs per frame, in microseconds, by system.
 void ReportSplit(benchmark::State& state, ww::World& world, const ww::FrameProfile& profile) {

@@ -211,6 +211,8 @@ struct Renderer::Impl {
     Window* window = nullptr;
     GLuint meshPrograms[std::size(kQualities)] = {};
     GLuint meshProgram = 0;  // the variant of the level in use
+    GLuint referenceProgram = 0;
+    ReferenceFrame reference = ReferenceFrame::off;
     GLuint shadowProgram = 0;
     GLuint skyProgram = 0;
     GLuint particleProgram = 0;
@@ -230,6 +232,21 @@ struct Renderer::Impl {
     int maxSamples = 0;
     Quality quality = Quality::high;
     QualityTraits traits = TraitsOf(Quality::high);
+
+    // The level's, or the reference frame's.
+    QualityTraits Traits() const {
+        switch (reference) {
+            case ReferenceFrame::off:
+                break;
+            case ReferenceFrame::bare:
+                return {0, 1.0f, false};
+            case ReferenceFrame::multisampled:
+                return {4, 1.0f, false};
+            case ReferenceFrame::multisampledShadowed:
+                return {4, 1.0f, true};
+        }
+        return traits;
+    }
     GLuint particleVao = 0;
     GLuint particleCorners = 0;
     GLuint particleInstances = 0;
@@ -282,6 +299,10 @@ bool Renderer::Impl::CreatePrograms(std::string& error) {
         }
     }
     meshProgram = meshPrograms[IndexOf(quality)];
+    referenceProgram = BuildProgram("reference", shaders::kReferenceVertex, shaders::kReferenceFragment, error);
+    if (!referenceProgram) {
+        return false;
+    }
     shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
     skyProgram = shadowProgram ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     particleProgram =
@@ -325,9 +346,10 @@ void Renderer::Impl::DestroyTargets() {
 // At a render scale below 1 the scene is drawn smaller, scaled up into the
 // resolved copy, and the HUD drawn on that at full size.
 void Renderer::Impl::EnsureTargets(int width, int height) {
-    const int wantSamples = std::clamp(traits.samples, 0, maxSamples);
-    const int wantWidth = std::max(1, static_cast<int>(std::lround(width * traits.renderScale)));
-    const int wantHeight = std::max(1, static_cast<int>(std::lround(height * traits.renderScale)));
+    const QualityTraits want = Traits();
+    const int wantSamples = std::clamp(want.samples, 0, maxSamples);
+    const int wantWidth = std::max(1, static_cast<int>(std::lround(width * want.renderScale)));
+    const int wantHeight = std::max(1, static_cast<int>(std::lround(height * want.renderScale)));
     if (width == fboWidth && height == fboHeight && sceneFbo && wantSamples == samples &&
         wantWidth == sceneWidth && wantHeight == sceneHeight) {
         return;
@@ -750,7 +772,7 @@ void Renderer::Shutdown() {
     for (GLuint program : impl.meshPrograms) {
         glDeleteProgram(program);
     }
-    for (GLuint program : {impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
+    for (GLuint program : {impl.referenceProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
         glDeleteProgram(program);
     }
     impl.window = nullptr;
@@ -796,6 +818,16 @@ Quality Renderer::GetQuality() const {
     return _impl->quality;
 }
 
+void Renderer::SetReference(ReferenceFrame reference) {
+    _impl->reference = reference;
+}
+
+void Renderer::Finish() {
+    if (_impl->window) {
+        glFinish();
+    }
+}
+
 void Renderer::SetBlend(float blend) {
     _impl->blend = std::clamp(blend, 0.0f, 1.0f);
 }
@@ -825,7 +857,7 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     }
     SceneLight light = ReadLight(&system);
     // A level without shadow code draws no shadow pass either.
-    light.shadows = light.shadows && impl.traits.shadows;
+    light.shadows = light.shadows && impl.Traits().shadows;
     const Mat4 viewProjection = ViewProjection(camera, static_cast<float>(width), static_cast<float>(height));
     const Mat4 lightViewProjection = LightViewProjection(camera, light.direction);
 
@@ -837,6 +869,16 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     glViewport(0, 0, impl.sceneWidth, impl.sceneHeight);
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (impl.reference != ReferenceFrame::off) {
+        const GLuint program = impl.meshProgram;
+        impl.meshProgram = impl.referenceProgram;
+        impl.DrawMeshes(camera, viewProjection, lightViewProjection, light, background);
+        impl.meshProgram = program;
+        impl.ResolveScene();
+        impl.Present();
+        _last = impl.figures;
+        return;
+    }
     impl.DrawSky(camera, viewProjection, background);
     impl.DrawMeshes(false, camera, viewProjection, lightViewProjection, light, background);
     impl.DrawParticles(world, system, camera, viewProjection);

@@ -26,6 +26,11 @@ struct RenderFigures {
     std::uint64_t particles = 0;
 };
 
+// The frame benchmark's reference frames: the same instances drawn with a
+// trivial shader and nothing else (no sky, particles, HUD nor lighting), bare,
+// with 4x multisampling, or with multisampling and the 2048² shadow pass.
+enum class ReferenceFrame { off, bare, multisampled, multisampledShadowed };
+
 class Renderer {
 public:
     Renderer();
@@ -46,6 +51,11 @@ public:
     // The level drawn from the next frame on (high until set).
     void SetQuality(Quality quality);
     Quality GetQuality() const;
+
+    // Draws the reference frame instead of the game's (off: the game's).
+    void SetReference(ReferenceFrame reference);
+    // Waits until the GPU has drawn everything asked (for timing a frame).
+    void Finish();
 
     // Drawing between game ticks. KeepPoses, called before the last tick of a
     // frame, keeps where each mesh and the camera are; SetBlend then draws each

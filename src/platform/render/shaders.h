@@ -133,6 +133,29 @@ void main() {
 }
 )";
 
+// The frame benchmark's reference: the same instances with the least a shader
+// can do (a colour and a shade by the normal's height).
+inline constexpr const char* kReferenceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vColor;
+void main() {
+    vColor = aColor.rgb * (0.6 + 0.4 * normalize(mat3(aModel) * aNormal).y);
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kReferenceFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 aModel;
