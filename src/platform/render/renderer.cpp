@@ -872,7 +872,7 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     if (impl.reference != ReferenceFrame::off) {
         const GLuint program = impl.meshProgram;
         impl.meshProgram = impl.referenceProgram;
-        impl.DrawMeshes(camera, viewProjection, lightViewProjection, light, background);
+        impl.DrawMeshes(false, camera, viewProjection, lightViewProjection, light, background);
         impl.meshProgram = program;
         impl.ResolveScene();
         impl.Present();
