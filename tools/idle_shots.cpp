@@ -6,13 +6,18 @@
 //
 // The save record is a fresh one in memory; nothing is written to disk.
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include <algorithm>
+
+#include "people/main_camera.h"
 #include "ads/ads_bonuses.h"
 #include "app/windowed_runner.h"
 #include "payments/passive_boxing.h"
+#include "people/main_camera.h"
 #include "platform/app/app_notices.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/random.h"
@@ -29,23 +34,12 @@ namespace {
 void Frame(ww::World& world, const ww::Vec3& lookAt, float distance, float yaw) {
     if (ww::Camera* camera = ww::Camera::Main(world)) {
         ww::Object& object = camera->GetObject();
+        if (auto* follow = object.GetComponent<MainCamera>()) {
+            follow->SetEnabled(false);  // parked: it does not follow the mechanic
+        }
         object.SetEulerAngles(ww::Vec3(50.0f, yaw, 0.0f));
         object.SetPosition(lookAt - object.Forward() * distance);
         camera->SetFieldOfView(60.0f);
-    }
-}
-
-// Opens every bay of the zone as if restored from the save: each starts with a car almost in.
-void OpenZone(ww::World& world, const char* path) {
-    ww::Object* object = world.FindByPath(path);
-    if (!object) {
-        return;
-    }
-    object->SetActive(true);
-    if (ZonePath* zone = object->GetComponent<ZonePath>()) {
-        for (const auto& bay : zone->CarBoxings()) {
-            bay->SetUnlock(true, false);
-        }
     }
 }
 
@@ -96,6 +90,16 @@ int main(int argc, char** argv) {
     SaveManager::Data().TutorialStage = 1000000;
     SaveManager::Data().PassiveBox1LeftPriceToUnlock = 0;
     SaveManager::Data().Money = 120;
+    // The zones shown are bought, as a player buys them: the restore opens their bays
+    // and takes the price pads away from under the cars.
+    if (shot == "tow") {
+        SaveManager::Data().LeftPriceToUnlockZone4 = 0;
+        std::fill(SaveManager::Data().LeftPriceToUnlockCarBoxing4.begin(),
+                  SaveManager::Data().LeftPriceToUnlockCarBoxing4.end(), 0);
+    } else {
+        std::fill(SaveManager::Data().LeftPriceToUnlockCarBoxing1.begin(),
+                  SaveManager::Data().LeftPriceToUnlockCarBoxing1.end(), 0);
+    }
 
     ww::World world;
     CarCustomizer::LoadOnLaunch(world);
@@ -107,17 +111,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (shot == "tow") {
-        OpenZone(world, "/TowZone");
         Frame(world, ww::Vec3(-22.0f, 0.0f, -30.0f), 24.0f, 0.0f);
     } else if (shot == "gold") {
         RunBonus(world, "Gold Cars");
-        OpenZone(world, "/Zone1");
         Frame(world, ww::Vec3(-18.0f, 0.0f, 11.0f), 24.0f, 0.0f);
     } else if (shot == "panel") {
         Frame(world, ww::Vec3(-6.0f, 0.0f, -8.0f), 18.0f, 0.0f);
         PassiveBoxing::OpenPanel(0);
     } else if (shot == "bonuses") {
-        OpenZone(world, "/Zone1");
         OfferAllBonuses(world);
         RunBonus(world, "Triple Money");
         Frame(world, ww::Vec3(-18.0f, 0.0f, 9.0f), 28.0f, 0.0f);

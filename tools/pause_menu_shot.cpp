@@ -9,6 +9,7 @@
 //
 // The save record is a fresh one in memory; nothing is written to disk.
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@
 #include "platform/render/window.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
-#include "service/tool_box.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -67,18 +67,16 @@ bool LoadGarage(ww::World& world) {
     SaveManager::Data() = SaveData();
     SaveManager::Data().CompleteTutorial = true;
     SaveManager::Data().TutorialStage = 1000000;
+    // Zone 1's bays and the wrench box bought: no price pads under the cars.
+    std::fill(SaveManager::Data().LeftPriceToUnlockCarBoxing1.begin(),
+              SaveManager::Data().LeftPriceToUnlockCarBoxing1.end(), 0);
+    SaveManager::Data().LeftPriceToUnlockToolWrench = 0;
     PauseMenu::InstallOnLaunch(world);
     if (!shots::LoadScene(world, "Building1", "wrench_menu_shot")) {
         return false;
     }
     if (ZonePath1* zone = world.FindFirst<ZonePath1>()) {
         zone->SetDiagnoses({PortableType::oil});
-        for (const auto& bay : zone->CarBoxings()) {
-            bay->SetUnlock(true, false);  // as restored from a save
-        }
-    }
-    if (ww::Object* box = world.FindByPath("/ToolBoxes/WrenchBox")) {
-        box->GetComponent<ToolBox>()->Unlock();
     }
     if (!world.FindFirst<MainCamera>()) {
         FrameZoneOne(world);
