@@ -6,6 +6,8 @@
 // the garage has settled every car that was repaired was paid for and has left.
 
 #include <cstdio>
+#include <string>
+#include <tuple>
 
 #include "new_player.h"
 #include "tutorials_test_support.h"
@@ -13,7 +15,6 @@
 namespace tutorials_test {
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 
 // A sanitizer build plays the first lessons only (the orders differ there).
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,8 +27,12 @@ constexpr double kGameMinutes = 30.0;
 constexpr int kLeastRelaunches = 5;
 #endif
 
-class TutorialOrders : public TutorialTest, public ::testing::WithParamInterface<Order> {
+// Each order at 30 frames a second, and at 3 as on a slow phone.
+class TutorialOrders : public TutorialTest, public ::testing::WithParamInterface<std::tuple<Order, float>> {
 protected:
+    const Order& TheOrder() const { return std::get<0>(GetParam()); }
+    const float kFrame = std::get<1>(GetParam());
+
     void Relaunch() {
         _player.Lift();
         _world.RunFrame(kFrame);
@@ -43,7 +48,7 @@ protected:
 };
 
 TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
-    const Order& order = GetParam();
+    const Order& order = TheOrder();
     LoadBuilding1();
     _ledger.Watch(_world);
     _player.Do(order.steps(_player));
@@ -66,8 +71,9 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
             ++relaunches;
         }
     }
-    std::printf("[ %s ] reached stage %d in %.2f game-minutes, %d relaunches\n", order.name,
-                SaveManager::Data().TutorialStage, ww::Time::TimeSinceStart() / 60.0, relaunches);
+    std::printf("[ %s ] at %.0f frames a second: reached stage %d in %.2f game-minutes, %d relaunches\n",
+                order.name, 1.0 / kFrame, SaveManager::Data().TutorialStage, ww::Time::TimeSinceStart() / 60.0,
+                relaunches);
     ASSERT_GE(SaveManager::Data().TutorialStage, kLastStage) << "within " << kGameMinutes << " game-minutes";
     if (order.relaunches > 1) {
         EXPECT_GE(relaunches, kLeastRelaunches) << "closed and started again after each early purchase";
@@ -87,8 +93,13 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
     EXPECT_GE(_ledger.Paid(), withDriver) << "every driver of a repaired car paid";
 }
 
-INSTANTIATE_TEST_SUITE_P(NewPlayers, TutorialOrders, ::testing::ValuesIn(NewPlayerOrders()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NewPlayers, TutorialOrders,
+                         ::testing::Combine(::testing::ValuesIn(NewPlayerOrders()),
+                                            ::testing::Values(1.0f / 30.0f, 1.0f / 3.0f)),
+                         [](const auto& info) {
+                             const float frame = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + (frame > 0.1f ? "At3Fps" : "At30Fps");
+                         });
 
 }  // namespace
 }  // namespace tutorials_test
