@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
 
@@ -89,6 +90,12 @@ ww::Routine UIController::PulseMoney() {
         co_await ww::NextFrame();
     }
     text.SetLocalScale(ww::Vec3(1.0f));
+}
+
+const ww::ui::Widget* UIController::WalletPanel() const {
+    const ww::ui::Label* text = _moneyText.Get();
+    const ww::Object* panel = text ? text->GetObject().Parent() : nullptr;
+    return panel ? panel->GetComponent<ww::ui::Widget>() : nullptr;
 }
 
 // ------------------------------------------------------------------ buttons and panels

@@ -12,6 +12,7 @@ class SuitcasePanel;
 namespace ww::ui {
 class Image;
 class Label;
+class Widget;
 }  // namespace ww::ui
 
 class UIController : public ww::Component, public IHud {
@@ -36,6 +37,8 @@ public:
     void SetElements(Joystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
                      ww::Object* dropItemsButton, SuitcasePanel* suitcasePanel);
     ww::ui::Label* MoneyText() const { return _moneyText.Get(); }
+    // The wallet's panel (the balance's frame), for HUD lines that must stay clear of it.
+    const ww::ui::Widget* WalletPanel() const;
 
     void SetUp() override;
     void Start() override;

@@ -33,6 +33,13 @@ constexpr std::array<std::pair<TutorialLine, std::string_view>, 14> kLines = {{
     {TutorialLine::enterBuilding, "Walk in to your new garage"},
 }};
 
+// Room between the wallet's lower edge and the line moved under it, in HUD units.
+constexpr float kGapUnderWallet = 16.0f;
+
+bool SideBySide(const ww::ui::ScreenRect& a, const ww::ui::ScreenRect& b) {
+    return a.max.x < b.min.x || b.max.x < a.min.x;
+}
+
 // Reads as empty once the line went with its scene.
 ww::Ref<TutorialCaption> gCaption;
 
@@ -40,6 +47,31 @@ ww::Ref<TutorialCaption> gCaption;
 
 void TutorialCaption::Describe(ww::TypeBuilder<TutorialCaption>& type) {
     type.Field("_label", &TutorialCaption::_label);
+}
+
+void TutorialCaption::SetUp() {
+    if (const ww::ui::Widget* widget = GetComponent<ww::ui::Widget>()) {
+        _topRowPlace = widget->AnchoredPosition();
+    }
+}
+
+void TutorialCaption::Tick() {
+    ww::ui::Widget* widget = GetComponent<ww::ui::Widget>();
+    const UIController* hud = UIController::Instance();
+    const ww::ui::Widget* wallet = hud ? hud->WalletPanel() : nullptr;
+    if (!widget || !wallet || !widget->LaidOut() || !wallet->LaidOut()) {
+        return;
+    }
+    ww::Vec2 place = _topRowPlace;
+    if (!SideBySide(widget->Rect(), wallet->Rect())) {
+        // Both hang from the screen's top edge: the line's top goes under the wallet's foot.
+        const float screenTop = widget->Rect().max.y - widget->AnchoredPosition().y * widget->PixelScale().y;
+        const float walletFoot = (screenTop - wallet->Rect().min.y) / widget->PixelScale().y;
+        place.y = -(walletFoot + kGapUnderWallet);
+    }
+    if (place != widget->AnchoredPosition()) {
+        widget->SetAnchoredPosition(place);
+    }
 }
 
 std::string_view TutorialCaption::TextOf(TutorialLine line) {

@@ -49,9 +49,15 @@ public:
     // What the current scene shows now, or nothing.
     static std::string Showing();
 
+    void SetUp() override;
+    // On a screen too narrow for the line beside the wallet (an upright phone) the
+    // line moves down under the wallet; on a wide one it stays in the top row.
+    void Tick() override;
+
 private:
     static TutorialCaption* Find();
     static TutorialCaption* Make();
 
     ww::Ref<ww::ui::Label> _label;
+    ww::Vec2 _topRowPlace{0.0f};  // the template's place, beside the wallet
 };

@@ -103,6 +103,36 @@ TEST_F(Reading, EachStageSaysItsLineAndTheHudCoversNothingItNeeds) {
     }
 }
 
+// On an upright phone the line and the wallet do not fit side by side: the line
+// goes under the wallet, whole on the screen; on a wide screen it keeps the top row.
+TEST_F(Reading, TheLineNeverRunsUnderTheWalletWhateverTheScreen) {
+    struct Row {
+        const char* screen;
+        ww::Vec2 size;
+        bool besideTheWallet;
+    };
+    const Row rows[] = {
+        {"landscape 1280x720", {1280.0f, 720.0f}, true},
+        {"wide 1920x1080", {1920.0f, 1080.0f}, true},
+        {"upright phone 390x844", {390.0f, 844.0f}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        StartAtStage(1, 30);
+        _world.System<ww::ui::UiSystem>().SetScreenSize(row.size);
+        PlayFor(8.5);
+        ASSERT_EQ(TutorialCaption::Showing(), "Take the oil");
+        const ww::ui::ScreenRect& wallet = RectOf("/HUD/Money/Balance");
+        const ww::ui::ScreenRect& caption = RectOf("/HUD/TutorialCaption");
+        const bool apart = caption.max.x < wallet.min.x || wallet.max.x < caption.min.x ||
+                           caption.max.y < wallet.min.y || wallet.max.y < caption.min.y;
+        EXPECT_TRUE(apart) << "the line runs under the wallet";
+        EXPECT_EQ(caption.max.y > wallet.min.y, row.besideTheWallet) << "top row or under the wallet";
+        EXPECT_GE(caption.min.y, 0.0f);
+        EXPECT_LE(caption.max.y, row.size.y) << "the line is on the screen";
+    }
+}
+
 TEST_F(Reading, EveryLineIsAFewWords) {
     for (int line = 0; line <= static_cast<int>(TutorialLine::enterBuilding); ++line) {
         const std::string_view text = TutorialCaption::TextOf(static_cast<TutorialLine>(line));
