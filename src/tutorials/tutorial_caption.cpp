@@ -10,13 +10,14 @@
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
+#include "state/monies.h"
 
 WW_REGISTER_COMPONENT(TutorialCaption)
 
 namespace {
 
 // One line of a few words each: read at a glance while walking.
-constexpr std::array<std::pair<TutorialLine, std::string_view>, 14> kLines = {{
+constexpr std::array<std::pair<TutorialLine, std::string_view>, 15> kLines = {{
     {TutorialLine::collectAndBuy, "Grab the cash, buy the pads"},
     {TutorialLine::takeOil, "Take the oil"},
     {TutorialLine::repairCar, "Bring it to the car"},
@@ -31,7 +32,22 @@ constexpr std::array<std::pair<TutorialLine, std::string_view>, 14> kLines = {{
     {TutorialLine::carryMore, "Carry more: visit the office"},
     {TutorialLine::buyBuilding, "Buy the next garage"},
     {TutorialLine::enterBuilding, "Walk in to your new garage"},
+    {TutorialLine::earnMore, "Repair cars to earn more"},
 }};
+
+// Lines that ask for a purchase: with nothing left in the wallet after paying part
+// of the price into the pad, a newcomer is told where the rest comes from.
+bool AsksForAPurchase(TutorialLine line) {
+    switch (line) {
+        case TutorialLine::buyNextBay:
+        case TutorialLine::buyPassiveBox:
+        case TutorialLine::buyCashier:
+        case TutorialLine::buySecondHall:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Room between the wallet's lower edge and the line moved under it, in HUD units.
 constexpr float kGapUnderWallet = 16.0f;
@@ -56,6 +72,23 @@ void TutorialCaption::SetUp() {
 }
 
 void TutorialCaption::Tick() {
+    ShowTheLineForTheWallet();
+    KeepClearOfTheWallet();
+}
+
+void TutorialCaption::ShowTheLineForTheWallet() {
+    ww::ui::Label* label = _label.Get();
+    if (!label) {
+        return;
+    }
+    const bool broke = AsksForAPurchase(_line) && Monies::Money() <= 0;
+    const std::string_view text = TextOf(broke ? TutorialLine::earnMore : _line);
+    if (label->Text() != text) {
+        label->SetText(std::string(text));
+    }
+}
+
+void TutorialCaption::KeepClearOfTheWallet() {
     ww::ui::Widget* widget = GetComponent<ww::ui::Widget>();
     const UIController* hud = UIController::Instance();
     const ww::ui::Widget* wallet = hud ? hud->WalletPanel() : nullptr;
@@ -92,6 +125,7 @@ void TutorialCaption::Say(TutorialLine line) {
     if (!label) {
         return;
     }
+    caption->_line = line;
     label->SetText(std::string(TextOf(line)));
     caption->GetObject().SetActive(true);
 }

@@ -30,6 +30,7 @@ enum class TutorialLine {
     carryMore,      // the carrying lesson
     buyBuilding,    // the map
     enterBuilding,
+    earnMore,       // said in place of a purchase line while the wallet is empty
 };
 
 class TutorialCaption : public ww::Component {
@@ -51,13 +52,18 @@ public:
 
     void SetUp() override;
     // On a screen too narrow for the line beside the wallet (an upright phone) the
-    // line moves down under the wallet; on a wide one it stays in the top row.
+    // line moves down under the wallet; on a wide one it stays in the top row. A
+    // purchase line says how to go on while the wallet is empty.
     void Tick() override;
 
 private:
     static TutorialCaption* Find();
     static TutorialCaption* Make();
 
+    void KeepClearOfTheWallet();
+    void ShowTheLineForTheWallet();
+
     ww::Ref<ww::ui::Label> _label;
+    TutorialLine _line = TutorialLine::collectAndBuy;
     ww::Vec2 _topRowPlace{0.0f};  // the template's place, beside the wallet
 };

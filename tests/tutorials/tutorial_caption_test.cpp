@@ -11,6 +11,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
 #include "progression/unlock_zone.h"
+#include "state/monies.h"
 #include "tutorials/tutorial_caption.h"
 #include "tutorials_test_support.h"
 
@@ -133,8 +134,19 @@ TEST_F(Reading, TheLineNeverRunsUnderTheWalletWhateverTheScreen) {
     }
 }
 
+// Paid in part into the next bay's pad, the wallet is empty: the line says where
+// the rest comes from, and asks for the purchase again as soon as money comes in.
+TEST_F(Reading, APurchaseLineWithAnEmptyWalletSaysToEarnMore) {
+    StartAtStage(2, 0);
+    PlayFor(0.5);
+    EXPECT_EQ(TutorialCaption::Showing(), "Repair cars to earn more");
+    Monies::Earn(MoneySource::deskNote, 8);
+    PlayFor(0.1);
+    EXPECT_EQ(TutorialCaption::Showing(), "Buy the next bay");
+}
+
 TEST_F(Reading, EveryLineIsAFewWords) {
-    for (int line = 0; line <= static_cast<int>(TutorialLine::enterBuilding); ++line) {
+    for (int line = 0; line <= static_cast<int>(TutorialLine::earnMore); ++line) {
         const std::string_view text = TutorialCaption::TextOf(static_cast<TutorialLine>(line));
         SCOPED_TRACE(std::string(text));
         EXPECT_FALSE(text.empty());
