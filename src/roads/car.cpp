@@ -14,6 +14,7 @@
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"
+#include "service/porter.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
@@ -152,6 +153,7 @@ void Car::PhysicsTick() {
     if (_moving) {
         Move(step);
     }
+    PassThoseWaitingInItsBay();
     ApplyAntiBlocking(step);
     BreakBlockingRing();
 }
@@ -216,6 +218,37 @@ bool Car::HeldOnlyByWalkers() const {
         }
     }
     return true;
+}
+
+// A mechanic who stands in a bay waits there for its car: the car driving into
+// that bay would otherwise stop at his back and both would wait for good. The
+// car drives in past him; anywhere else he is given way to as anyone is.
+bool Car::WaitedForInItsBay(const ww::Object& other) const {
+    const CarBoxing* bay = _targetBoxing.Get();
+    if (!bay || _finishType != FinishType::boxing || !other.CompareTag("Character")) {
+        return false;
+    }
+    const Porter* porter = other.GetComponentInParent<Porter>();
+    return porter && bay->IsWaiting(*porter);
+}
+
+// He may have stood in the car's way before he stepped into the bay.
+void Car::PassThoseWaitingInItsBay() {
+    if (!_blocked) {
+        return;
+    }
+    const auto waiting = std::remove_if(_blockObjects.begin(), _blockObjects.end(), [this](const Blocker& b) {
+        const ww::Object* other = b.object.Get();
+        return other && WaitedForInItsBay(*other);
+    });
+    if (waiting == _blockObjects.end()) {
+        return;
+    }
+    _blockObjects.erase(waiting, _blockObjects.end());
+    if (_blockObjects.empty()) {
+        _blockedTime = 0.0f;
+        _blocked = false;
+    }
 }
 
 void Car::ApplyAntiBlocking(float step) {
@@ -333,7 +366,8 @@ void Car::BlockerEntered(const void* colliderId, ww::Object& other) {
     if (!_init || _reverseGear || _finishType == FinishType::destroy) {
         return;
     }
-    if (!CarBlocking::IsBlockingTag(other.Tag()) || (_passWalkersTime > 0.0f && IsWalker(other))) {
+    if (!CarBlocking::IsBlockingTag(other.Tag()) || (_passWalkersTime > 0.0f && IsWalker(other)) ||
+        WaitedForInItsBay(other)) {
         return;
     }
     const ww::Object& self = GetObject();

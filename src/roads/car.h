@@ -131,6 +131,8 @@ private:
     void ApplyAntiBlocking(float step);
     static bool IsWalker(const ww::Object& other);
     bool HeldOnlyByWalkers() const;
+    bool WaitedForInItsBay(const ww::Object& other) const;
+    void PassThoseWaitingInItsBay();
     void BreakBlockingRing();
     // The blocked cars among this car's blockers.
     std::vector<const Car*> BlockedCarsAhead() const;

@@ -71,6 +71,8 @@ public:
     BotController* Worker() const { return _worker.Get(); }
     WorkersController* GetWorkersController() const { return _workersController.Get(); }
     int WaitingPorterCount() const { return static_cast<int>(_waitingPorters.size()); }
+    // Whether the stack stands in the bay waiting to hand over.
+    bool IsWaiting(const Porter& porter) const;
 
     ww::Vec3 CarDriverSpawnPoint() const { return LocalPoint(_carDriverOffset); }
     ww::Vec3 CarDriverHoldPoint() const { return LocalPoint(_carDriverHoldOffset); }
@@ -81,7 +83,6 @@ private:
     ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
     void MakeDriver(const Car& car);
     bool TryHandOver(Porter& porter);
-    bool IsWaiting(const Porter& porter) const;
     Cash* ZoneCash() const;
     void PartRepair(Car& car);
     void FullRepair(Car& car, const Porter& porter);

@@ -29,6 +29,7 @@ struct BayCase {
     std::function<void(SaveData&)> record;  // what is bought: the bay's zone and its cashier
     const char* bay;
     PortableType job;
+    ww::Vec3 at{0.0f};  // where a newcomer waits, from the parking spot in the bay's own frame
 };
 void PrintTo(const BayCase& c, std::ostream* os) {
     *os << c.name;
@@ -134,8 +135,9 @@ protected:
         }
         ASSERT_GE(HeldOf(GetParam().job), 2) << "two items in hand";
     }
-    void StandInTheBay() {
-        ASSERT_TRUE(WalkTo(_boxing->BotFixPoint(), 40.0)) << "the mechanic reached the bay";
+    void StandInTheBay() { StandAt(_boxing->BotFixPoint()); }
+    void StandAt(const ww::Vec3& place) {
+        ASSERT_TRUE(WalkTo(place, 40.0)) << "the mechanic reached the bay";
         _thumb.Lift();
         _standing = _mechanic->Position();
     }
@@ -202,6 +204,32 @@ INSTANTIATE_TEST_SUITE_P(
                 PortableType::spoiler},
         BayCase{"building2Disk", "Building2", Building2, "/Zone1/Bays/Bay0",
                 PortableType::disk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A newcomer waits where the car will come: just inside the bay's mouth, or on
+// the very spot it parks on. The car drives in past him (he is the one it comes
+// to), is repaired from his hands, and so is the next.
+class StandWhereTheCarComes : public StandInBay {};
+
+TEST_P(StandWhereTheCarComes, TheCarDrivesInPastHim) {
+    ASSERT_NO_FATAL_FAILURE(SetUpScene());
+    ASSERT_NO_FATAL_FAILURE(FetchTwo());
+    const ww::Vec3 place = _bay->Position() + _bay->Rotation() * GetParam().at;
+    ASSERT_NO_FATAL_FAILURE(StandAt(place));
+    _boxing->SetUnlock(true, true);
+    ExpectTwoCarsServedPaidForAndGone();
+}
+
+// The bays' cars come in from the bay's back (local -z); the bay is 7 m long.
+INSTANTIATE_TEST_SUITE_P(
+    Places, StandWhereTheCarComes,
+    ::testing::Values(
+        BayCase{"building1OilAtTheMouth", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
+                PortableType::oil, ww::Vec3(0.0f, 0.0f, -3.0f)},
+        BayCase{"building1OilOnTheSpot", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
+                PortableType::oil, ww::Vec3(0.0f)},
+        BayCase{"building1WashAtTheMouth", "Building1", Building1Zone2, "/Zone2/Bays/Bay0",
+                PortableType::wash, ww::Vec3(0.0f, 0.0f, -3.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
