@@ -18,6 +18,7 @@
 #include "platform/app/app_notices.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/publishing/offline_publisher.h"
 #include "roads/zone_layouts.h"
@@ -67,7 +68,10 @@ public:
 
 private:
     ww::Routine Request() {
-        co_await ww::WaitSeconds(static_cast<float>(at) - 0.001f);
+        // On the game's clock, not from this routine's start: the run ends on the
+        // tick the time is up, and the card must be asked for in that tick.
+        const double askAt = at - 0.001;
+        co_await ww::WaitUntil([askAt] { return ww::Time::TimeSinceStart() >= askAt; });
         if (interstitial) {
             AdsManager::ShowInterstitialAd([] {});
         } else {
