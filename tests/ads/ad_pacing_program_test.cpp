@@ -22,23 +22,14 @@
 
 #include "platform/store/key_value_store.h"
 #include "support/files.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 // Frame times add up in floats: a few milliseconds of slack on a quarter hour.
 constexpr double kSlack = 0.01;

@@ -16,22 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/files.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 class CarelessProgram : public ::testing::Test {
 protected:
