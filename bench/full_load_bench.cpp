@@ -26,13 +26,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/full_load.h"
 #include "full_load_run.h"
+#include "payments/money.h"
+#include "payments/passive_income.h"
 #include "platform/anim/animator.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
@@ -41,8 +43,6 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics_world.h"
-#include "payments/money.h"
-#include "payments/passive_income.h"
 #include "roads/car_customizer.h"
 #include "state/save_manager.h"
 #include "world/loading_scene.h"
@@ -52,7 +52,7 @@ namespace {
 using benchsupport::FullLoadRun;
 using benchsupport::kFrame;
 using benchsupport::kFramesPerSecond;
-constexpr double kWarmUpSeconds = 120.0;   // cars in every bay, workers busy, stacks growing
+constexpr double kWarmUpSeconds = 120.0;  // cars in every bay, workers busy, stacks growing
 constexpr double kProfileSeconds = 60.0;
 
 double ResidentMegabytes() {
@@ -126,7 +126,8 @@ void FullLoad(benchmark::State& state, const std::string& scene, bool collect) {
     for (auto _ : state) {
         run.PlaySeconds(1.0);
     }
-    state.counters["sim_x"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sim_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 
     ww::FrameProfile profile;
     run.World().SetProfile(&profile);
@@ -143,15 +144,19 @@ void FullLoad(benchmark::State& state, const std::string& scene, bool collect) {
 
 // Building1's player walks the round straight, as the figures before and after the
 // speed work were taken; the tuning shop's follows the floor and collects.
-BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"), false)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"), true)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(FullLoad, Building1, std::string("Building1"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(FullLoad, Building2, std::string("Building2"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 BENCHMARK_CAPTURE(FullLoad, Map, std::string("Map"), false)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // What lies about in a scene: the money objects out of their pools.
 struct MoneyAbout {
-    int suitcases = 0;   // on the floor
-    int bundles = 0;     // out of the pool: lying, flying or thrown at a spot
-    int notes = 0;       // on the desks' stacks or flying
+    int suitcases = 0;  // on the floor
+    int bundles = 0;    // out of the pool: lying, flying or thrown at a spot
+    int notes = 0;      // on the desks' stacks or flying
 };
 
 MoneyAbout CountMoneyAbout(const ww::World& world) {
@@ -181,11 +186,13 @@ void FullLoadSoak(benchmark::State& state, const std::string& scene) {
         resident.push_back(ResidentMegabytes());
         objects.push_back(run.World().ObjectCount());
         const MoneyAbout about = CountMoneyAbout(run.World());
-        std::printf("  after %3.0f game minutes: resident %.1f MB (peak %.1f), %zu objects; on the floor %d suitcases, "
-                    "%d bundles, %d notes; %d suitcases taken, %d rounds (active the most: %s)\n",
-                    stretch * static_cast<double>(resident.size()) / 60.0, resident.back(), PeakResidentMegabytes(),
-                    objects.back(), about.suitcases, about.bundles, about.notes, walker.SuitcasesTaken(),
-                    walker.RoundsWalked(), MostCommonNames(run.World()).c_str());
+        std::printf(
+            "  after %3.0f game minutes: resident %.1f MB (peak %.1f), %zu objects; on the floor %d "
+            "suitcases, "
+            "%d bundles, %d notes; %d suitcases taken, %d rounds (active the most: %s)\n",
+            stretch * static_cast<double>(resident.size()) / 60.0, resident.back(), PeakResidentMegabytes(),
+            objects.back(), about.suitcases, about.bundles, about.notes, walker.SuitcasesTaken(),
+            walker.RoundsWalked(), MostCommonNames(run.World()).c_str());
         std::fflush(stdout);
     }
     state.counters["sim_x"] =
@@ -201,10 +208,19 @@ void FullLoadSoak(benchmark::State& state, const std::string& scene) {
     state.counters["suitcases_taken"] = walker.SuitcasesTaken();
 }
 BENCHMARK_CAPTURE(FullLoadSoak, Building1, std::string("Building1"))
-    ->Name("FullLoadSoak/Building1_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
+    ->Name("FullLoadSoak/Building1_8h")
+    ->Arg(3600)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(8);
 BENCHMARK_CAPTURE(FullLoadSoak, Building1, std::string("Building1"))
-    ->Name("FullLoadSoak/Building1_30min")->Arg(300)->Unit(benchmark::kSecond)->Iterations(6);
+    ->Name("FullLoadSoak/Building1_30min")
+    ->Arg(300)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(6);
 BENCHMARK_CAPTURE(FullLoadSoak, Building2, std::string("Building2"))
-    ->Name("FullLoadSoak/Building2_8h")->Arg(3600)->Unit(benchmark::kSecond)->Iterations(8);
+    ->Name("FullLoadSoak/Building2_8h")
+    ->Arg(3600)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(8);
 
 }  // namespace

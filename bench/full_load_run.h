@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/full_load.h"
+#include "payments/passive_income.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "payments/passive_income.h"
 #include "roads/car_customizer.h"
 #include "state/save_manager.h"
 #include "world/loading_scene.h"

@@ -90,9 +90,12 @@ void SceneChange(benchmark::State& state, const std::string& from, const std::st
     LoadingScene::ResetForLaunch();
 }
 
-BENCHMARK_CAPTURE(SceneChange, Building1ToMapHeadless, "Building1", "Map", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SceneChange, MapToBuilding1Headless, "Map", "Building1", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SceneChange, MapToBuilding3Headless, "Map", "Building3", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SceneChange, Building1ToMapHeadless, "Building1", "Map", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SceneChange, MapToBuilding1Headless, "Map", "Building1", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SceneChange, MapToBuilding3Headless, "Map", "Building3", false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SceneChange, Building1ToMapWindowed, "Building1", "Map", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

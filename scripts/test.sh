@@ -4,6 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+# The house rules first, since they take seconds: every C++ file as
+# .clang-format writes it.
+"$root/scripts/check_format.sh"
 jobs="$(nproc)"
 for kind in release sanitize; do
   "$root/scripts/build.sh" "$kind"

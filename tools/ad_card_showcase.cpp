@@ -12,7 +12,6 @@
 #include <iostream>
 #include <string>
 
-#include "shot_support.h"
 #include "ads/ads_manager.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
@@ -23,6 +22,7 @@
 #include "platform/publishing/offline_publisher.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 
 namespace {

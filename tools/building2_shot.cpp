@@ -12,12 +12,12 @@
 #include <iostream>
 #include <string>
 
-#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     if (options.zone2) {
         shots::LookDownOn(world, ww::Vec3(4.0f, 0.0f, 7.0f), 52.0f, 36.0f);
     } else {
-        shots::LookDownOn(world, ww::Vec3(-18.5f, 0.0f, 3.0f), 50.0f, 21.0f);  // the shop's name is out of view, not cut
+        shots::LookDownOn(world, ww::Vec3(-18.5f, 0.0f, 3.0f), 50.0f,
+                          21.0f);  // the shop's name is out of view, not cut
     }
     ww::AppNotices::InstallSignalHandlers();
     return app::RunWindowed(world, options.window);

@@ -11,24 +11,24 @@
 // The save record is a fresh one in memory; nothing is written to disk.
 
 #include <cstdlib>
-#include <map>
 #include <iostream>
+#include <map>
 #include <string>
 
-#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "payments/cash.h"
 #include "payments/money.h"
+#include "people/character.h"
+#include "people/main_camera.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "people/character.h"
-#include "people/main_camera.h"
 #include "platform/render/camera.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
-#include "service/porter.h"
 #include "service/portable.h"
+#include "service/porter.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
         }
     });
     const double giveUp = 240.0;
-    while (ww::Time::TimeSinceStart() < giveUp && !(stepped && ww::Time::TimeSinceStart() - steppedAt >= kShotAfterStep)) {
+    while (ww::Time::TimeSinceStart() < giveUp &&
+           !(stepped && ww::Time::TimeSinceStart() - steppedAt >= kShotAfterStep)) {
         if (mechanic && !stepped) {
             mechanic->SetPosition(kServiceSpot);
         }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include "people/main_camera.h"
 #include "ads/ads_bonuses.h"
 #include "app/windowed_runner.h"
 #include "payments/passive_boxing.h"

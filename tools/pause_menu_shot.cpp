@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "shot_support.h"
 #include "menu/pause_menu.h"
+#include "people/main_camera.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "people/main_camera.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
@@ -27,6 +26,7 @@
 #include "platform/render/window.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 
 namespace {

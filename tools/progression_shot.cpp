@@ -12,13 +12,13 @@
 #include <iostream>
 #include <string>
 
-#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "progression/secretaring.h"
+#include "shot_support.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
 
@@ -58,7 +58,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             i += 2;
         } else {
             std::cerr << "wrench_progression_shot: unknown argument " << arg
-                      << "\nusage: wrench_progression_shot [--office] [--mechanic X Z] [--seconds N] [--screenshot FILE]"
+                      << "\nusage: wrench_progression_shot [--office] [--mechanic X Z] [--seconds N] "
+                         "[--screenshot FILE]"
                          " [--stats]\n";
             return false;
         }

@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "shot_support.h"
+#include "payments/cash.h"
+#include "payments/money.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "payments/cash.h"
-#include "payments/money.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
 #include "service/tool_box.h"
+#include "shot_support.h"
 #include "sound/game_sounds.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
@@ -37,8 +37,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kLongest = 75.0;       // seconds of game time at most
-constexpr double kAfterPayment = 2.5;   // how long the recording goes on after the last clink
+constexpr double kLongest = 75.0;      // seconds of game time at most
+constexpr double kAfterPayment = 2.5;  // how long the recording goes on after the last clink
 
 // The repair: to the wrench box, three oil cans, into bay 0 beside the car.
 // Positions are pixels of the 1280x720 screen; the joystick takes the whole screen.
@@ -99,7 +99,9 @@ public:
         ++_played[static_cast<int>(effect)];
         _mixer.PlayEffect(effect, variant, gain, pan);
     }
-    int StartLoop(int humVariant, float gain, float pan) override { return _mixer.StartLoop(humVariant, gain, pan); }
+    int StartLoop(int humVariant, float gain, float pan) override {
+        return _mixer.StartLoop(humVariant, gain, pan);
+    }
     void SetLoop(int voice, float gain, float pan) override { _mixer.SetLoop(voice, gain, pan); }
     void StopLoop(int voice) override { _mixer.StopLoop(voice); }
     void PauseLoops(bool paused) override { _mixer.PauseLoops(paused); }
@@ -111,8 +113,9 @@ public:
         std::string text;
         for (int e = 0; e < ww::audio::kEffectCount; ++e) {
             if (_played[e] > 0) {
-                text += std::string(text.empty() ? "" : ", ") + ww::audio::EffectName(static_cast<ww::audio::Effect>(e)) +
-                        " x" + std::to_string(_played[e]);
+                text += std::string(text.empty() ? "" : ", ") +
+                        ww::audio::EffectName(static_cast<ww::audio::Effect>(e)) + " x" +
+                        std::to_string(_played[e]);
             }
         }
         return text;
@@ -189,8 +192,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool repaired = false;
-    world.FindByPath("/Zone1/Bays/Bay0")->GetComponent<CarBoxing>()->OnPlayerFixCar.Subscribe(
-        [&repaired](CarBoxing*) { repaired = true; });
+    world.FindByPath("/Zone1/Bays/Bay0")
+        ->GetComponent<CarBoxing>()
+        ->OnPlayerFixCar.Subscribe([&repaired](CarBoxing*) { repaired = true; });
     ww::Object* mechanic = world.FindByPath("/Player");
     ww::Object* deskObject = world.FindByPath("/CashDesk1");
     Cash* desk = deskObject ? deskObject->GetComponent<Cash>() : nullptr;
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
     }
     const bool collected = leg == Leg::done;
     std::cout << "effects: " << counting.Summary() << "\n";
-    std::cout << (repaired ? "repaired" : "NOT repaired") << ", " << (collected ? "paid and collected" : "NOT paid and collected")
-              << ", balance " << Monies::Money() << ", after " << world.GetTime().time << " s\n";
+    std::cout << (repaired ? "repaired" : "NOT repaired") << ", "
+              << (collected ? "paid and collected" : "NOT paid and collected") << ", balance "
+              << Monies::Money() << ", after " << world.GetTime().time << " s\n";
     return repaired && collected ? 0 : 1;
 }

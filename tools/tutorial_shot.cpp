@@ -11,12 +11,12 @@
 #include <iostream>
 #include <string>
 
-#include "shot_support.h"
 #include "app/windowed_runner.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 #include "state/tutorial_stage_record.h"
 

@@ -17,10 +17,9 @@
 #include <iostream>
 #include <string>
 
-#include "shot_support.h"
 #include "app/windowed_runner.h"
-#include "platform/app/app_notices.h"
 #include "people/main_camera.h"
+#include "platform/app/app_notices.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -30,6 +29,7 @@
 #include "roads/zone_layouts.h"
 #include "service/car_boxing.h"
 #include "service/tool_box.h"
+#include "shot_support.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -67,7 +67,8 @@ bool ParseArguments(int argc, char** argv, app::WindowedOptions& options, Showca
             showcase.inputScript = argv[++i];
         } else {
             std::cerr << "wrench_showcase: unknown argument " << arg
-                      << "\nusage: wrench_showcase [--seconds N] [--screenshot FILE] [--stats] [--frame-time S] [--repair]"
+                      << "\nusage: wrench_showcase [--seconds N] [--screenshot FILE] [--stats] [--frame-time "
+                         "S] [--repair]"
                          " [--input-script FILE]\n";
             return false;
         }

@@ -9,8 +9,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "roads/zone_path.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
@@ -180,7 +180,8 @@ void AdsBonuses::OffersStart() {
         _tutorialEnd = 0;
     }
     for (std::size_t i = 0; i < _buttons.size(); ++i) {
-        const float delay = static_cast<float>(GlobalValues::AdsBonusButtonShowDelay()) * static_cast<float>(i + 1);
+        const float delay =
+            static_cast<float>(GlobalValues::AdsBonusButtonShowDelay()) * static_cast<float>(i + 1);
         StartRoutine(ShowAfter(_buttons[i], delay));
     }
 }

@@ -115,9 +115,9 @@ int RunContentCheck(const Options& options) {
     }
     ww::Log::SetQuiet(false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string counted = std::to_string(scenes.size()) + " scenes, " + std::to_string(templates.size()) +
-                                " templates and " + std::to_string(controllers.size()) +
-                                " animation controllers in " + dir.string();
+    const std::string counted =
+        std::to_string(scenes.size()) + " scenes, " + std::to_string(templates.size()) + " templates and " +
+        std::to_string(controllers.size()) + " animation controllers in " + dir.string();
     if (!faults.List().empty()) {
         std::cerr << "wrenchworks: the content has " << faults.List().size()
                   << (faults.List().size() == 1 ? " fault" : " faults") << " (" << counted << "):\n";

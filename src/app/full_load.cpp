@@ -20,18 +20,18 @@
 namespace app {
 namespace {
 
-constexpr float kArrivedWithin = 0.8f;      // metres, on the floor
-constexpr float kGiveUpAfter = 25.0f;       // game seconds on the way to one stop
-constexpr float kFingerReach = 90.0f;       // pixels from the press, within the joystick's drag
+constexpr float kArrivedWithin = 0.8f;  // metres, on the floor
+constexpr float kGiveUpAfter = 25.0f;   // game seconds on the way to one stop
+constexpr float kFingerReach = 90.0f;   // pixels from the press, within the joystick's drag
 constexpr int kFinger = 1;
-constexpr float kSuitcaseReach = 0.3f;      // metres: the player's trigger touches it
-constexpr float kBundleReach = 1.5f;        // metres: well inside the magnet's pull
-constexpr double kLookEverySeconds = 0.5;   // how often the floor is looked over for money
-constexpr double kLeaveAloneSeconds = 60.0; // a pickup that could not be reached
+constexpr float kSuitcaseReach = 0.3f;       // metres: the player's trigger touches it
+constexpr float kBundleReach = 1.5f;         // metres: well inside the magnet's pull
+constexpr double kLookEverySeconds = 0.5;    // how often the floor is looked over for money
+constexpr double kLeaveAloneSeconds = 60.0;  // a pickup that could not be reached
 constexpr double kReplanSeconds = 1.0;
 constexpr float kCornerReached = 0.35f;
-constexpr float kNearEnough = 2.0f;         // metres from a stop the floor does not reach
-constexpr double kTapPause = 0.4;           // game seconds: the panel answers the tap first
+constexpr float kNearEnough = 2.0f;  // metres from a stop the floor does not reach
+constexpr double kTapPause = 0.4;    // game seconds: the panel answers the tap first
 
 float FlatDistance(const ww::Vec3& a, const ww::Vec3& b) {
     return glm::length(ww::Vec2(a.x - b.x, a.z - b.z));
@@ -94,7 +94,8 @@ SaveData FullLoadRecord() {
 
 // ------------------------------------------------------------------ the walk
 
-RoundWalker::RoundWalker(ww::World& world) : _world(world), _hand(world), _walk(kCornerReached, kReplanSeconds) {}
+RoundWalker::RoundWalker(ww::World& world)
+    : _world(world), _hand(world), _walk(kCornerReached, kReplanSeconds) {}
 
 std::vector<std::string> RoundWalker::Building1Round() {
     return {"/CashDesk1/MoneySpot", "/PassiveBoxes/PassiveBox1", "/Zone2/CashDesk2/MoneySpot",
@@ -203,7 +204,8 @@ void RoundWalker::BeginFrame() {
     const ww::Vec3 to = stop->Position() - _player.Get()->Position();
     const ww::Vec2 flat(to.x, to.z);
     const float distance = std::sqrt(flat.x * flat.x + flat.y * flat.y);
-    if (distance < kArrivedWithin || (_collect && AtFloorsEnd(stop->Position())) || now - _leftAt > kGiveUpAfter) {
+    if (distance < kArrivedWithin || (_collect && AtFloorsEnd(stop->Position())) ||
+        now - _leftAt > kGiveUpAfter) {
         Release();
         _standUntil = now + _standSeconds;
         return;

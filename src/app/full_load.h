@@ -89,7 +89,7 @@ private:
     double _pickupSince = 0.0;
     double _lookAgainAt = 0.0;
     ww::ObjectMemo<double> _leaveAloneUntil;  // pickups out of reach, for a while
-    autoplay::PlannedWalk _walk;  // along the floor's mesh (collecting on the way)
+    autoplay::PlannedWalk _walk;              // along the floor's mesh (collecting on the way)
     double _tapReadyAt = 0.0;
     int _suitcasesTaken = 0;
 };

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <random>
 
+#include "ads/ads_manager.h"
 #include "app/frame_stats.h"
 #include "app/run_fingerprint.h"
 #include "app/session.h"
@@ -12,20 +13,19 @@
 #include "autoplay/run_report.h"
 #include "autoplay/watchman.h"
 #include "menu/pause_menu.h"
+#include "platform/app/app_notices.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/sound_system.h"
-#include "platform/app/app_notices.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "ads/ads_manager.h"
-#include "platform/publishing/offline_publisher.h"
-#include "sound/game_sounds.h"
-#include "roads/car_customizer.h"
 #include "platform/input/input_script.h"
+#include "platform/publishing/offline_publisher.h"
+#include "roads/car_customizer.h"
+#include "sound/game_sounds.h"
 #include "state/save_manager.h"
 #include "state/settings.h"
 
@@ -72,7 +72,8 @@ std::function<void(ww::World&)>& HeadlessFrameHook() {
     return hook;
 }
 
-int RunHeadless(ww::World& world, const Options& options, FrameStats& stats, ww::audio::AudioOutput* recorder) {
+int RunHeadless(ww::World& world, const Options& options, FrameStats& stats,
+                ww::audio::AudioOutput* recorder) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     while (!TimeIsUp(options) && !ww::AppNotices::QuitRaised() && !ww::AppNotices::QuitSignalled()) {
@@ -169,10 +170,11 @@ bool TellBrokenPromises(ww::World& world) {
         std::cout << "Watch: no promise broken in " << ww::Time::TimeSinceStart() << " game seconds\n";
         return true;
     }
-    std::cerr << "wrenchworks: " << broken.size() << " broken promise" << (broken.size() == 1 ? "" : "s") << ":\n";
+    std::cerr << "wrenchworks: " << broken.size() << " broken promise" << (broken.size() == 1 ? "" : "s")
+              << ":\n";
     for (const autoplay::BrokenPromise& promise : broken) {
-        std::cerr << "  at " << promise.time << " s (seed " << promise.seed << "): \"" << promise.promise << "\": "
-                  << promise.detail;
+        std::cerr << "  at " << promise.time << " s (seed " << promise.seed << "): \"" << promise.promise
+                  << "\": " << promise.detail;
         for (std::size_t i = 0; i < promise.objects.size(); ++i) {
             std::cerr << (i == 0 ? " [" : ", ") << promise.objects[i];
         }
@@ -247,8 +249,8 @@ int RunGame(const Options& options) {
     CarCustomizer::LoadOnLaunch(world);
     // The window keeps drawing the loading screen while a scene loads; a headless
     // run takes each load in step with its frames, so that it repeats exactly.
-    ww::SceneLoader::SetBackgroundWait(
-        world, options.headless ? ww::SceneLoader::BackgroundWait::inStep : ww::SceneLoader::BackgroundWait::polling);
+    ww::SceneLoader::SetBackgroundWait(world, options.headless ? ww::SceneLoader::BackgroundWait::inStep
+                                                               : ww::SceneLoader::BackgroundWait::polling);
     ww::SceneLoader::SetMinimumLoadSeconds(world, options.holdLoading);
     StartPublishing(world, options, session);
     PauseMenu::InstallOnLaunch(world);
@@ -312,7 +314,9 @@ int RunGame(const Options& options) {
         status = kBrokenPromiseStatus;
     }
     if (options.autoplay || !options.report.empty()) {
-        if (!FinishReport(world, options, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {
+        if (!FinishReport(
+                world, options,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {
             status = 1;
         }
     }

@@ -164,9 +164,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
         ->check(NonNegativeSeconds());
     CLI::Option* frameTime =
-        cli.add_option("--frame-time", o.frameTime,
-                       "Frame length in seconds: headless (default 1/60), and in the window when given, "
-                       "each frame that much game time whatever the clock says (a run the same on any machine)")
+        cli.add_option(
+               "--frame-time", o.frameTime,
+               "Frame length in seconds: headless (default 1/60), and in the window when given, "
+               "each frame that much game time whatever the clock says (a run the same on any machine)")
             ->check(FrameTime());
     cli.add_option("--quality", o.quality,
                    "Graphics: auto (follows the frame rate, the default), high, medium or low; kept in "
@@ -226,9 +227,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                  "Check the game's promises every game-second (cars leave their bays, the wallet adds up, "
                  "nobody falls through the floor ...); each broken one goes in the log and the --report, "
                  "and the run exits with status 3");
-    cli.add_option("--report", o.report,
-                   "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
-                   "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
+    cli.add_option(
+        "--report", o.report,
+        "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
+        "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
 
     cli.footer(kSaveCommandsHelp);
 
@@ -249,18 +251,21 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
         ->fallthrough()
         ->callback([&] { o.save = SaveCommand::reset; });
-    save->add_subcommand("recover",
-                         "Rebuild a damaged store from the rows that can still be read (the damaged file is kept aside)")
+    save->add_subcommand(
+            "recover",
+            "Rebuild a damaged store from the rows that can still be read (the damaged file is kept aside)")
         ->fallthrough()
         ->callback([&] { o.save = SaveCommand::recover; });
 
-    CLI::App* content = cli.add_subcommand("content", "Look at the game's content (scenes, templates, animations)");
+    CLI::App* content =
+        cli.add_subcommand("content", "Look at the game's content (scenes, templates, animations)");
     content->require_subcommand(1);
     content->fallthrough();
     content
-        ->add_subcommand("check",
-                         "Load every scene, template and animation controller (of --content-dir, or the game's "
-                         "own) and name each fault; exit status 1 when there is any")
+        ->add_subcommand(
+            "check",
+            "Load every scene, template and animation controller (of --content-dir, or the game's "
+            "own) and name each fault; exit status 1 when there is any")
         ->fallthrough()
         ->callback([&] { o.contentCheck = true; });
 

@@ -18,7 +18,7 @@ struct Options {
     bool frameTimeGiven = false;  // in the window too: each frame this long, whatever the clock says
     std::string quality;          // given: the graphics level, kept in the settings ("auto", "high", ...)
     double frameDelay = 0.0;      // in the window: real seconds waited after each drawn frame
-    std::string dataDir;  // empty: the default data directory
+    std::string dataDir;          // empty: the default data directory
     std::string contentDir;
     std::optional<std::uint64_t> seed;
     std::string scene = "Loading";
@@ -30,13 +30,13 @@ struct Options {
     ww::publishing::AdsReadiness ads = ww::publishing::AdsReadiness::ready;
     // The service's frequency caps on interstitials; off only for `--ads ready` given.
     bool adsCapped = true;
-    bool mute = false;        // no sound this run (the saved volumes stay as they are)
-    std::string recordSound;  // write what the game plays to this WAV file
-    std::string inputScript;  // a file of timed input steps played into the game
-    bool autoplay = false;    // the bot plays (through the input path)
+    bool mute = false;              // no sound this run (the saved volumes stay as they are)
+    std::string recordSound;        // write what the game plays to this WAV file
+    std::string inputScript;        // a file of timed input steps played into the game
+    bool autoplay = false;          // the bot plays (through the input path)
     bool carelessAutoplay = false;  // --autoplay careless: like a new player who does not know the rules
-    bool watch = false;       // the watchman checks the game's promises every game-second
-    std::string report;       // write the run's JSON report to this file at the end
+    bool watch = false;             // the watchman checks the game's promises every game-second
+    std::string report;             // write the run's JSON report to this file at the end
     SaveCommand save = SaveCommand::none;
     bool contentCheck = false;  // `content check`: load every content file and name each fault
     std::string saveFile;

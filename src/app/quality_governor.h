@@ -6,9 +6,9 @@
 // Hysteresis: stepping up needs the level above to be predicted to fit with a
 // tenth to spare, from the cost ratio between the two levels measured when it
 // stepped down (twice as costly until then), and at least ten seconds at the
-// level below; stepping down needs one whole measure (three seconds) there. So a machine that draws `high` at 25 and `medium` at 50
-// frames a second settles at `medium` for good instead of going back and forth.
-// Frames longer than a second (loading, a window dragged) are not counted.
+// level below; stepping down needs one whole measure (three seconds) there. So a machine that draws `high` at
+// 25 and `medium` at 50 frames a second settles at `medium` for good instead of going back and forth. Frames
+// longer than a second (loading, a window dragged) are not counted.
 
 #include "platform/render/quality.h"
 

@@ -101,9 +101,9 @@ std::string RunFingerprint::Describe() const {
                   "fingerprint %016llx: objects %zu (active %zu, components %zu) hash %016llx, save %016llx "
                   "(money %d), frames %llu, physics steps %llu, next random %.9g",
                   static_cast<unsigned long long>(hash), objects, activeObjects, components,
-                  static_cast<unsigned long long>(objectsHash), static_cast<unsigned long long>(saveHash), money,
-                  static_cast<unsigned long long>(frames), static_cast<unsigned long long>(physicsSteps),
-                  static_cast<double>(nextRandom));
+                  static_cast<unsigned long long>(objectsHash), static_cast<unsigned long long>(saveHash),
+                  money, static_cast<unsigned long long>(frames),
+                  static_cast<unsigned long long>(physicsSteps), static_cast<double>(nextRandom));
     return text;
 }
 

@@ -173,7 +173,8 @@ std::string CheckRecord(const std::string& source, const std::string& text, Save
         std::cerr << source << ": " << problem << " (the new-game value is used)\n";
     }
     for (const std::string& name : report.unknownMembers) {
-        std::cerr << source << ": " << ww::Quoted(name) << " is not a member of the saved game and is left out\n";
+        std::cerr << source << ": " << ww::Quoted(name)
+                  << " is not a member of the saved game and is left out\n";
     }
     return {};
 }
@@ -209,8 +210,8 @@ void DropOldImportCopies(ww::KeyValueStore& store, const std::string& prefix) {
 }
 
 std::string ReadOnlyRefusal(const ww::KeyValueStore& store) {
-    return "wrenchworks: the store " + store.File().string() + " can only be read (" + store.ReadOnlyReason() +
-           "); nothing was changed\n";
+    return "wrenchworks: the store " + store.File().string() + " can only be read (" +
+           store.ReadOnlyReason() + "); nothing was changed\n";
 }
 
 int Import(const Session& session, const std::string& file) {
@@ -234,14 +235,15 @@ int Import(const Session& session, const std::string& file) {
     if (const auto previous = StoredGame(store)) {
         const std::string kept = SaveManager::KeepCopy(prefix, *previous);
         if (kept.empty()) {
-            std::cerr << "wrenchworks: cannot keep a copy of the current saved game (" << store.LastWriteFailure()
-                      << "); nothing was imported\n";
+            std::cerr << "wrenchworks: cannot keep a copy of the current saved game ("
+                      << store.LastWriteFailure() << "); nothing was imported\n";
             return 1;
         }
         std::cout << "The previous saved game is kept under \"" << kept << "\"\n";
     }
     if (!store.Set(SaveManager::kSaveKey, record.ToJson())) {
-        std::cerr << "wrenchworks: the saved game could not be written (" << store.LastWriteFailure() << ")\n";
+        std::cerr << "wrenchworks: the saved game could not be written (" << store.LastWriteFailure()
+                  << ")\n";
         return 1;
     }
     DropOldImportCopies(store, prefix);
@@ -346,17 +348,20 @@ int Recover(const Options& options) {
         return 0;
     }
     if (!damaged) {
-        std::cerr << "wrenchworks: " << error << "\nThat is not damage that recover can mend; the file was left as it is.\n";
+        std::cerr << "wrenchworks: " << error
+                  << "\nThat is not damage that recover can mend; the file was left as it is.\n";
         return 1;
     }
     std::string salvageError;
     const std::vector<ww::KeyValueStore::Row> rows = ww::KeyValueStore::Salvage(file, salvageError);
     if (rows.empty()) {
         std::cerr << "wrenchworks: nothing can be read from " << file.string()
-                  << (salvageError.empty() ? "" : " (" + salvageError + ")") << "; the file was left as it is\n";
+                  << (salvageError.empty() ? "" : " (" + salvageError + ")")
+                  << "; the file was left as it is\n";
         return 1;
     }
-    const auto saved = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.key == SaveManager::kSaveKey; });
+    const auto saved = std::find_if(rows.begin(), rows.end(),
+                                    [](const auto& row) { return row.key == SaveManager::kSaveKey; });
     SaveData record;
     std::string why = saved == rows.end() ? "there is no saved game among the rows that could be read"
                                           : CheckRecord(file.string(), saved->value, record);
@@ -381,12 +386,14 @@ int Recover(const Options& options) {
     if (code) {
         Discard(rebuilt);
         std::cerr << "wrenchworks: cannot put the rebuilt store in place of " << file.string() << ": "
-                  << code.message() << "\nThe damaged store was left as it is (also kept as " << aside.string() << ").\n";
+                  << code.message() << "\nThe damaged store was left as it is (also kept as "
+                  << aside.string() << ").\n";
         return 1;
     }
     std::cout << "The damaged store is kept as " << aside.string() << "\n";
-    std::cout << "Rebuilt " << file.string() << " from the " << rows.size() << (rows.size() == 1 ? " row" : " rows")
-              << " that could still be read" << (salvageError.empty() ? "" : " (" + salvageError + ")") << "\n";
+    std::cout << "Rebuilt " << file.string() << " from the " << rows.size()
+              << (rows.size() == 1 ? " row" : " rows") << " that could still be read"
+              << (salvageError.empty() ? "" : " (" + salvageError + ")") << "\n";
     if (!why.empty()) {
         std::cerr << "wrenchworks: no saved game came back: " << why << "\n";
         return 1;

@@ -49,7 +49,8 @@ bool Session::Open(const Options& options, bool withLog, std::string& error) {
     if (!_store) {
         error = storeError + " (the file was left as it is)";
         if (damaged) {
-            error += "; to get the saved game back from it, run: " + std::string(SaveManager::kRecoverCommand);
+            error +=
+                "; to get the saved game back from it, run: " + std::string(SaveManager::kRecoverCommand);
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "app/fixed_tick.h"
 #include "app/frame_stats.h"
 #include "app/quality_governor.h"
+#include "menu/pause_menu.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -16,7 +17,6 @@
 #include "platform/input/input_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "menu/pause_menu.h"
 #include "platform/store/key_value_store.h"
 #include "state/game_links.h"
 #include "state/save_manager.h"
@@ -27,8 +27,8 @@
 
 #include "ads/ads_manager.h"
 #include "platform/core/object.h"
-#include "platform/ui/ui_system.h"
 #include "platform/nav/nav.h"
+#include "platform/ui/ui_system.h"
 #endif
 
 namespace app {
@@ -171,7 +171,8 @@ ww::Ref<ww::NavAgent> pageWalker;  // sent by the page (see wrench_send_walker)
 
 EM_JS(void, TellThePageJs,
       (double frames, double gameTime, int hasPlayer, float x, float y, float z, int hasWalker, float wx,
-       float wy, float wz, const char* scene, int money, int stage, int menuOpen), {
+       float wy, float wz, const char* scene, int money, int stage, int menuOpen),
+      {
           Module.wrenchFrames = frames;
           Module.wrenchTime = gameTime;
           Module.wrenchPlayer = hasPlayer ? [ x, y, z ] : null;
@@ -189,8 +190,8 @@ void TellThePage(const BrowserLoop& loop) {
     const SaveData& game = SaveManager::Data();
     const ww::NavAgent* walker = pageWalker.Get();
     const ww::Vec3 walkerAt = walker ? walker->GetObject().Position() : ww::Vec3(0.0f);
-    TellThePageJs(loop.frames, ww::Time::TimeSinceStart(), player != nullptr, at.x, at.y, at.z, walker != nullptr,
-                  walkerAt.x, walkerAt.y, walkerAt.z, loop.world.ActiveSceneName().c_str(),
+    TellThePageJs(loop.frames, ww::Time::TimeSinceStart(), player != nullptr, at.x, at.y, at.z,
+                  walker != nullptr, walkerAt.x, walkerAt.y, walkerAt.z, loop.world.ActiveSceneName().c_str(),
                   game.Money, game.TutorialStage, PauseMenu::Instance() && PauseMenu::Instance()->IsOpen());
 }
 
@@ -216,7 +217,8 @@ void BrowserFrame(void* state) {
 // A walker on the navigation mesh of the scene shown, put at from and sent to to
 // (for the page's test of walking round obstacles); the page reads where it is
 // after each frame. False when from is off the mesh.
-extern "C" EMSCRIPTEN_KEEPALIVE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty, float tz) {
+extern "C" EMSCRIPTEN_KEEPALIVE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty,
+                                                       float tz) {
     if (!theLoop) {
         return 0;
     }
@@ -272,8 +274,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_hud_buttons() {
             if (!object->ActiveInHierarchy()) {
                 continue;
             }
-            text += (text.size() > 1 ? ",[\"" : "[\"") + object->Name() + "\"," + std::to_string(area.min.x / point) +
-                    "," + std::to_string((ui.ScreenSize().y - area.max.y) / point) + "," +
+            text += (text.size() > 1 ? ",[\"" : "[\"") + object->Name() + "\"," +
+                    std::to_string(area.min.x / point) + "," +
+                    std::to_string((ui.ScreenSize().y - area.max.y) / point) + "," +
                     std::to_string(area.Size().x / point) + "," + std::to_string(area.Size().y / point) + "]";
         }
     }
@@ -320,7 +323,8 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     }
     const GameSettings settingsAtStart = Settings::Current();
     window.SetFullscreen(settingsAtStart.fullscreen);
-    Settings::OnChanged().Subscribe(&window, [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
+    Settings::OnChanged().Subscribe(&window,
+                                    [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
     GraphicsLevel graphics(options.screenshotPath.empty());
     graphics.Follow(renderer);
     Settings::OnChanged().Subscribe(&renderer, [&graphics, &renderer] { graphics.Follow(renderer); });
@@ -347,8 +351,8 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
             world.RunFrame(static_cast<float>(options.frameTime));
         } else {
             // The first frame runs one tick; afterwards the real time that passed.
-            RunTicks(world, window, renderer, clock, firstFrame ? FixedTick::kTick : SecondsBetween(previous, frameStart),
-                     options.seconds);
+            RunTicks(world, window, renderer, clock,
+                     firstFrame ? FixedTick::kTick : SecondsBetween(previous, frameStart), options.seconds);
         }
         previous = frameStart;
         firstFrame = false;

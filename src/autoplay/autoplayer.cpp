@@ -32,8 +32,8 @@
 #include "progression/secretary.h"
 #include "progression/unlock_zone.h"
 #include "service/car_boxing.h"
-#include "service/porter.h"
 #include "service/portable.h"
+#include "service/porter.h"
 #include "service/tool_box.h"
 #include "state/monies.h"
 #include "world/building_enter.h"
@@ -48,19 +48,19 @@ namespace autoplay {
 namespace {
 
 constexpr int kThinkEveryFrames = 5;
-constexpr double kTapPause = 0.4;          // game seconds between two taps: the HUD answers first
+constexpr double kTapPause = 0.4;           // game seconds between two taps: the HUD answers first
 constexpr int kVideoTaps = 3;               // video taps that bring nothing up before the plain choice
-constexpr double kReplanSeconds = 1.0;     // the walk is planned again this often
-constexpr float kCornerReached = 0.35f;    // metres from a corner of the walk: on to the next
-constexpr double kMovedCheckSeconds = 1.5; // a walker that moved less than this far is blocked
+constexpr double kReplanSeconds = 1.0;      // the walk is planned again this often
+constexpr float kCornerReached = 0.35f;     // metres from a corner of the walk: on to the next
+constexpr double kMovedCheckSeconds = 1.5;  // a walker that moved less than this far is blocked
 constexpr float kMovedAtLeast = 0.4f;
 constexpr double kSidestepSeconds = 0.7;
-constexpr double kAvoidSeconds = 45.0;     // a goal the bot got stuck on is left alone this long
-constexpr int kManyNotes = 8;              // this many notes on a desk come before fetching items
+constexpr double kAvoidSeconds = 45.0;  // a goal the bot got stuck on is left alone this long
+constexpr int kManyNotes = 8;           // this many notes on a desk come before fetching items
 constexpr int kPassiveBoxWorthAVisit = 15;
-constexpr int kMostScrollsPerVisit = 8;    // drags of an office list before the bot gives up on a row
-constexpr double kIdleSeconds = 10.0;      // nothing to do for this long: the building is idle
-constexpr float kBayPadReach = 2.5f;       // metres from a closed bay to the pad that opens it
+constexpr int kMostScrollsPerVisit = 8;  // drags of an office list before the bot gives up on a row
+constexpr double kIdleSeconds = 10.0;    // nothing to do for this long: the building is idle
+constexpr float kBayPadReach = 2.5f;     // metres from a closed bay to the pad that opens it
 
 ww::Vec2 Flat(const ww::Vec3& v) {
     return ww::Vec2(v.x, v.z);
@@ -167,7 +167,8 @@ void Autoplayer::OnInjected(const ww::input::InputEvent& event) {
     std::visit(
         [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, ww::input::PointerDown> || std::is_same_v<E, ww::input::PointerUp> ||
+            if constexpr (std::is_same_v<E, ww::input::PointerDown> ||
+                          std::is_same_v<E, ww::input::PointerUp> ||
                           std::is_same_v<E, ww::input::PointerMove>) {
                 if (e.pointerId == BotFinger::kSteeringPointer || e.pointerId == BotFinger::kTappingPointer) {
                     return;
@@ -189,7 +190,8 @@ void Autoplayer::OnInjected(const ww::input::InputEvent& event) {
                 } else {
                     touch = e.pointerId != 0 || _mouseDown;
                 }
-            } else if constexpr (std::is_same_v<E, ww::input::KeyDown> || std::is_same_v<E, ww::input::KeyUp>) {
+            } else if constexpr (std::is_same_v<E, ww::input::KeyDown> ||
+                                 std::is_same_v<E, ww::input::KeyUp>) {
                 touch = true;
             }
         },
@@ -262,7 +264,8 @@ void Autoplayer::WatchProgress() {
     }
     if (!open && now - last >= kStuckSeconds) {
         _stuck.push_back({last, -1.0, _doing});
-        ww::Log::Info("Autoplay: stuck since " + std::to_string(static_cast<int>(last)) + " s while " + _doing);
+        ww::Log::Info("Autoplay: stuck since " + std::to_string(static_cast<int>(last)) + " s while " +
+                      _doing);
         // Leave what did not work alone for a while and look around.
         if (const ww::Object* object = _goal.object.Get()) {
             _avoidUntil.Set(object, now + kAvoidSeconds);
@@ -300,8 +303,8 @@ void Autoplayer::Think() {
     const std::string doing = _goal.valid ? _goal.doing : "nothing to do";
     if (doing != _doing && std::getenv("WRENCH_AUTOPLAY_TRACE")) {
         const ww::Vec3 me = PlayerPosition();
-        ww::Log::Info("Autoplay " + std::to_string(_world.GetTime().time) + " at (" + std::to_string(me.x) + ", " +
-                      std::to_string(me.z) + ") money " + std::to_string(Money()) + ": " + doing);
+        ww::Log::Info("Autoplay " + std::to_string(_world.GetTime().time) + " at (" + std::to_string(me.x) +
+                      ", " + std::to_string(me.z) + ") money " + std::to_string(Money()) + ": " + doing);
     }
     _doing = doing;
 }
@@ -545,8 +548,9 @@ Autoplayer::Goal Autoplayer::ChooseGoal() {
         return goal;
     }
     const bool found = TutorialGoal(goal) || KeepFilling(goal) || CarryToBay(goal) || LeaveForMap(goal) ||
-                       ServeDesk(goal) || CollectNotes(goal, kManyNotes) || FetchForBay(goal) || BuySpot(goal) ||
-                       VisitOffice(goal) || CollectNotes(goal, 1) || PickUpMoney(goal) || EmptyPassiveBox(goal);
+                       ServeDesk(goal) || CollectNotes(goal, kManyNotes) || FetchForBay(goal) ||
+                       BuySpot(goal) || VisitOffice(goal) || CollectNotes(goal, 1) || PickUpMoney(goal) ||
+                       EmptyPassiveBox(goal);
     (void)found;
     return goal;
 }
@@ -578,8 +582,8 @@ bool Autoplayer::TutorialGoal(Goal& goal) {
             if (spot->Unlocked() || price > Money()) {
                 return false;
             }
-            goal = {"following the tutorial to " + spot->GetObject().Name(), spot->GetObject().Position(), 0.5f,
-                    &spot->GetObject(), true};
+            goal = {"following the tutorial to " + spot->GetObject().Name(), spot->GetObject().Position(),
+                    0.5f, &spot->GetObject(), true};
             return true;
         }
         const Secretary* desk = target->GetComponentInParent<Secretary>();
@@ -587,8 +591,8 @@ bool Autoplayer::TutorialGoal(Goal& goal) {
             desk = target->GetComponentInChildren<Secretary>();
         }
         if (desk && !Avoided(&desk->GetObject())) {
-            goal = {"following the tutorial to the office", StandPoint(desk->GetObject()), 0.4f, &desk->GetObject(),
-                    true};
+            goal = {"following the tutorial to the office", StandPoint(desk->GetObject()), 0.4f,
+                    &desk->GetObject(), true};
             return true;
         }
     }
@@ -610,7 +614,8 @@ bool Autoplayer::KeepFilling(Goal& goal) {
         const int type = static_cast<int>(box->PortableObjectType());
         int waiting = 0;
         for (const CarBoxing* bay : _bays) {
-            waiting += bay->NeedTool() && !bay->Worker() && static_cast<int>(bay->NeedObjectType()) == type ? 1 : 0;
+            waiting +=
+                bay->NeedTool() && !bay->Worker() && static_cast<int>(bay->NeedObjectType()) == type ? 1 : 0;
         }
         const int have = static_cast<int>(std::count(carried.begin(), carried.end(), type));
         if (waiting > 0 && have < std::min(waiting, Porter::PlayerCapacity()) &&
@@ -697,7 +702,8 @@ bool Autoplayer::FetchForBay(Goal& goal) {
             continue;
         }
         for (const ToolBox* box : _boxes) {
-            if (box->Locked() || box->PortableObjectType() != bay->NeedObjectType() || Avoided(&box->GetObject())) {
+            if (box->Locked() || box->PortableObjectType() != bay->NeedObjectType() ||
+                Avoided(&box->GetObject())) {
                 continue;
             }
             const float d = FlatDistance(me, StandPoint(box->GetObject())) +
@@ -742,7 +748,8 @@ bool Autoplayer::BuySpot(Goal& goal) {
     if (!best) {
         return false;
     }
-    goal = {"buying " + best->Name() + " for " + std::to_string(bestPrice), best->Position(), 0.5f, best, true};
+    goal = {"buying " + best->Name() + " for " + std::to_string(bestPrice), best->Position(), 0.5f, best,
+            true};
     return true;
 }
 
@@ -815,7 +822,8 @@ bool Autoplayer::EmptyPassiveBox(Goal& goal) {
             Avoided(&box->GetObject())) {
             continue;
         }
-        goal = {"emptying " + box->GetObject().Name(), StandPoint(box->GetObject()), 0.5f, &box->GetObject(), true};
+        goal = {"emptying " + box->GetObject().Name(), StandPoint(box->GetObject()), 0.5f, &box->GetObject(),
+                true};
         return true;
     }
     return false;
@@ -863,7 +871,8 @@ bool Autoplayer::LeaveForMap(Goal& goal) {
     } else {
         _idleScenes[_scene] = IdleBuildingsNote();
     }
-    if (!NextBuildingAffordable() && !idle && !NewerBuildingAffordable() && !(boughtOut && WorthGoingElsewhere())) {
+    if (!NextBuildingAffordable() && !idle && !NewerBuildingAffordable() &&
+        !(boughtOut && WorthGoingElsewhere())) {
         return false;
     }
     const ww::Object* door = FindActiveWithTag(_world, "Map");
@@ -944,7 +953,8 @@ bool Autoplayer::Idle(const std::string& scene) const {
 // A newer building than this one, left idle, whose cheapest pad the wallet now holds.
 bool Autoplayer::NewerBuildingAffordable() const {
     for (const auto& [scene, cheapest] : _idleScenes) {
-        if (scene > _scene && scene.starts_with("Building") && _scene.starts_with("Building") && cheapest <= Money()) {
+        if (scene > _scene && scene.starts_with("Building") && _scene.starts_with("Building") &&
+            cheapest <= Money()) {
             return true;
         }
     }
@@ -988,16 +998,16 @@ bool Autoplayer::PlayTheMap(Goal& goal) {
     }
     _mapCheapest = cheapest;
     if (affordable) {
-        goal = {"buying the building on " + affordable->GetObject().Name(), affordable->GetObject().Position(),
-                0.5f, &affordable->GetObject(), true};
+        goal = {"buying the building on " + affordable->GetObject().Name(),
+                affordable->GetObject().Position(), 0.5f, &affordable->GetObject(), true};
         return true;
     }
     const BuildingEnter* enter = BuildingToEnter();
     if (!enter) {
         return false;
     }
-    goal = {"entering building " + std::to_string(enter->BuildingId() + 1), enter->GetObject().Position(), 0.2f,
-            &enter->GetObject(), true};
+    goal = {"entering building " + std::to_string(enter->BuildingId() + 1), enter->GetObject().Position(),
+            0.2f, &enter->GetObject(), true};
     return true;
 }
 

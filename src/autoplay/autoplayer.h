@@ -8,15 +8,13 @@
 // its own random numbers, so a seed gives the same run.
 //
 // It notices when it is stuck: a game-minute without money, a purchase or a
-// repair (in a panel: without its wallet moving) is a stuck episode, kept for the run report, and it tries something else.
-// The careless style (--autoplay careless) plays like a new player who does not
-// know the rules: it stands in the way, buys in any order, leaves pads and tool
-// boxes half-way, fills its hands with what nobody needs, taps everything
-// (greyed buttons too, twice), pauses, loses focus and wanders off to the map,
-// and idles; now and then it hands over to the sensible style for a while, so
-// that the game gets on. Its turns are drawn from the seed as well.
-// In the window a person can take over at any moment: any touch, click or
-// steering key and the bot lets go, until the player has been idle a few seconds.
+// repair (in a panel: without its wallet moving) is a stuck episode, kept for the run report, and it tries
+// something else. The careless style (--autoplay careless) plays like a new player who does not know the
+// rules: it stands in the way, buys in any order, leaves pads and tool boxes half-way, fills its hands with
+// what nobody needs, taps everything (greyed buttons too, twice), pauses, loses focus and wanders off to the
+// map, and idles; now and then it hands over to the sensible style for a while, so that the game gets on. Its
+// turns are drawn from the seed as well. In the window a person can take over at any moment: any touch, click
+// or steering key and the bot lets go, until the player has been idle a few seconds.
 
 #include <cstdint>
 #include <map>
@@ -66,7 +64,7 @@ public:
             idle,
         };
         Kind kind = Kind::sensible;
-        double until = 0.0;   // unscaled time the turn ends
+        double until = 0.0;  // unscaled time the turn ends
         int step = 0;
         double stepUntil = 0.0;
         ww::Vec3 point{0.0f};
@@ -202,16 +200,16 @@ private:
     std::vector<ToolBox*> _boxes;
     std::string _doing = "starting";
     std::string _scene;
-    double _idleSince = -1.0;  // since when there has been nothing to do here
+    double _idleSince = -1.0;            // since when there has been nothing to do here
     ww::ObjectMemo<double> _avoidUntil;  // goals left alone until then
     int _officeStep = 0;
     int _officeScrolls = 0;
-    ww::ObjectMemo<int> _officeCheapest;        // each desk's cheapest offer seen (none: go and look)
-    ww::Ref<const ww::Object> _officeDesk;      // the desk last walked to
-    int _mapCheapest = 3000;    // the town's cheapest building for sale, once seen; before that a guess
+    ww::ObjectMemo<int> _officeCheapest;    // each desk's cheapest offer seen (none: go and look)
+    ww::Ref<const ww::Object> _officeDesk;  // the desk last walked to
+    int _mapCheapest = 3000;  // the town's cheapest building for sale, once seen; before that a guess
     bool _mapSeen = false;
-    std::set<int> _openBuildings{0};          // the entrances seen open on the map
-    std::set<std::string> _boughtOutScenes;   // buildings with nothing left to buy
+    std::set<int> _openBuildings{0};         // the entrances seen open on the map
+    std::set<std::string> _boughtOutScenes;  // buildings with nothing left to buy
     // Buildings left with no bay open and no pad the wallet held: the cheapest pad
     // seen there (INT_MAX: none at all). Worth going back to once that is in the wallet.
     std::map<std::string, int> _idleScenes;

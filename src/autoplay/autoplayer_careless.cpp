@@ -7,14 +7,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "ads/ads_bonuses.h"
 #include "autoplay/autoplayer.h"
+#include "menu/pause_menu.h"
 #include "payments/cash.h"
 #include "payments/passive_box.h"
 #include "payments/passive_income.h"
 #include "payments/suitcase_panel.h"
 #include "payments/ui_controller.h"
-#include "ads/ads_bonuses.h"
-#include "menu/pause_menu.h"
 #include "people/player_controller.h"
 #include "platform/app/app_notices.h"
 #include "platform/core/log.h"
@@ -45,16 +45,11 @@ struct TurnOdds {
 using Kind = Autoplayer::CarelessTurn::Kind;
 
 constexpr TurnOdds kTurns[] = {
-    {Kind::sensible, 34, 40.0, 150.0},
-    {Kind::standInTheWay, 12, 8.0, 40.0},
-    {Kind::buyAnyPad, 8, 10.0, 25.0},
-    {Kind::leaveHalfWay, 8, 10.0, 25.0},
-    {Kind::takeUnneeded, 6, 8.0, 20.0},
-    {Kind::dropEverything, 4, 1.0, 2.0},
-    {Kind::tapAround, 10, 4.0, 15.0},
-    {Kind::pause, 4, 2.0, 8.0},
-    {Kind::loseFocus, 3, 2.0, 8.0},
-    {Kind::mapAndBack, 4, 30.0, 70.0},
+    {Kind::sensible, 34, 40.0, 150.0},  {Kind::standInTheWay, 12, 8.0, 40.0},
+    {Kind::buyAnyPad, 8, 10.0, 25.0},   {Kind::leaveHalfWay, 8, 10.0, 25.0},
+    {Kind::takeUnneeded, 6, 8.0, 20.0}, {Kind::dropEverything, 4, 1.0, 2.0},
+    {Kind::tapAround, 10, 4.0, 15.0},   {Kind::pause, 4, 2.0, 8.0},
+    {Kind::loseFocus, 3, 2.0, 8.0},     {Kind::mapAndBack, 4, 30.0, 70.0},
     {Kind::idle, 7, 5.0, 40.0},
 };
 
@@ -122,7 +117,8 @@ const T* Autoplayer::AnyOf(std::vector<T*> candidates) {
     return candidates[pick];
 }
 
-void Autoplayer::WalkTo(const std::string& doing, const ww::Vec3& point, float radius, const ww::Object* object) {
+void Autoplayer::WalkTo(const std::string& doing, const ww::Vec3& point, float radius,
+                        const ww::Object* object) {
     _goal = {doing, point, radius, object, true};
     _doing = doing;
 }
@@ -348,8 +344,9 @@ void Autoplayer::StandInTheWay() {
     ww::Vec3 point = place->Position();
     if (const CarBoxing* bay = place->GetComponent<CarBoxing>()) {
         // The bay's middle (where the car parks), its repair spot, or its driver's door.
-        point = _turn.step == 0 ? bay->GetObject().Position() : _turn.step == 1 ? bay->BotFixPoint()
-                                                                               : bay->CarDriverSpawnPoint();
+        point = _turn.step == 0   ? bay->GetObject().Position()
+                : _turn.step == 1 ? bay->BotFixPoint()
+                                  : bay->CarDriverSpawnPoint();
     } else if (const Cash* desk = place->GetComponent<Cash>()) {
         point = _turn.step == 0 && desk->QueuePlaces() > 0 ? desk->QueuePoint(0)
                 : _turn.step == 1 && desk->Trigger()       ? desk->Trigger()->Position()

@@ -149,7 +149,8 @@ bool BotFinger::ScrollToShow(const ww::ui::Button& button) {
     input.Inject(ww::input::PointerDown{kTappingPointer, from});
     constexpr int kMoves = 8;
     for (int i = 1; i <= kMoves; ++i) {
-        input.Inject(ww::input::PointerMove{kTappingPointer, glm::mix(from, to, static_cast<float>(i) / kMoves)});
+        input.Inject(
+            ww::input::PointerMove{kTappingPointer, glm::mix(from, to, static_cast<float>(i) / kMoves)});
     }
     input.Inject(ww::input::PointerUp{kTappingPointer, to});
     return true;

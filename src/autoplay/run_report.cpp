@@ -99,9 +99,8 @@ void RunReport::WatchScene() {
     _watchedScene = scene;
     _scenes.push_back({Now(), scene});
     for (ZonePath* zone : _world.FindAll<ZonePath>(true)) {
-        zone->OnFixCarAction.Subscribe(this, [this](Car* car) {
-            OnRepair(car ? ww::EnumName(car->StartDiagnosis()) : "unknown");
-        });
+        zone->OnFixCarAction.Subscribe(
+            this, [this](Car* car) { OnRepair(car ? ww::EnumName(car->StartDiagnosis()) : "unknown"); });
     }
     for (CarBoxing* bay : _world.FindAll<CarBoxing>(true)) {
         bay->OnPlayerFixCar.Subscribe(this, [this](CarBoxing*) { ++_playerRepairs; });
@@ -195,16 +194,18 @@ nlohmann::json RunReport::ToJson() const {
     report["wallet"] = wallet;
     nlohmann::json purchases = nlohmann::json::array();
     for (const Purchase& p : _purchases) {
-        purchases.push_back({{"contentId", p.contentId}, {"price", p.price}, {"time", p.time}, {"scene", p.scene}});
+        purchases.push_back(
+            {{"contentId", p.contentId}, {"price", p.price}, {"time", p.time}, {"scene", p.scene}});
     }
     report["purchases"] = purchases;
     nlohmann::json stages = nlohmann::json::array();
     for (const auto& [time, stage] : _stages) {
         stages.push_back({{"time", time}, {"stage", stage}});
     }
-    report["tutorial"] = {{"stages", stages},
-                          {"completed", _tutorialCompleted},
-                          {"completedAt", _tutorialCompleted ? nlohmann::json(_tutorialCompletedAt) : nlohmann::json()}};
+    report["tutorial"] = {
+        {"stages", stages},
+        {"completed", _tutorialCompleted},
+        {"completedAt", _tutorialCompleted ? nlohmann::json(_tutorialCompletedAt) : nlohmann::json()}};
     nlohmann::json byKind = nlohmann::json::object();
     for (const auto& [kind, count] : _repairs) {
         byKind[kind] = count;
@@ -213,12 +214,16 @@ nlohmann::json RunReport::ToJson() const {
     for (const auto& [scene, count] : _repairsByScene) {
         byScene[scene] = count;
     }
-    report["repairs"] = {{"total", _repairTotal},      {"byPlayer", _playerRepairs},
-                         {"byKind", byKind},           {"byScene", byScene},
-                         {"driversPaid", _driversPaid}, {"carsLeft", _carsLeft},
+    report["repairs"] = {{"total", _repairTotal},
+                         {"byPlayer", _playerRepairs},
+                         {"byKind", byKind},
+                         {"byScene", byScene},
+                         {"driversPaid", _driversPaid},
+                         {"carsLeft", _carsLeft},
                          {"repairedInBays", RepairedCarsInBays()}};
     nlohmann::json earned = nlohmann::json::object();
-    for (MoneySource source : {MoneySource::deskNote, MoneySource::bundle, MoneySource::suitcase, MoneySource::timeAway}) {
+    for (MoneySource source :
+         {MoneySource::deskNote, MoneySource::bundle, MoneySource::suitcase, MoneySource::timeAway}) {
         earned[SourceName(source)] = Earned(source);
     }
     report["earned"] = earned;

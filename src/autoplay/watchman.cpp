@@ -83,8 +83,8 @@ void Watchman::EndFrame() {
     Check();
     // A line a game-minute: what a run that is killed has shown so far.
     if (++_checks % 60 == 0) {
-        ww::Log::Info("Watch: " + Seconds(_world.GetTime().time) + " watched, " + std::to_string(_broken.size()) +
-                      " promises broken");
+        ww::Log::Info("Watch: " + Seconds(_world.GetTime().time) + " watched, " +
+                      std::to_string(_broken.size()) + " promises broken");
     }
 }
 
@@ -129,7 +129,8 @@ void Watchman::Tell(const std::string& promise, const std::string& detail,
         objectsText += (objectsText.empty() ? "" : ", ") + path;
     }
     ww::Log::Error("Watch: broken promise \"" + promise + "\" at " + Seconds(broken.time) + " (seed " +
-                  std::to_string(_seed) + "): " + detail + (objectsText.empty() ? "" : " [" + objectsText + "]"));
+                   std::to_string(_seed) + "): " + detail +
+                   (objectsText.empty() ? "" : " [" + objectsText + "]"));
     _broken.push_back(std::move(broken));
 }
 
@@ -219,7 +220,8 @@ void Watchman::CheckBays() {
         if (bay->IsEmpty() && zonesFlow && zone && zone->GetObject().ActiveInHierarchy()) {
             Persisting(Key("free bay gets a car", bay), kFreeBaySeconds, 1, "free bay gets a car",
                        "the open bay " + bay->GetObject().Name() + " has had no car (" +
-                           std::to_string(zone->WaitingCars().size()) + " cars queue" + QueueNote(*zone) + ")",
+                           std::to_string(zone->WaitingCars().size()) + " cars queue" + QueueNote(*zone) +
+                           ")",
                        {&bay->GetObject()}, !PlayerHoldsUpTheCars(*zone));
         }
     }
@@ -235,8 +237,9 @@ bool Watchman::PlayerHoldsUpTheCars(const ZonePath& zone) const {
     const ww::Vec3 me = player->GetObject().Position();
     for (const Car* car : Live<Car>(_world)) {
         const CarBoxing* bay = car->TargetBoxing();
-        const bool ofZone = (bay && bay->GetZonePath() == &zone) ||
-                            std::find(zone.WaitingCars().begin(), zone.WaitingCars().end(), car) != zone.WaitingCars().end();
+        const bool ofZone =
+            (bay && bay->GetZonePath() == &zone) ||
+            std::find(zone.WaitingCars().begin(), zone.WaitingCars().end(), car) != zone.WaitingCars().end();
         if (ofZone && car->IsBlocked() && glm::length(car->GetObject().Position() - me) < kHoldUpReach) {
             return true;
         }
@@ -311,8 +314,8 @@ void Watchman::CheckTutorial() {
 void Watchman::CheckMoney() {
     const long long money = Monies::Money();
     if (money < 0) {
-        TellOnce("wallet is never negative", "wallet is never negative", "the wallet holds " + std::to_string(money),
-                 {});
+        TellOnce("wallet is never negative", "wallet is never negative",
+                 "the wallet holds " + std::to_string(money), {});
     }
     const long long expected = _startMoney + _earned - _spent;
     if (money != expected) {
@@ -339,8 +342,8 @@ void Watchman::CheckPlace(const ww::Object& object, const char* what, bool mustS
     }
     if (p.y < _floor - kBelowFloor) {
         TellOnce(Key("above the floor", &object), "above the floor",
-                 std::string("a ") + what + " is " + std::to_string(_floor - p.y) + " m below the floor at (" +
-                     std::to_string(p.x) + ", " + std::to_string(p.z) + ")",
+                 std::string("a ") + what + " is " + std::to_string(_floor - p.y) +
+                     " m below the floor at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")",
                  {&object});
     }
     if (_hasBounds && (glm::any(glm::lessThan(p, _boundsMin)) || glm::any(glm::greaterThan(p, _boundsMax)))) {
@@ -467,9 +470,10 @@ void Watchman::CheckPairings() {
                 std::find(queue.begin(), queue.end(), bay) != queue.end()) {
                 continue;
             }
-            Persisting(Key("job is waited for", bay), 0.0, kChecksBeforeWrongPairing, "job is waited for",
-                       "the bay " + bay->GetObject().Name() + " asks for an item no worker is waiting to bring",
-                       {&bay->GetObject()});
+            Persisting(
+                Key("job is waited for", bay), 0.0, kChecksBeforeWrongPairing, "job is waited for",
+                "the bay " + bay->GetObject().Name() + " asks for an item no worker is waiting to bring",
+                {&bay->GetObject()});
         }
     }
 }

@@ -25,7 +25,7 @@ class ZonePath;
 namespace autoplay {
 
 struct BrokenPromise {
-    double time = 0.0;                 // game seconds
+    double time = 0.0;  // game seconds
     std::uint64_t seed = 0;
     std::string promise;               // which one ("car leaves its bay")
     std::string detail;                // what was seen, in a few words
@@ -122,7 +122,8 @@ private:
     void Persisting(const std::string& key, double seconds, int checks, const std::string& promise,
                     const std::string& detail, const std::vector<const ww::Object*>& objects,
                     bool counting = true);
-    void Tell(const std::string& promise, const std::string& detail, const std::vector<const ww::Object*>& objects);
+    void Tell(const std::string& promise, const std::string& detail,
+              const std::vector<const ww::Object*>& objects);
     void TellOnce(const std::string& key, const std::string& promise, const std::string& detail,
                   const std::vector<const ww::Object*>& objects);
     void LookAtScene();

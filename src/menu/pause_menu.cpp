@@ -72,9 +72,8 @@ PauseMenu* PauseMenu::Instance() {
 
 void PauseMenu::SetUp() {
     gInstance = this;
-    GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(this, [this](ww::input::Key key) {
-        OnKeyDown(key);
-    });
+    GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(
+        this, [this](ww::input::Key key) { OnKeyDown(key); });
     ww::AppNotices::OnWindowPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
     if (auto* button = _pauseButton.Get()) {
         button->OnClick.Subscribe(this, [this] { Pause_BtnClick(); });

@@ -121,8 +121,8 @@ void Cash::DriverComeToCash() {
 }
 
 void Cash::RemoveDriver(CarDriver* driver) {
-    const auto removed =
-        std::erase_if(_queueList, [driver](const ww::Ref<CarDriver>& queued) { return !queued || queued == driver; });
+    const auto removed = std::erase_if(
+        _queueList, [driver](const ww::Ref<CarDriver>& queued) { return !queued || queued == driver; });
     if (removed == 0) {
         return;
     }
@@ -141,7 +141,8 @@ void Cash::DriverPay() {
     }
     SpawnNotes(*driver);
     driver->OnPayCash();
-    std::erase_if(_queueList, [driver](const ww::Ref<CarDriver>& queued) { return !queued || queued == driver; });
+    std::erase_if(_queueList,
+                  [driver](const ww::Ref<CarDriver>& queued) { return !queued || queued == driver; });
     _waiterForPayCash.Reset();
     MoveQueueUp();
     OnDriverPay.Raise(this);

@@ -59,7 +59,8 @@ void Cashier::Tick() {
 
 float Cashier::SpeedValue() const {
     const ww::NavAgent* agent = _agent.Get();
-    return agent ? ww::math::Magnitude(agent->DesiredVelocity()) / GlobalValues::CashierSpeed() * kCashierClipFactor
+    return agent ? ww::math::Magnitude(agent->DesiredVelocity()) / GlobalValues::CashierSpeed() *
+                       kCashierClipFactor
                  : 0.0f;
 }
 

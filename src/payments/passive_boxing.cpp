@@ -6,8 +6,8 @@
 #include "ads/analytics.h"
 #include "platform/core/log.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "progression/purchase_reports.h"
 #include "state/global_values.h"
 #include "state/monies.h"
@@ -155,6 +155,7 @@ void PassiveBoxing::Upgrade(int price) {
     if (*level < static_cast<int>(prices.size()) - 1) {
         ++*level;
     }
-    PurchaseReports::Bought("passive_box" + std::to_string(_curZoneId + 1) + "_" + std::to_string(*level), price);
+    PurchaseReports::Bought("passive_box" + std::to_string(_curZoneId + 1) + "_" + std::to_string(*level),
+                            price);
     Redraw();
 }

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "ads/reward_texts.h"
 #include "ads/analytics.h"
+#include "ads/reward_texts.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 

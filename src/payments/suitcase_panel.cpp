@@ -7,8 +7,8 @@
 #include "ads/reward_texts.h"
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "state/monies.h"
 
 WW_REGISTER_COMPONENT(SuitcasePanel)
@@ -25,8 +25,8 @@ void SuitcasePanel::Describe(ww::TypeBuilder<SuitcasePanel>& type) {
     type.Operation("AddRewardMoney", &SuitcasePanel::AddRewardMoney);
 }
 
-void SuitcasePanel::SetElements(ww::ui::Label* moneyText, ww::ui::Label* adsMoneyText, ww::ui::Button* adsButton,
-                                ww::ui::Button* cancelButton) {
+void SuitcasePanel::SetElements(ww::ui::Label* moneyText, ww::ui::Label* adsMoneyText,
+                                ww::ui::Button* adsButton, ww::ui::Button* cancelButton) {
     _moneyText.Reset(moneyText);
     _adsMoneyText.Reset(adsMoneyText);
     _adsButton.Reset(adsButton);

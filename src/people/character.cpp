@@ -68,7 +68,8 @@ void Character::MoneyRadar() {
         return;
     }
     std::array<ww::Collider*, kMoneyPerFrame> found{};
-    const int count = physics.OverlapSphere(position, radius, Monies::MoneyLayer, found.data(), kMoneyPerFrame);
+    const int count =
+        physics.OverlapSphere(position, radius, Monies::MoneyLayer, found.data(), kMoneyPerFrame);
     for (int i = 0; i < count; ++i) {
         if (Money* money = found[static_cast<std::size_t>(i)]->GetObject().GetComponentInParent<Money>()) {
             money->Take(GetObject());

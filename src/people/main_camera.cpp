@@ -62,7 +62,8 @@ void MainCamera::PhysicsTick() {
 
 // While a zone trip runs it has the camera: the new target is taken at once and
 // followed when the trip ends.
-void MainCamera::ChangeTarget(ww::Object* target, float changeTime, bool changeFieldOfView, float fieldOfView) {
+void MainCamera::ChangeTarget(ww::Object* target, float changeTime, bool changeFieldOfView,
+                              float fieldOfView) {
     _target.Reset(target);
     if (GetWorld().RoutineRunning(_trip)) {
         return;

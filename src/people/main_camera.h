@@ -23,7 +23,8 @@ public:
 
     // Switches the target at once and glides there over changeTime seconds,
     // changing the field of view on the way when asked.
-    void ChangeTarget(ww::Object* target, float changeTime, bool changeFieldOfView = false, float fieldOfView = 60.0f);
+    void ChangeTarget(ww::Object* target, float changeTime, bool changeFieldOfView = false,
+                      float fieldOfView = 60.0f);
     void ChangeTargetToPlayer(float changeTime);
     // Slides along X to the point, waits, comes back; the player cannot move meanwhile.
     void LookUnlockZone(const ww::Vec3& point);

@@ -88,8 +88,8 @@ void PlayerController::PhysicsTick() {
 }
 
 float PlayerController::Speed() const {
-    const float upgrade =
-        1.0f + static_cast<float>(SaveManager::Data().UpgradePlayerSpeedLevel) * GlobalValues::UpgradePlayerSpeedAddPower();
+    const float upgrade = 1.0f + static_cast<float>(SaveManager::Data().UpgradePlayerSpeedLevel) *
+                                     GlobalValues::UpgradePlayerSpeedAddPower();
     const float bonus = GlobalValues::MoveSpeedBonus() ? GlobalValues::MoveSpeedBonusValue() : 1.0f;
     return GlobalValues::PlayerSpeed() * upgrade * bonus;
 }

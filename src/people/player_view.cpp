@@ -1,8 +1,8 @@
 #include "people/player_view.h"
 
 #include <algorithm>
-#include <vector>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -73,7 +73,8 @@ void CarryClearance::Tick() {
     float free = _reach;
     auto& physics = GetWorld().System<ww::PhysicsWorld>();
     for (float along = _bodyRadius; along <= _reach; along += kStep) {
-        const std::vector<ww::Collider*> touching = physics.OverlapSphere(axis + forward * along, kProbe, Solids());
+        const std::vector<ww::Collider*> touching =
+            physics.OverlapSphere(axis + forward * along, kProbe, Solids());
         const bool blocked = std::any_of(touching.begin(), touching.end(), [mechanic](const ww::Collider* c) {
             return c && !PartOf(c->GetObject(), *mechanic);
         });

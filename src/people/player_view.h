@@ -20,7 +20,7 @@ private:
     float _reach = 0.75f;    // from the body's axis to the stack's front, metres
     float _closest = 0.22f;  // the take point never comes nearer the axis than this
     float _bodyRadius = 0.4f;
-    ww::Vec3 _home{0.0f};    // the take point's place with nothing in front
+    ww::Vec3 _home{0.0f};  // the take point's place with nothing in front
 };
 
 // On the player: shows the silhouette (a child drawn on top, see-through) while

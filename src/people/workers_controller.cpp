@@ -107,7 +107,8 @@ void WorkersController::CarIsReady(CarBoxing* boxing) {
     if (!boxing) {
         return;
     }
-    std::erase_if(_carBoxingsQueue, [boxing](const ww::Ref<CarBoxing>& queued) { return queued.Get() == boxing; });
+    std::erase_if(_carBoxingsQueue,
+                  [boxing](const ww::Ref<CarBoxing>& queued) { return queued.Get() == boxing; });
     ReleaseWorker(*boxing);
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "progression/purchase_reports.h"
 #include "progression/secretaring.h"
 #include "state/global_values.h"
@@ -158,10 +158,12 @@ void UpgradePanel::Init(float fillAmount, int price, int level) {
     if (_upgradeType == UpgradeType::playerPickUpItems) {
         const std::vector<int> counts = GlobalValues::UpgradePlayerMaxPickUpItemsCount();
         if (level >= 0 && static_cast<std::size_t>(level) < counts.size()) {
-            SetText(_headerText, "Max pick up items - " + std::to_string(counts[static_cast<std::size_t>(level)]));
+            SetText(_headerText,
+                    "Max pick up items - " + std::to_string(counts[static_cast<std::size_t>(level)]));
         }
     }
-    SetText(_levelText, "Level " + std::to_string(level + 1) + " / " + std::to_string(Secretaring::kMaxLevel + 1));
+    SetText(_levelText,
+            "Level " + std::to_string(level + 1) + " / " + std::to_string(Secretaring::kMaxLevel + 1));
     if (fillAmount == 1.0f) {
         Show(_upgradePanel, false);
         Show(_maxLevelPanel, true);

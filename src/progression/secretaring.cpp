@@ -63,7 +63,8 @@ bool ChooseWorkerTable(int buildingId, int zoneId, WorkerTable& table) {
         ww::Log::Error("Not set action for building " + std::to_string(buildingId));
         return false;
     }
-    ww::Log::Error("Not set action for zone " + std::to_string(zoneId) + " building " + std::to_string(buildingId));
+    ww::Log::Error("Not set action for zone " + std::to_string(zoneId) + " building " +
+                   std::to_string(buildingId));
     return false;
 }
 
@@ -109,7 +110,8 @@ int ClampedLevel(int level) {
 int NextLevelPrice(UpgradeType type, int level) {
     const std::vector<int> prices = PricesOf(type);
     const int index = ClampedLevel(level);
-    return static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)] : INT_MAX;
+    return static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)]
+                                                           : INT_MAX;
 }
 
 float FillOf(int level) {
@@ -214,7 +216,8 @@ void Secretaring::OpenPage(int page) {
     if (first) {
         // The workers page opens scrolled back to its top.
         if (ww::Object* workers = _workersPage.Get()) {
-            if (auto* scroll = workers->GetComponentInChildren<ww::ui::ScrollArea>(); scroll && scroll->Content()) {
+            if (auto* scroll = workers->GetComponentInChildren<ww::ui::ScrollArea>();
+                scroll && scroll->Content()) {
                 scroll->Content()->GetObject().SetLocalPosition(ww::Vec3(0.0f));
             }
         }
@@ -292,7 +295,8 @@ void Secretaring::Monies_OnChangeMoney(int money) const {
         }
         return;
     }
-    for (const ww::Ref<UpgradePanel>* panel : {&_playerSpeedPanel, &_playerMagnetPanel, &_playerPickUpItemsPanel}) {
+    for (const ww::Ref<UpgradePanel>* panel :
+         {&_playerSpeedPanel, &_playerMagnetPanel, &_playerPickUpItemsPanel}) {
         if (const UpgradePanel* row = panel->Get()) {
             row->FollowWallet(money);
         }

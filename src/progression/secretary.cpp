@@ -10,13 +10,14 @@ WW_REGISTER_COMPONENT(Secretary)
 
 namespace {
 // The player walks into a desk's trigger.
-[[maybe_unused]] const bool kPlayerVisitsDesks = Player::AddReaction({"Secretary",
-                                                                      [](ww::Object& touched) {
-                                                                          if (auto* desk = touched.GetComponentInParent<Secretary>()) {
-                                                                              desk->Activate();
-                                                                          }
-                                                                      },
-                                                                      {}});
+[[maybe_unused]] const bool kPlayerVisitsDesks =
+    Player::AddReaction({"Secretary",
+                         [](ww::Object& touched) {
+                             if (auto* desk = touched.GetComponentInParent<Secretary>()) {
+                                 desk->Activate();
+                             }
+                         },
+                         {}});
 
 // The drag that brought the player here ends: the player stops and must lift
 // the finger before walking on.

@@ -104,7 +104,9 @@ void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentI
 }
 
 int Upgrading::PriceAt(const std::vector<int>& prices, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && static_cast<std::size_t>(index) < prices.size()
+               ? prices[static_cast<std::size_t>(index)]
+               : 0;
 }
 
 // ------------------------------------------------------------------ lookups and workers

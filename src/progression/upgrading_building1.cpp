@@ -15,12 +15,12 @@ WW_REGISTER_COMPONENT(UpgradingBuilding1)
 namespace {
 
 // The first garage's spot ids.
-constexpr int kFirstCarBoxing1 = 0;   // 0-4: zone 1's bays
+constexpr int kFirstCarBoxing1 = 0;  // 0-4: zone 1's bays
 constexpr int kZone2 = 6;
-constexpr int kFirstCarBoxing2 = 8;   // 8-12: zone 2's bays
+constexpr int kFirstCarBoxing2 = 8;  // 8-12: zone 2's bays
 constexpr int kPassiveBox1 = 19;
-constexpr int kPassiveBox2 = 20;      // given by a rewarded video
-constexpr int kZone4 = 21;            // the tow yard
+constexpr int kPassiveBox2 = 20;  // given by a rewarded video
+constexpr int kZone4 = 21;        // the tow yard
 constexpr int kCarBoxing4 = 22;
 constexpr int kToolWrench = 24;
 constexpr int kCashier1 = 25;
@@ -139,14 +139,16 @@ void UpgradingBuilding1::AskPassiveBox2Video(::UnlockZone& unlockZone) {
     if (SaveManager::Data().PassiveBox2LeftPriceToUnlock < 1) {
         return;
     }
-    AskRewardedVideo(unlockZone, AdRewardType::passive_box2, [this](::UnlockZone& spot) { UnlockByAds(&spot); });
+    AskRewardedVideo(unlockZone, AdRewardType::passive_box2,
+                     [this](::UnlockZone& spot) { UnlockByAds(&spot); });
 }
 
 void UpgradingBuilding1::UnlockByAds(::UnlockZone* unlockZone) {
     if (!unlockZone || unlockZone->Id() != kPassiveBox2) {
         return;
     }
-    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox2LeftPriceToUnlock, "passiveBox2", PassiveBox(1));
+    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox2LeftPriceToUnlock, "passiveBox2",
+                  PassiveBox(1));
 }
 
 // ------------------------------------------------------------------ workers

@@ -20,7 +20,7 @@ constexpr int kZone2 = 4;
 constexpr int kCashier1 = 5;
 constexpr int kFirstCarBoxing2 = 6;  // 6-9: zone 2's bays
 constexpr int kCashier2 = 10;
-constexpr int kPassiveBox = 11;      // given by a rewarded video
+constexpr int kPassiveBox = 11;  // given by a rewarded video
 
 }  // namespace
 
@@ -88,11 +88,12 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
             price = GlobalValues::Building2Zone2Price();
         }
     } else if (id == kCashier1 || id == kCashier2) {
-        int& leftPrice =
-            id == kCashier1 ? data.LeftPriceToUnlockBuilding2Cashier1 : data.LeftPriceToUnlockBuilding2Cashier2;
+        int& leftPrice = id == kCashier1 ? data.LeftPriceToUnlockBuilding2Cashier1
+                                         : data.LeftPriceToUnlockBuilding2Cashier2;
         if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
             contentId = id == kCashier1 ? "building2_cashier1" : "building2_cashier2";
-            price = id == kCashier1 ? GlobalValues::Building2Cashier1Price() : GlobalValues::Building2Cashier2Price();
+            price = id == kCashier1 ? GlobalValues::Building2Cashier1Price()
+                                    : GlobalValues::Building2Cashier2Price();
         }
     } else if (id == kPassiveBox) {
         AskPassiveBoxVideo(unlockZone);
@@ -105,14 +106,16 @@ void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, b
 
 // This building asks for the video without looking at the remaining price.
 void UpgradingBuilding2::AskPassiveBoxVideo(::UnlockZone& unlockZone) {
-    AskRewardedVideo(unlockZone, AdRewardType::passive_box3, [this](::UnlockZone& spot) { UnlockByAds(&spot); });
+    AskRewardedVideo(unlockZone, AdRewardType::passive_box3,
+                     [this](::UnlockZone& spot) { UnlockByAds(&spot); });
 }
 
 void UpgradingBuilding2::UnlockByAds(::UnlockZone* unlockZone) {
     if (!unlockZone || unlockZone->Id() != kPassiveBox) {
         return;
     }
-    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox3LeftPriceToUnlock, "passiveBox3", _passiveBox2.Get());
+    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox3LeftPriceToUnlock, "passiveBox3",
+                  _passiveBox2.Get());
 }
 
 // ------------------------------------------------------------------ workers

@@ -58,7 +58,8 @@ ww::Color CarCustomizerParams::RandomColor() const {
     if (_startColors.empty()) {
         return ww::Color(1.0f);
     }
-    return _startColors[static_cast<std::size_t>(ww::Random::Range(0, static_cast<int>(_startColors.size())))];
+    return _startColors[static_cast<std::size_t>(
+        ww::Random::Range(0, static_cast<int>(_startColors.size())))];
 }
 
 // Six groups of five: red rises, green falls, blue rises, red falls, green rises,

@@ -140,7 +140,8 @@ bool SpawnPoint::IsTaken(ww::World& world, const ww::Vec3& point, const ww::Vec3
     const ww::Vec3 right(ahead.z, 0.0f, -ahead.x);
     // A free spot with nothing near it (the usual case while the zone waits for a
     // car to leave it) is told by one look at the bounds round the rays.
-    if (!physics.AnyBoundsIn(RaysLow(point, ahead, right, footprint), RaysHigh(point, ahead, right, footprint))) {
+    if (!physics.AnyBoundsIn(RaysLow(point, ahead, right, footprint),
+                             RaysHigh(point, ahead, right, footprint))) {
         return false;
     }
     for (const ww::Vec2& at : RayGrid(footprint)) {

@@ -352,7 +352,8 @@ void ZonePath::CarEnter(Car* car) {
 
 void ZonePath::SendToBoxing(Car* car, int id) {
     CarBoxing* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
-    if (!SendAlong(car, GetBoxingPath(id), FinishType::boxing, boxing, "enter path for bay " + std::to_string(id))) {
+    if (!SendAlong(car, GetBoxingPath(id), FinishType::boxing, boxing,
+                   "enter path for bay " + std::to_string(id))) {
         return;
     }
     boxing->SetIsEmpty(false);

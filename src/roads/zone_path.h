@@ -127,7 +127,8 @@ private:
     void CarEnter(Car* car);
     int ChooseFreeBoxing() const;
     void SendToBoxing(Car* car, int id);
-    bool SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing, const std::string& road);
+    bool SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing,
+                   const std::string& road);
     void SpawnOnRestoredBoxing(int id);
     void OnTutorialEnd();
     void PruneQueue();

@@ -5,11 +5,11 @@
 #include "ads/ads_manager.h"
 #include "payments/car_driver.h"
 #include "payments/cash.h"
-#include "platform/core/log.h"
-#include "platform/audio/sound_system.h"
-#include "platform/core/world.h"
 #include "people/bot_controller.h"
 #include "people/workers_controller.h"
+#include "platform/audio/sound_system.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
@@ -102,8 +102,8 @@ void CarBoxing::MakeDriver(const Car& car) {
         return;
     }
     // Facing the car's way, standing, however the car itself stands.
-    ww::Object* driver = GetWorld().Instantiate(*source, CarDriverSpawnPoint(),
-                                                 ww::math::Upright(car.GetObject().Rotation()));
+    ww::Object* driver =
+        GetWorld().Instantiate(*source, CarDriverSpawnPoint(), ww::math::Upright(car.GetObject().Rotation()));
     _carDriver.Reset(driver);
     if (auto* carDriver = driver->GetComponent<::CarDriver>()) {
         carDriver->Init(this, ZoneCash());
@@ -184,8 +184,9 @@ bool CarBoxing::IsWaiting(const Porter& porter) const {
 }
 
 void CarBoxing::CancelRequestPortableObject(Porter* porter) {
-    const auto it = std::find_if(_waitingPorters.begin(), _waitingPorters.end(),
-                                 [porter](const ww::Ref<Porter>& waiting) { return waiting.Get() == porter; });
+    const auto it =
+        std::find_if(_waitingPorters.begin(), _waitingPorters.end(),
+                     [porter](const ww::Ref<Porter>& waiting) { return waiting.Get() == porter; });
     if (it != _waitingPorters.end()) {
         _waitingPorters.erase(it);
     }

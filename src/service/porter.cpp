@@ -33,8 +33,8 @@ int Porter::PlayerCapacity() {
         return 0;
     }
     // A level beyond the table (a save from a later version) keeps the top capacity.
-    const int level = std::clamp(SaveManager::Data().UpgradePlayerPickUpItemsLevel, 0,
-                                 static_cast<int>(counts.size()) - 1);
+    const int level =
+        std::clamp(SaveManager::Data().UpgradePlayerPickUpItemsLevel, 0, static_cast<int>(counts.size()) - 1);
     return counts[static_cast<std::size_t>(level)];
 }
 

@@ -6,8 +6,8 @@
 #include "platform/core/world.h"
 #include "platform/publishing/publisher.h"
 #include "platform/render/camera.h"
-#include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
 #include "platform/ui/controls.h"
+#include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
 #include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "service/car_boxing.h"
@@ -58,7 +58,8 @@ void GameSounds::OnDestroy() {
 // ---------------------------------------------------------------- the HUD
 
 void GameSounds::ListenForTheHud() {
-    ww::ui::Button::OnAnyClick().Subscribe(this, [](ww::ui::Button&) { Sound::PlayOnHud(Effect::buttonClick); });
+    ww::ui::Button::OnAnyClick().Subscribe(this,
+                                           [](ww::ui::Button&) { Sound::PlayOnHud(Effect::buttonClick); });
 }
 
 // ---------------------------------------------------------------- the garage
@@ -69,15 +70,13 @@ void GameSounds::ListenForTheHud() {
 void GameSounds::ListenToTheGarage() {
     for (ToolBox* box : GetWorld().FindAll<ToolBox>(true)) {
         box->OnPlayerTakeObject.UnsubscribeAll(this);
-        box->OnPlayerTakeObject.Subscribe(this, [](ToolBox* from) {
-            Sound::PlayAt(Effect::itemPickedUp, from->GetObject().Position());
-        });
+        box->OnPlayerTakeObject.Subscribe(
+            this, [](ToolBox* from) { Sound::PlayAt(Effect::itemPickedUp, from->GetObject().Position()); });
     }
     for (CarBoxing* bay : GetWorld().FindAll<CarBoxing>(true)) {
         bay->OnPlayerFixCar.UnsubscribeAll(this);
-        bay->OnPlayerFixCar.Subscribe(this, [](CarBoxing* fixed) {
-            Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition());
-        });
+        bay->OnPlayerFixCar.Subscribe(
+            this, [](CarBoxing* fixed) { Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition()); });
     }
     // The advertising service starts some frames into the launch: by the first
     // scene change it is there.
@@ -120,9 +119,8 @@ void GameSounds::OnChangeMoney(int balance) {
 // the desk, a clink for each note that reaches the mechanic, a fuller chink for
 // each bundle a magnet pulls in (a worker's too, quieter with the distance).
 void GameSounds::ListenToTheMoney() {
-    MoneyCash::OnAnyLanded().Subscribe(this, [](MoneyCash& note) {
-        Sound::PlayAt(Effect::noteOnDesk, note.GetObject().Position());
-    });
+    MoneyCash::OnAnyLanded().Subscribe(
+        this, [](MoneyCash& note) { Sound::PlayAt(Effect::noteOnDesk, note.GetObject().Position()); });
     MoneyCash::OnAnyCollected().Subscribe(this, [this](MoneyCash& note) {
         OnMoneyCollected(Effect::noteCollected, note.GetObject().Position());
     });
@@ -137,13 +135,15 @@ void GameSounds::OnMoneyCollected(Effect effect, const ww::Vec3& where) {
 }
 
 void GameSounds::ListenToPurchases() {
-    PurchaseReports::OnUnlock().Subscribe(this, [this](const std::string& contentId) { OnUnlock(contentId); });
+    PurchaseReports::OnUnlock().Subscribe(this,
+                                          [this](const std::string& contentId) { OnUnlock(contentId); });
     PurchaseReports::OnAdOffer().Subscribe(this, [](AdRewardType) { Sound::PlayOnHud(Effect::adCard); });
 }
 
 // A whole zone or building bought gets its fanfare once the register has rung.
 void GameSounds::OnUnlock(const std::string& contentId) {
-    const bool zone = contentId.find("zone") != std::string::npos && contentId.find("boxing") == std::string::npos;
+    const bool zone =
+        contentId.find("zone") != std::string::npos && contentId.find("boxing") == std::string::npos;
     const bool building = contentId == "building2" || contentId == "building3";
     if (zone || building) {
         StartRoutine(FanfareAfterTheRing());

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "platform/audio/synth.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
-#include "platform/audio/synth.h"
 
 namespace ww {
 class World;

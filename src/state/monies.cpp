@@ -71,9 +71,9 @@ int TakeBackTheOldestSuitcase() {
     if (lying.size() < kMaxSuitcasesLying) {
         return 0;
     }
-    Suitcase* oldest = *std::min_element(lying.begin(), lying.end(), [](const Suitcase* a, const Suitcase* b) {
-        return a->DropOrder < b->DropOrder;
-    });
+    Suitcase* oldest =
+        *std::min_element(lying.begin(), lying.end(),
+                          [](const Suitcase* a, const Suitcase* b) { return a->DropOrder < b->DropOrder; });
     const int money = oldest->AddMoney;
     if (auto* pooled = oldest->GetComponent<PoolObject>()) {
         pooled->ReturnToPool();
@@ -167,7 +167,6 @@ void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
         suitcase->DropOrder = ++DropsSoFar();
     }
 }
-
 
 void Monies::MissMoney(const ww::Vec3& target) {
     const IPlayerLocator* player = GameLinks::Player();

@@ -100,8 +100,8 @@ std::string Read(const Json& value, bool& out) {
 }
 
 std::string OutOfRange(const Json& value, Range range = kAnyNumber) {
-    return "expected a whole number from " + std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-           ", found " + value.dump();
+    return "expected a whole number from " + std::to_string(range.lowest) + " to " +
+           std::to_string(range.highest) + ", found " + value.dump();
 }
 
 // Money and prices are 32-bit; a counter has its own range. A number written with

@@ -13,8 +13,8 @@
 // damaged member keeps its new-record value while the rest still loads.
 struct SaveLoadReport {
     bool unreadable = false;
-    std::string reason;                 // why the text could not be read at all
-    std::vector<std::string> problems;  // one line per member that kept its new value
+    std::string reason;                       // why the text could not be read at all
+    std::vector<std::string> problems;        // one line per member that kept its new value
     std::vector<std::string> unknownMembers;  // names that are not the record's: dropped on the next save
     int membersFound = 0;                     // of the record's own members
 };

@@ -63,8 +63,9 @@ SaveData RecordFromStoredText(const std::string& stored) {
     if (report.unreadable || !report.problems.empty() || !report.unknownMembers.empty()) {
         KeptKey() = SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".damaged", stored);
         if (KeptKey().empty()) {
-            BlockSaving("The saved game needs changes to load and could not be kept as it is first; "
-                        "this launch will not save over it");
+            BlockSaving(
+                "The saved game needs changes to load and could not be kept as it is first; "
+                "this launch will not save over it");
         }
     }
     if (report.unreadable) {
@@ -200,12 +201,15 @@ void SaveManager::LoadGame() {
         ww::Log::Info("New saves");
     } else if (const ww::KeyValueStore::ReadResult stored = store->Read(kSaveKey); stored.Failed()) {
         const bool damaged = IsDamage(stored.error);
-        BlockSaving("The saved game in " + store->File().string() + " cannot be read (" +
-                    ww::ShortText(stored.error, 120) + "); it is left as it is and this launch will not save over it" +
-                    (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
-        BannerText() = damaged ? std::string("Your saved game is damaged; nothing is saved over it. Quit and run ") +
-                                     kRecoverCommand
-                               : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
+        BlockSaving(
+            "The saved game in " + store->File().string() + " cannot be read (" +
+            ww::ShortText(stored.error, 120) +
+            "); it is left as it is and this launch will not save over it" +
+            (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
+        BannerText() =
+            damaged ? std::string("Your saved game is damaged; nothing is saved over it. Quit and run ") +
+                          kRecoverCommand
+                    : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     } else {
         if (stored.Found() && stored.value != "null") {
             LiveRecord() = RecordFromStoredText(stored.value);
@@ -245,7 +249,8 @@ bool SaveManager::SaveGame() {
     }
     if (!BlockedReason().empty()) {
         // The banner already says why; it stays as it is.
-        FailureOfLastSave() = "The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")";
+        FailureOfLastSave() =
+            "The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")";
         ww::Log::Error(FailureOfLastSave());
         return false;
     }

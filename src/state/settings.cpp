@@ -109,8 +109,10 @@ GameSettings GameSettings::FromJson(std::string_view text, std::string& problem)
     ReadMember(json, "soundVolume", settings.soundVolume, volume, "a volume from 0 to 1", problems);
     ReadMember(json, "effectsVolume", settings.effectsVolume, volume, "a volume from 0 to 1", problems);
     ReadMember(json, "fullscreen", settings.fullscreen, any, "true or false", problems);
-    ReadMember(json, "windowWidth", settings.windowWidth, width, "a whole number from 640 to 16384", problems);
-    ReadMember(json, "windowHeight", settings.windowHeight, height, "a whole number from 360 to 16384", problems);
+    ReadMember(json, "windowWidth", settings.windowWidth, width, "a whole number from 640 to 16384",
+               problems);
+    ReadMember(json, "windowHeight", settings.windowHeight, height, "a whole number from 360 to 16384",
+               problems);
     if (const auto found = json.find("graphics"); found != json.end()) {
         if (found->is_string() && IsGraphicsChoice(found->get<std::string>())) {
             settings.graphics = found->get<std::string>();
@@ -123,8 +125,8 @@ GameSettings GameSettings::FromJson(std::string_view text, std::string& problem)
     const auto playedOrNone = [](double v) { return v >= -1.0 && v <= kMaxPlaySeconds; };
     ReadMember(json, "interstitialQuietSeconds", settings.interstitialQuietSeconds, pacing,
                "seconds from 0 to 86400", problems);
-    ReadMember(json, "interstitialGapSeconds", settings.interstitialGapSeconds, pacing, "seconds from 0 to 86400",
-               problems);
+    ReadMember(json, "interstitialGapSeconds", settings.interstitialGapSeconds, pacing,
+               "seconds from 0 to 86400", problems);
     ReadMember(json, "playSeconds", settings.playSeconds, played, "seconds from 0 to 1e9", problems);
     ReadMember(json, "lastInterstitialAt", settings.lastInterstitialAt, playedOrNone,
                "seconds from 0 to 1e9, or -1 for none", problems);

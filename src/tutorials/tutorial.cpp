@@ -1,9 +1,9 @@
 #include "tutorials/tutorial.h"
 
 #include "people/player_controller.h"
-#include "platform/core/object.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
+#include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "tutorials/tutorial_arrow.h"
 

@@ -50,7 +50,7 @@ void TutorialArrow::CreateUIArrow() {
     const ww::ui::Canvas* canvas = hud ? hud->GetComponentInParent<ww::ui::Canvas>() : nullptr;
     if (!canvas) {
         ww::Log::Info("The tutorial arrow finds no HUD in scene \"" + GetWorld().ActiveSceneName() +
-                       "\": no screen-edge arrow");
+                      "\": no screen-edge arrow");
         return;
     }
     const ww::Object* source = ww::Resources::LoadTemplate(kUIArrowTemplate);
@@ -125,7 +125,8 @@ void TutorialArrow::Bob() {
     }
     const double phase = ww::Time::TimeSinceStart() * _bobFrequency * 2.0 * ww::math::kPi;
     const ww::Vec3 at = model->LocalPosition();
-    model->SetLocalPosition(ww::Vec3(at.x, _modelHeight + _bobHeight * static_cast<float>(std::sin(phase)), at.z));
+    model->SetLocalPosition(
+        ww::Vec3(at.x, _modelHeight + _bobHeight * static_cast<float>(std::sin(phase)), at.z));
 }
 
 void TutorialArrow::UpdateUIArrow() {
@@ -169,7 +170,8 @@ void TutorialArrow::ShowUIArrow(bool value) {
 // A point exactly on the border counts as off screen. A point behind the camera
 // comes out of the projection mirrored through the centre (and may even land on
 // screen): it is turned back and sent out beyond the border.
-TutorialArrow::EdgePlacement TutorialArrow::PlaceOnEdge(ww::Vec3 projected, ww::Vec2 screen, EdgeClearance clear) {
+TutorialArrow::EdgePlacement TutorialArrow::PlaceOnEdge(ww::Vec3 projected, ww::Vec2 screen,
+                                                        EdgeClearance clear) {
     EdgePlacement place;
     const ww::Vec2 centre = screen * 0.5f;
     ww::Vec2 point(projected.x, projected.y);

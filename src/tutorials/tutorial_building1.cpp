@@ -124,15 +124,24 @@ void TutorialBuilding1::HideLaterStages(int stage) {
 // Stage 3 resumes at its waiting part: the wheel box is already out.
 ww::Routine TutorialBuilding1::StageRoutine(int stage) {
     switch (stage) {
-        case 1: return TutorialPart2();
-        case 2: return TutorialPart3();
-        case 3: return TutorialPart4();
-        case 4: return TutorialPart5();
-        case 5: return TutorialPart6();
-        case 6: return TutorialPart7();
-        case 7: return TutorialPart8();
-        case 8: return TutorialPart9();
-        default: return TutorialPart1();
+        case 1:
+            return TutorialPart2();
+        case 2:
+            return TutorialPart3();
+        case 3:
+            return TutorialPart4();
+        case 4:
+            return TutorialPart5();
+        case 5:
+            return TutorialPart6();
+        case 6:
+            return TutorialPart7();
+        case 7:
+            return TutorialPart8();
+        case 8:
+            return TutorialPart9();
+        default:
+            return TutorialPart1();
     }
 }
 
@@ -460,8 +469,9 @@ void TutorialBuilding1::SubscribeUnlock(UnlockZone* zone) {
     if (!zone) {
         return;
     }
-    const bool listening = std::any_of(_unlockSubscribed.begin(), _unlockSubscribed.end(),
-                                       [zone](const ww::Ref<UnlockZone>& spot) { return spot.Get() == zone; });
+    const bool listening =
+        std::any_of(_unlockSubscribed.begin(), _unlockSubscribed.end(),
+                    [zone](const ww::Ref<UnlockZone>& spot) { return spot.Get() == zone; });
     if (listening) {
         return;
     }
@@ -511,9 +521,9 @@ void TutorialBuilding1::OnPlayerUnlockZone(UnlockZone* zone) {
 // ------------------------------------------------------------------ the camera and the pointer
 
 // Lasts 0.5 + timeForward + stayTime + timeBack seconds, the player frozen throughout.
-ww::Routine TutorialBuilding1::MoveCameraToTargetAndBack(ww::Object* target, float timeForward, float timeBack,
-                                                         bool showArrow, float fov, float stayTime,
-                                                         bool activateTarget) {
+ww::Routine TutorialBuilding1::MoveCameraToTargetAndBack(ww::Object* target, float timeForward,
+                                                         float timeBack, bool showArrow, float fov,
+                                                         float stayTime, bool activateTarget) {
     ww::Ref<ww::Object> goal(target);
     LockPlayer(true);
     co_await ww::WaitSeconds(0.5f);

@@ -91,8 +91,8 @@ private:
     void SubscribeUnlock(UnlockZone* zone);
 
     // --- the camera and the pointer
-    ww::Routine MoveCameraToTargetAndBack(ww::Object* target, float timeForward, float timeBack, bool showArrow,
-                                          float fov, float stayTime, bool activateTarget);
+    ww::Routine MoveCameraToTargetAndBack(ww::Object* target, float timeForward, float timeBack,
+                                          bool showArrow, float fov, float stayTime, bool activateTarget);
     void PointerOn(ww::Object* target, bool withUIArrow);
     void HidePointer();
     static void ChangeCameraTarget(ww::Object* target, float time, bool changeFieldOfView = false,

@@ -27,10 +27,10 @@ enum class TutorialLine {
     hireWorker,
     buyCashier,
     buySecondHall,
-    carryMore,      // the carrying lesson
-    buyBuilding,    // the map
+    carryMore,    // the carrying lesson
+    buyBuilding,  // the map
     enterBuilding,
-    earnMore,       // said in place of a purchase line while the wallet is empty
+    earnMore,  // said in place of a purchase line while the wallet is empty
 };
 
 class TutorialCaption : public ww::Component {

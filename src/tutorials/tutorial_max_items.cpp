@@ -42,7 +42,8 @@ void TutorialMaxItems::ActivateTutorial() {
         StartRoutine(ShowSecretary());
         return;
     }
-    _onChangeMoney = Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
+    _onChangeMoney =
+        Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
 }
 
 void TutorialMaxItems::Monies_OnChangeMoney(int money) {

@@ -153,7 +153,8 @@ ww::Routine LoadingScene::LoadRoutine() {
         const std::shared_ptr<ww::SceneLoadOperation> load =
             ww::SceneLoader::LoadSceneAsync(GetWorld(), Change().nextLoadScene);
         while (!load->IsDone()) {
-            _lerpLoadValue += (load->Progress() - _lerpLoadValue) * std::min(1.0f, 2.0f * ww::Time::DeltaTime());
+            _lerpLoadValue +=
+                (load->Progress() - _lerpLoadValue) * std::min(1.0f, 2.0f * ww::Time::DeltaTime());
             ShowProgress(_lerpLoadValue);
             co_await ww::NextFrame();
         }

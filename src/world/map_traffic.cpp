@@ -42,8 +42,8 @@ void MapSpawnTraffic::Start() {
 
 void MapSpawnTraffic::Prewarm() {
     const float total = _path->TotalDistance();
-    for (const float d :
-         PrewarmDistances(_maxActiveObjects / 2, total, [](float max) { return ww::Random::Range(0.0f, max); })) {
+    for (const float d : PrewarmDistances(_maxActiveObjects / 2, total,
+                                          [](float max) { return ww::Random::Range(0.0f, max); })) {
         Spawn(d);
     }
 }

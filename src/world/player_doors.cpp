@@ -12,13 +12,13 @@ namespace {
 [[maybe_unused]] const bool kPlayerLeavesForTheMap =
     Player::AddReaction({"Map", [](ww::Object&) { LoadingScene::LoadMap(); }, nullptr});
 
-[[maybe_unused]] const bool kPlayerEntersABuilding = Player::AddReaction(
-    {BuildingEnter::kTag,
-     [](ww::Object& touched) {
-         if (const BuildingEnter* enter = touched.GetComponentInParent<BuildingEnter>()) {
-             LoadingScene::LoadBuilding(enter->BuildingId());
-         }
-     },
-     nullptr});
+[[maybe_unused]] const bool kPlayerEntersABuilding =
+    Player::AddReaction({BuildingEnter::kTag,
+                         [](ww::Object& touched) {
+                             if (const BuildingEnter* enter = touched.GetComponentInParent<BuildingEnter>()) {
+                                 LoadingScene::LoadBuilding(enter->BuildingId());
+                             }
+                         },
+                         nullptr});
 
 }  // namespace

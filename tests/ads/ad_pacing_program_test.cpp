@@ -44,7 +44,8 @@ class AdPacingProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _root = fs::temp_directory_path() / ("wrench_pacing_" + std::to_string(::getpid()) + "_" + info->name());
+        _root =
+            fs::temp_directory_path() / ("wrench_pacing_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
     }
@@ -162,8 +163,8 @@ TEST_F(AdPacingProgramTest, AQuarterHourOfANewGameKeepsTheCapsAndTheGamesSchedul
                                      {"interstitialQuietSeconds", pacing.quiet},
                                      {"interstitialGapSeconds", pacing.gap}});
         }
-        ASSERT_EQ(Play(run.name, std::string("--autoplay --seed 3 --seconds ") + std::to_string(pacing.seconds) +
-                                     " " + run.ads),
+        ASSERT_EQ(Play(run.name, std::string("--autoplay --seed 3 --seconds ") +
+                                     std::to_string(pacing.seconds) + " " + run.ads),
                   0)
             << testsupport::ReadAll(_root / (std::string(run.name) + ".out"));
         const std::vector<json> events = Events(run.name);

@@ -51,20 +51,26 @@ protected:
 
     void LoadHud() {
         std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, ww::Json::parse(kHud), "Building1", "test", problems))
+        ASSERT_TRUE(
+            ww::SceneLoader::LoadSceneJson(_world, ww::Json::parse(kHud), "Building1", "test", problems))
             << ::testing::PrintToString(problems);
         _start = Now();
     }
     AdsBonusButton* Button(const char* name) const {
         return _world.FindByPath(std::string("/Bonuses/") + name)->GetComponent<AdsBonusButton>();
     }
-    bool Shown(const char* name) const { return _world.FindByPath(std::string("/Bonuses/") + name)->ActiveSelf(); }
+    bool Shown(const char* name) const {
+        return _world.FindByPath(std::string("/Bonuses/") + name)->ActiveSelf();
+    }
     float Ring(const char* name) const { return Button(name)->FillImage()->FillAmount(); }
-    void Tap(const char* name) { _world.FindByPath(std::string("/Bonuses/") + name)->GetComponent<ww::ui::Button>()->Click(); }
+    void Tap(const char* name) {
+        _world.FindByPath(std::string("/Bonuses/") + name)->GetComponent<ww::ui::Button>()->Click();
+    }
     // Runs until `seconds` after the HUD started.
     void RunUntil(double seconds) { RunSeconds(seconds - (Now() - _start)); }
     int Offers(const std::string& placement) const {
-        return static_cast<int>(std::count(_service.reports.begin(), _service.reports.end(), "ad_offer:" + placement));
+        return static_cast<int>(
+            std::count(_service.reports.begin(), _service.reports.end(), "ad_offer:" + placement));
     }
 
     ww::test::ScriptedPublisher _service;
@@ -196,7 +202,8 @@ TEST_F(AdsBonusesTest, BonusRunningWhenTheSceneIsLeftEndsThere) {
     _service.CloseRewarded();
     ASSERT_TRUE(GlobalValues::MoveSpeedBonus());
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, ww::Json::parse(R"({"objects": []})"), "Map", "test", problems));
+    ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, ww::Json::parse(R"({"objects": []})"), "Map", "test",
+                                               problems));
     EXPECT_FALSE(GlobalValues::MoveSpeedBonus()) << "it does not run on unseen, nor come back doubled";
     LoadHud();
     RunSeconds(30.0);
@@ -210,7 +217,8 @@ TEST_F(AdsBonusesTest, BonusRunningWhenTheSceneIsLeftEndsThere) {
 // minute in, a finger on it asks for the video, and the bonus runs once it is watched.
 TEST_F(AdsBonusesTest, FirstGaragesSpeedButtonIsTappedThroughTheInputPath) {
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     _start = Now();
     ww::Object* speed = _world.FindByPath("/Bonus Buttons/Speed");
     ASSERT_NE(speed, nullptr);
@@ -222,7 +230,8 @@ TEST_F(AdsBonusesTest, FirstGaragesSpeedButtonIsTappedThroughTheInputPath) {
     ASSERT_EQ(_service.rewardedShown, std::vector<std::string>{"bonus_speedUp"});
     _service.CloseRewarded();
     EXPECT_TRUE(GlobalValues::MoveSpeedBonus());
-    EXPECT_FALSE(_world.FindByPath("/Bonus Buttons/Triple Money")->ActiveSelf()) << "its turn comes at two minutes";
+    EXPECT_FALSE(_world.FindByPath("/Bonus Buttons/Triple Money")->ActiveSelf())
+        << "its turn comes at two minutes";
 }
 
 TEST(AdsBonusTexts, PanelDescriptionsAndPlacements) {

@@ -35,9 +35,9 @@ protected:
     // Runs the game headless on the first garage; the exit status.
     int Play(const std::string& arguments, std::string* errors = nullptr) const {
         const fs::path err = _root / "stderr.txt";
-        const std::string command = std::string("'") + WRENCH_BINARY + "' --headless --scene Building1 --data-dir '" +
-                                    (_root / "data").string() + "' " + arguments + " >/dev/null 2>'" +
-                                    err.string() + "'";
+        const std::string command =
+            std::string("'") + WRENCH_BINARY + "' --headless --scene Building1 --data-dir '" +
+            (_root / "data").string() + "' " + arguments + " >/dev/null 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         if (errors) {
             *errors = testsupport::ReadAll(err);

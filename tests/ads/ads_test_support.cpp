@@ -54,7 +54,8 @@ void AdsTest::Tap(Vec2 position) {
 
 Vec2 AdsTest::CloseButtonPoint() const {
     // The button sits at the bottom centre of the card, 40 units up, 110 high.
-    const Object* card = _publisher && _publisher->CardObject() ? _publisher->CardObject()->Find("Card") : nullptr;
+    const Object* card =
+        _publisher && _publisher->CardObject() ? _publisher->CardObject()->Find("Card") : nullptr;
     if (!card) {
         ADD_FAILURE() << "no card on screen";
         return Vec2(0.0f);

@@ -33,7 +33,9 @@ public:
     std::vector<std::string> reports;        // analytics calls, as "event:value"
 
     // The service's events, as it would raise them.
-    void DisplayInterstitial() { OnInterstitialDisplayed.Raise("test-interstitial", {"interstitial", "", 0.0}); }
+    void DisplayInterstitial() {
+        OnInterstitialDisplayed.Raise("test-interstitial", {"interstitial", "", 0.0});
+    }
     void CloseRewarded() { OnRewardedAdClosed.Raise("test-rewarded", {"rewarded", "", 5.0}); }
     void FailRewarded() { OnRewardedFailed.Raise("test-rewarded", {"rewarded", "", 0.0}); }
 
@@ -53,7 +55,9 @@ public:
                        const std::string&, const std::string&) override {
         reports.push_back("level_finished:" + levelId + ":" + result.name);
     }
-    void AdOffer(const publishing::NamedValue& placement) override { reports.push_back("ad_offer:" + placement.name); }
+    void AdOffer(const publishing::NamedValue& placement) override {
+        reports.push_back("ad_offer:" + placement.name);
+    }
     void Unlock(const std::string& contentId, const publishing::NamedValue& condition) override {
         reports.push_back("unlock:" + contentId + ":" + condition.name);
     }

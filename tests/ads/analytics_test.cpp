@@ -87,10 +87,10 @@ TEST_F(AnalyticsTest, TheLevelCycleStartsAndFinishesALevelEveryFortySecondsAndSa
     StartOffline();
     PlaceAnalytics();
     RunSeconds(120.0);
-    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"level_start 0 0.0", "level_finished 0 40.0",
-                                                        "level_start 1 40.0", "level_finished 1 80.0",
-                                                        "level_start 2 80.0", "level_finished 2 120.0",
-                                                        "level_start 3 120.0"}));
+    EXPECT_EQ(LevelEvents(),
+              (std::vector<std::string>{"level_start 0 0.0", "level_finished 0 40.0", "level_start 1 40.0",
+                                        "level_finished 1 80.0", "level_start 2 80.0",
+                                        "level_finished 2 120.0", "level_start 3 120.0"}));
     EXPECT_EQ(SaveManager::Data().Level, 3);
 
     const auto starts = Events("level_start");
@@ -117,9 +117,10 @@ TEST_F(AnalyticsTest, TheLevelCountStopsAtItsTop) {
     StartOffline();
     PlaceAnalytics();
     RunSeconds(80.5);
-    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"level_start 10000000 0.0", "level_finished 10000000 40.0",
-                                                        "level_start 10000000 40.0", "level_finished 10000000 80.0",
-                                                        "level_start 10000000 80.0"}));
+    EXPECT_EQ(LevelEvents(),
+              (std::vector<std::string>{"level_start 10000000 0.0", "level_finished 10000000 40.0",
+                                        "level_start 10000000 40.0", "level_finished 10000000 80.0",
+                                        "level_start 10000000 80.0"}));
     EXPECT_EQ(SaveManager::Data().Level, 10000000);
 }
 
@@ -137,8 +138,8 @@ TEST_F(AnalyticsTest, TheFirstObjectLivesAcrossScenesAndASecondOneRemovesItself)
     EXPECT_EQ(secondObject.Get(), nullptr);
     EXPECT_EQ(Analytics::Instance(), first);
     RunSeconds(30.0);  // 40.25 s
-    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"level_start 0 0.0", "level_finished 0 40.0",
-                                                        "level_start 1 40.0"}));
+    EXPECT_EQ(LevelEvents(),
+              (std::vector<std::string>{"level_start 0 0.0", "level_finished 0 40.0", "level_start 1 40.0"}));
 }
 
 TEST_F(AnalyticsTest, AdOffersAndUnlocksCarryTheirValuesNamesAndNumbers) {

@@ -75,7 +75,8 @@ TEST_F(RewardCardTest, EveryVideoTheGameOffersSaysWhatThePlayerGets) {
         AdsManager::ShowRewarded([] {}, video.placement);
         ASSERT_NE(_publisher->CardObject(), nullptr);
         const std::vector<std::string> texts = CardTexts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), video.says), texts.end()) << ::testing::PrintToString(texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), video.says), texts.end())
+            << ::testing::PrintToString(texts);
         for (const std::string& text : texts) {
             EXPECT_EQ(text.find(name), std::string::npos) << "the card shows \"" << text << "\"";
             EXPECT_FALSE(LooksLikeCode(text)) << "the card shows \"" << text << "\"";

@@ -63,11 +63,9 @@ TEST(FixedTick, EventsGoToTheTickTheyFellIn) {
     };
     const Case cases[] = {
         {0.300, 2},  // tick 2 ends 17 ticks and 4 ms before now (287.3 ms): the first ending after it
-        {0.250, 5},
-        {0.004 + 1.5 / 60.0, 18},  // half-way through tick 18
-        {0.010, 19},
-        {0.001, 19},  // after the last tick: the last one
-        {9.000, 0},   // before the first: the first
+        {0.250, 5},  {0.004 + 1.5 / 60.0, 18},  // half-way through tick 18
+        {0.010, 19}, {0.001, 19},               // after the last tick: the last one
+        {9.000, 0},                             // before the first: the first
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clock.TickOf(c.secondsAgo, due), c.tick) << c.secondsAgo << " s ago";

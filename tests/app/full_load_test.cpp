@@ -36,7 +36,8 @@ protected:
         SaveManager::Data() = app::FullLoadRecord();
         PassiveIncome::ResetForLaunch();
         LoadingScene::ResetForLaunch();
-        Monies::OnEarn().Subscribe(this, [this](MoneySource source, int amount) { _earned[source] += amount; });
+        Monies::OnEarn().Subscribe(this,
+                                   [this](MoneySource source, int amount) { _earned[source] += amount; });
     }
     ~FullLoadPlayerTest() override {
         Monies::OnEarn().UnsubscribeAll(this);
@@ -48,7 +49,8 @@ protected:
     app::RoundWalker& Load(const std::string& scene) {
         CarCustomizer::LoadOnLaunch(_world);
         std::vector<std::string> problems;
-        EXPECT_TRUE(ww::SceneLoader::LoadScene(_world, scene, problems)) << ::testing::PrintToString(problems);
+        EXPECT_TRUE(ww::SceneLoader::LoadScene(_world, scene, problems))
+            << ::testing::PrintToString(problems);
         auto& walker = _world.System<app::RoundWalker>();
         walker.Walk(app::RoundWalker::RoundOf(scene), 1.5f);
         walker.CollectOnTheWay(true);

@@ -28,7 +28,8 @@ class LowFrameRateInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _root = fs::temp_directory_path() / ("wrench_low_fps_" + std::to_string(::getpid()) + "_" + info->name());
+        _root =
+            fs::temp_directory_path() / ("wrench_low_fps_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
     }
@@ -41,24 +42,28 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "input.script") << script;
         const std::string command =
-            (window ? testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
-                    : std::string()) +
+            (window
+                 ? testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
+                 : std::string()) +
             "'" + WRENCH_BINARY + "'" + (window ? " --mute" : " --headless") +
-            " --scene Building1 --seed 5 --ads never --seconds " + std::to_string(seconds) + " --frame-time " +
-            frameTime + " --data-dir '" + (dir / "data").string() + "' --input-script '" +
+            " --scene Building1 --seed 5 --ads never --seconds " + std::to_string(seconds) +
+            " --frame-time " + frameTime + " --data-dir '" + (dir / "data").string() + "' --input-script '" +
             (dir / "input.script").string() + "' --report '" + (dir / "report.json").string() +
-            "' --dump-scene '" + (dir / "scene.json").string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+            "' --dump-scene '" + (dir / "scene.json").string() + "' >'" + (dir / "out.txt").string() +
+            "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // Game seconds the run lasted.
     double GameSeconds(const std::string& name) const {
-        const auto report = nlohmann::json::parse(testsupport::ReadAll(_root / name / "report.json"), nullptr, false);
+        const auto report =
+            nlohmann::json::parse(testsupport::ReadAll(_root / name / "report.json"), nullptr, false);
         return report.is_object() ? report.value("gameSeconds", -1.0) : -1.0;
     }
     // Where the player stood at the end (x, z).
     std::pair<double, double> PlayerAt(const std::string& name) const {
-        const auto scene = nlohmann::json::parse(testsupport::ReadAll(_root / name / "scene.json"), nullptr, false);
+        const auto scene =
+            nlohmann::json::parse(testsupport::ReadAll(_root / name / "scene.json"), nullptr, false);
         std::pair<double, double> found{1e9, 1e9};
         const auto visit = [&found](const nlohmann::json& node, const auto& self) -> void {
             if (node.is_object()) {
@@ -77,7 +82,9 @@ protected:
         visit(scene, visit);
         return found;
     }
-    std::string Output(const std::string& name) const { return testsupport::ReadAll(_root / name / "out.txt"); }
+    std::string Output(const std::string& name) const {
+        return testsupport::ReadAll(_root / name / "out.txt");
+    }
 
     fs::path _root;
 };
@@ -109,12 +116,14 @@ TEST_F(LowFrameRateInputTest, ATapWithinOneFrameWalksAsFarAsAtSixtyFramesASecond
         ASSERT_EQ(Play(std::string(tap.name) + "_3", script, kThree, 3.0), 0);
         const auto fast = PlayerAt(std::string(tap.name) + "_60");
         const auto slow = PlayerAt(std::string(tap.name) + "_3");
-        const double fastDistance = (fast.first - start.first) * tap.dx + (fast.second - start.second) * tap.dz;
-        const double slowDistance = (slow.first - start.first) * tap.dx + (slow.second - start.second) * tap.dz;
+        const double fastDistance =
+            (fast.first - start.first) * tap.dx + (fast.second - start.second) * tap.dz;
+        const double slowDistance =
+            (slow.first - start.first) * tap.dx + (slow.second - start.second) * tap.dz;
         EXPECT_GT(fastDistance, 0.0);
         // The same tap, to within one 0.02 s physics step at full speed (6 m/s).
-        EXPECT_NEAR(slowDistance, fastDistance, 0.12) << "at 3 frames a second the tap walked " << slowDistance
-                                                       << " m, at 60 " << fastDistance << " m";
+        EXPECT_NEAR(slowDistance, fastDistance, 0.12)
+            << "at 3 frames a second the tap walked " << slowDistance << " m, at 60 " << fastDistance << " m";
         if (tap.up - tap.down > previousLength) {
             EXPECT_GT(slowDistance, previousDistance) << "a longer tap walks further";
         }
@@ -134,10 +143,12 @@ TEST_F(LowFrameRateInputTest, QuickClicksOnThePauseButtonAndOnQuitClick) {
         double endsAt;
     } cases[] = {
         {"escape_and_quit_in_one_frame",
-         "1.02 key-down Escape\n1.05 key-up Escape\n1.1 press 640 160 pointer 0\n1.15 release 640 160 pointer 0\n",
+         "1.02 key-down Escape\n1.05 key-up Escape\n1.1 press 640 160 pointer 0\n1.15 release 640 160 "
+         "pointer 0\n",
          4.0 / 3.0},
         {"escape_then_quit_a_second_later",
-         "1.02 key-down Escape\n1.05 key-up Escape\n2.1 press 640 160 pointer 0\n2.15 release 640 160 pointer 0\n",
+         "1.02 key-down Escape\n1.05 key-up Escape\n2.1 press 640 160 pointer 0\n2.15 release 640 160 "
+         "pointer 0\n",
          4.0 / 3.0},
         {"pause_button_then_quit",
          "1.7 press 57 663 pointer 0\n1.75 release 57 663 pointer 0\n3.1 press 640 160 pointer 0\n"

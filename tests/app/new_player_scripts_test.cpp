@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -44,7 +44,8 @@ using tutorials_test::NewPlayer;
 using tutorials_test::NewPlayerOrders;
 using tutorials_test::Order;
 
-const fs::path kScripts = fs::path(WRENCH_TEST_CONTENT_DIR).parent_path() / "scripts" / "input" / "new_player";
+const fs::path kScripts =
+    fs::path(WRENCH_TEST_CONTENT_DIR).parent_path() / "scripts" / "input" / "new_player";
 constexpr const char* kSeed = "1";
 constexpr double kSettleSeconds = 90.0;  // hands off after the tutorial's end
 constexpr double kLaunchLimit = 40.0 * 60.0;
@@ -71,8 +72,9 @@ struct LaunchResult {
 LaunchResult PlayLaunch(const fs::path& data, const fs::path& script, int launch) {
     const fs::path report = data / ("report" + std::to_string(launch) + ".json");
     const std::string command = std::string("'") + WRENCH_BINARY + "' --headless --seed " + kSeed +
-                                " --ads never --data-dir '" + data.string() + "' --report '" + report.string() +
-                                "' --input-script '" + script.string() + "' >/dev/null 2>&1";
+                                " --ads never --data-dir '" + data.string() + "' --report '" +
+                                report.string() + "' --input-script '" + script.string() +
+                                "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     LaunchResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,8 +88,8 @@ LaunchResult PlayLaunch(const fs::path& data, const fs::path& script, int launch
 class NewPlayerScripts : public ::testing::TestWithParam<Order> {
 protected:
     void SetUp() override {
-        _data = fs::temp_directory_path() / ("wrench_new_player_" + std::to_string(::getpid()) + "_" +
-                                             GetParam().name);
+        _data = fs::temp_directory_path() /
+                ("wrench_new_player_" + std::to_string(::getpid()) + "_" + GetParam().name);
         fs::remove_all(_data);
     }
     void TearDown() override { fs::remove_all(_data); }
@@ -107,17 +109,20 @@ TEST_P(NewPlayerScripts, EachReachesTheTutorialsEndAndEveryRepairedCarIsPaidForA
         last = result.report;
     }
     const nlohmann::json& repairs = last["repairs"];
-    std::printf("[ %s ] %d launches; the last: tutorial completed %s at %s game-seconds, %d repairs, %d drivers "
-                "paid, %d cars left, %d repaired cars still in a bay\n",
-                order.c_str(), launches, last["tutorial"]["completed"].dump().c_str(),
-                last["tutorial"]["completedAt"].dump().c_str(), repairs["total"].get<int>(),
-                repairs["driversPaid"].get<int>(), repairs["carsLeft"].get<int>(),
-                repairs["repairedInBays"].get<int>());
+    std::printf(
+        "[ %s ] %d launches; the last: tutorial completed %s at %s game-seconds, %d repairs, %d drivers "
+        "paid, %d cars left, %d repaired cars still in a bay\n",
+        order.c_str(), launches, last["tutorial"]["completed"].dump().c_str(),
+        last["tutorial"]["completedAt"].dump().c_str(), repairs["total"].get<int>(),
+        repairs["driversPaid"].get<int>(), repairs["carsLeft"].get<int>(),
+        repairs["repairedInBays"].get<int>());
     EXPECT_TRUE(last["tutorial"]["completed"].get<bool>())
-        << "the scripts no longer reach the tutorial's end: if the game's run changed on purpose, record them "
+        << "the scripts no longer reach the tutorial's end: if the game's run changed on purpose, record "
+           "them "
            "again with bash scripts/record_new_player.sh";
     EXPECT_GT(repairs["total"].get<int>(), 0);
-    EXPECT_EQ(repairs["carsLeft"].get<int>(), repairs["total"].get<int>()) << "every repaired car left its bay";
+    EXPECT_EQ(repairs["carsLeft"].get<int>(), repairs["total"].get<int>())
+        << "every repaired car left its bay";
     EXPECT_EQ(repairs["repairedInBays"].get<int>(), 0);
 }
 

@@ -1,9 +1,9 @@
 // Runs the wrenchworks program itself and looks at its exit status, its output,
 // its log and the store it leaves in the data directory.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,8 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -264,9 +264,9 @@ TEST_F(ProgramTest, TerminationSignalQuitsAndSaves) {
         fs::remove_all(_data);
         // Without --seconds the game runs until told to stop; held on the loading
         // screen, whose frames cost next to nothing, it plays many level cycles.
-        const Result run = Run(std::string("--version >/dev/null && timeout --preserve-status -s ") + signal +
-                               " 2 '" + WRENCH_BINARY + "' --headless --hold-loading 1000000000 --data-dir " +
-                               Quoted(_data));
+        const Result run =
+            Run(std::string("--version >/dev/null && timeout --preserve-status -s ") + signal + " 2 '" +
+                WRENCH_BINARY + "' --headless --hold-loading 1000000000 --data-dir " + Quoted(_data));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         // A new game, but for the level counter of the analytics cycle, which moves on
         // every 40 s of play (how far depends on the machine's speed).
@@ -328,7 +328,8 @@ TEST_F(ProgramTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --frame-delay nan", "--frame-delay"},
         {"save import " + Quoted(_root / "missing.json"), "missing.json"},
         // Times are decimal numbers only.
-        {"--headless --seconds 0x10", "--seconds: give a number of seconds in decimal, 0 or more, not \"0x10\""},
+        {"--headless --seconds 0x10",
+         "--seconds: give a number of seconds in decimal, 0 or more, not \"0x10\""},
         {"--headless --frame-time 0x1p-6", "--frame-time"},
         {"--headless --hold-loading 0x10", "--hold-loading"},
         {"--headless --frame-delay 0x1", "--frame-delay"},
@@ -358,7 +359,8 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndTheSaveCommands) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word :
          {"--headless", "--seconds", "--frame-time", "--data-dir", "--content-dir", "--seed", "--scene",
-          "--dump-scene", "--stats", "--quality", "--frame-delay", "save show", "save export FILE", "save import FILE", "save reset", "save recover"}) {
+          "--dump-scene", "--stats", "--quality", "--frame-delay", "save show", "save export FILE",
+          "save import FILE", "save reset", "save recover"}) {
         EXPECT_THAT(run.out, HasSubstr(word));
     }
 }
@@ -385,7 +387,8 @@ TEST_F(ProgramTest, ImportOfADamagedMemberLoadsTheRestAndNamesIt) {
         const char* text;
         const char* named;
     } cases[] = {
-        {R"({"Money": "lots", "Level": 3, "CurrentBuildingId": 1})", "Money: expected an integer, found string"},
+        {R"({"Money": "lots", "Level": 3, "CurrentBuildingId": 1})",
+         "Money: expected an integer, found string"},
         // A counter out of its range: the level cycle would run over it.
         {R"({"Money": 0, "Level": 2147483647, "CurrentBuildingId": 1})",
          "Level: expected a whole number from 0 to 10000000, found 2147483647"},
@@ -454,10 +457,11 @@ TEST_F(ProgramTest, ImportOfSomethingThatIsNotASaveIsRefused) {
     Put("saveData", NewRecordText());
     const std::map<std::string, std::string> before = Store();
     const std::string deep = "{\"Money\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-    for (const std::string& text : {std::string("this is not JSON {"), std::string("[1, 2, 3]"), std::string(),
-                                   std::string("\"Money\""), std::string("{}"), std::string("{\"volume\": 3}"),
-                                   NewRecordText() + " and more", NewRecordText() + "\n{}",
-                                   NewRecordText() + std::string("\0junk", 5), deep}) {
+    for (const std::string& text :
+         {std::string("this is not JSON {"), std::string("[1, 2, 3]"), std::string(),
+          std::string("\"Money\""), std::string("{}"), std::string("{\"volume\": 3}"),
+          NewRecordText() + " and more", NewRecordText() + "\n{}", NewRecordText() + std::string("\0junk", 5),
+          deep}) {
         SCOPED_TRACE(text);
         const fs::path file = _root / "garbage.json";
         WriteFile(file, text);
@@ -518,7 +522,9 @@ TEST_F(ProgramTest, ImportAndExportRefuseWhatIsNotAFileAndSayWhy) {
 TEST_F(ProgramTest, AnInputScriptThatIsNotARegularFileIsRefusedByNameBeforeTheStart) {
     const fs::path pipe = _root / "pipe.script";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    WriteFile(_root / "odd.script", std::string("1 press 1\0 2\n\xEF\xBB\xBF" "2 quit\n", 23));
+    WriteFile(_root / "odd.script", std::string("1 press 1\0 2\n\xEF\xBB\xBF"
+                                                "2 quit\n",
+                                                23));
     struct Case {
         std::string script;
         std::string said;
@@ -574,8 +580,10 @@ TEST_F(ProgramTest, ABrokenAnimationControllerStopsTheStartWithItsName) {
 
     const Result run = RunIn("--headless --seconds 1 --scene Building1 --content-dir " + Quoted(content));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.err, HasSubstr("Animator: content/animations/NeedBubble.json: layers: expected a list\n"));
-    EXPECT_EQ(run.err.find("NeedBubble.json"), run.err.rfind("NeedBubble.json")) << "named once, not per user";
+    EXPECT_THAT(run.err,
+                HasSubstr("Animator: content/animations/NeedBubble.json: layers: expected a list\n"));
+    EXPECT_EQ(run.err.find("NeedBubble.json"), run.err.rfind("NeedBubble.json"))
+        << "named once, not per user";
     EXPECT_EQ(Store(), before);
 }
 
@@ -618,8 +626,9 @@ TEST_F(ProgramTest, ContentCheckLoadsEverythingAndNamesEachDamagedFile) {
          "content/templates/NoSuchCrate.json: no such file"},
         {"a reference to an object that is not there",
          [&] {
-             WriteFile(content / "scenes" / "Yard.json",
-                       R"({ "objects": [ { "name": "Gate", "components": [ { "type": "BuildingEnter", "_exitTransform": "/Nowhere" } ] } ] })");
+             WriteFile(
+                 content / "scenes" / "Yard.json",
+                 R"({ "objects": [ { "name": "Gate", "components": [ { "type": "BuildingEnter", "_exitTransform": "/Nowhere" } ] } ] })");
          },
          "content/scenes/Yard.json: /Gate: BuildingEnter._exitTransform: no object at path \"/Nowhere\""},
         {"a broken animation controller",
@@ -707,7 +716,8 @@ TEST_F(ProgramTest, AStoreCutShortIsRefusedAsItIsAndRecoverBringsTheGameBack) {
     bytes.pop_back();
     WriteFile(file, bytes);
 
-    for (const std::string& arguments : {std::string("--headless --seconds 1"), std::string("save show"), "save import " + Quoted(file)}) {
+    for (const std::string& arguments :
+         {std::string("--headless --seconds 1"), std::string("save show"), "save import " + Quoted(file)}) {
         SCOPED_TRACE(arguments);
         const Result refused = RunIn(arguments);
         EXPECT_EQ(refused.exitCode, 1);
@@ -718,9 +728,11 @@ TEST_F(ProgramTest, AStoreCutShortIsRefusedAsItIsAndRecoverBringsTheGameBack) {
 
     const Result recovered = RunIn("save recover");
     ASSERT_EQ(recovered.exitCode, 0) << recovered.err;
-    EXPECT_THAT(recovered.out, HasSubstr("The damaged store is kept as " + (_data / "prefs.sqlite3.damaged.1").string()));
+    EXPECT_THAT(recovered.out,
+                HasSubstr("The damaged store is kept as " + (_data / "prefs.sqlite3.damaged.1").string()));
     EXPECT_THAT(recovered.out, HasSubstr("from the 2 rows that could still be read"));
-    EXPECT_THAT(recovered.out, HasSubstr("The saved game came back: 1234 money, level 17, the tutorial done, building 1"));
+    EXPECT_THAT(recovered.out,
+                HasSubstr("The saved game came back: 1234 money, level 17, the tutorial done, building 1"));
     EXPECT_EQ(ReadFile(_data / "prefs.sqlite3.damaged.1"), bytes);
     EXPECT_EQ(Store(), (std::map<std::string, std::string>{{"saveData", played.ToJson()},
                                                            {"settings", R"({"soundVolume":0.5})"}}));
@@ -825,7 +837,8 @@ TEST_F(ProgramTest, ARunWhoseLastSaveFailedEndsWithStatusOneAndTheCause) {
                               err);
     // Loaded and playing once the first level has started.
     const auto start = std::chrono::steady_clock::now();
-    while (ReadFile(_data / "analytics.jsonl").find("level_start") == std::string::npos && SecondsSince(start) < 60) {
+    while (ReadFile(_data / "analytics.jsonl").find("level_start") == std::string::npos &&
+           SecondsSince(start) < 60) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     sqlite3* other = nullptr;
@@ -838,7 +851,8 @@ TEST_F(ProgramTest, ARunWhoseLastSaveFailedEndsWithStatusOneAndTheCause) {
 
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_THAT(ReadFile(err), HasSubstr("wrenchworks: The game could not be saved: another program has locked the file\n"));
+    EXPECT_THAT(ReadFile(err),
+                HasSubstr("wrenchworks: The game could not be saved: another program has locked the file\n"));
     EXPECT_EQ(Store()["saveData"], played.ToJson());
 }
 
@@ -970,7 +984,8 @@ TEST_F(ProgramTest, KilledWhileSavingTheStoredGameIsTheOneBeforeOrTheOneAfter) {
     const fs::path file = _root / "import.json";
     WriteFile(file, imported.ToJson());
     const std::vector<std::string> quitRun = {"--headless", "--seconds", "0", "--data-dir", _data.string()};
-    const std::vector<std::string> importRun = {"save", "import", file.string(), "--data-dir", _data.string()};
+    const std::vector<std::string> importRun = {"save", "import", file.string(), "--data-dir",
+                                                _data.string()};
 
     // How long each takes when left alone: the kills land over that time and just after.
     auto timed = [&](const std::vector<std::string>& arguments) {
@@ -1007,7 +1022,8 @@ TEST_F(ProgramTest, KilledWhileSavingTheStoredGameIsTheOneBeforeOrTheOneAfter) {
             << "round " << round << " (" << (quit ? "quit" : "import") << ", killed after " << delay
             << " s): " << stored;
         const std::string ending = WIFSIGNALED(status) ? "killed" : "finished";
-        ++outcomes[std::string(quit ? "quit " : "import ") + ending + (stored == after ? ", after" : ", before")];
+        ++outcomes[std::string(quit ? "quit " : "import ") + ending +
+                   (stored == after ? ", after" : ", before")];
         for (const std::string& key : store->Keys()) {
             if (key != "saveData") {
                 store->Remove(key);  // the import's backup copies

@@ -59,7 +59,8 @@ app::RunFingerprint PlayBuilding1(double seconds, int& rounds, int& moneyAtStart
     }
     CarCustomizer::LoadOnLaunch(world);
     std::vector<std::string> problems;
-    EXPECT_TRUE(ww::SceneLoader::LoadScene(world, "Building1", problems)) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(ww::SceneLoader::LoadScene(world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     moneyAtStart = SaveManager::Data().Money;
     auto& walker = world.System<app::RoundWalker>();
     walker.Walk(app::RoundWalker::Building1Round(), 1.5f);

@@ -1,7 +1,7 @@
 // The program's sound options: --mute, --record-sound, and what --help says.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +20,8 @@ using ::testing::HasSubstr;
 class SoundProgramTest : public ::testing::Test {
 protected:
     SoundProgramTest() {
-        _root = fs::temp_directory_path() /
-                ("wrench_sound_program_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = fs::temp_directory_path() / ("wrench_sound_program_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
     }
@@ -31,8 +30,9 @@ protected:
     // The exit status; what it printed is in _err.
     int Run(const std::string& arguments) {
         const fs::path err = _root / "stderr.txt";
-        const std::string command = std::string("'") + WRENCH_BINARY + "' --data-dir '" + (_root / "data").string() +
-                                    "' " + arguments + " >/dev/null 2>'" + err.string() + "'";
+        const std::string command = std::string("'") + WRENCH_BINARY + "' --data-dir '" +
+                                    (_root / "data").string() + "' " + arguments + " >/dev/null 2>'" +
+                                    err.string() + "'";
         const int status = std::system(command.c_str());
         _err = testsupport::ReadAll(err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -44,7 +44,8 @@ protected:
 
 TEST_F(SoundProgramTest, AHeadlessRecordingKeepsTimeWithTheGameAndIsAWavFile) {
     const fs::path wav = _root / "run.wav";
-    ASSERT_EQ(Run("--headless --scene TestScene --seconds 1 --record-sound '" + wav.string() + "'"), 0) << _err;
+    ASSERT_EQ(Run("--headless --scene TestScene --seconds 1 --record-sound '" + wav.string() + "'"), 0)
+        << _err;
     ASSERT_TRUE(fs::exists(wav));
     // 16-bit stereo at 44.1 kHz: a second is 176400 bytes. The mix waits for the
     // game, so loading and the shutdown add nothing however slow they are: a second,

@@ -25,11 +25,12 @@ nlohmann::json Play(const fs::path& dir, bool window) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string command =
-        (window ? testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
-                      WRENCH_BINARY + "' --mute --frame-delay 0.3 --quality low"
-                : "'" + std::string(WRENCH_BINARY) + "' --headless") +
-        " --autoplay --ads never --seed 5 --seconds 50 --data-dir '" + (dir / "data").string() + "' --report '" +
-        (dir / "report.json").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+        (window
+             ? testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+                   WRENCH_BINARY + "' --mute --frame-delay 0.3 --quality low"
+             : "'" + std::string(WRENCH_BINARY) + "' --headless") +
+        " --autoplay --ads never --seed 5 --seconds 50 --data-dir '" + (dir / "data").string() +
+        "' --report '" + (dir / "report.json").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadAll(dir / "out.txt");
     return nlohmann::json::parse(testsupport::ReadAll(dir / "report.json"), nullptr, false);

@@ -55,7 +55,8 @@ class AutoplayProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _root = fs::temp_directory_path() / ("wrench_autoplay_" + std::to_string(::getpid()) + "_" + info->name());
+        _root = fs::temp_directory_path() /
+                ("wrench_autoplay_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
     }
@@ -76,8 +77,9 @@ protected:
     // Plays seconds of game time in that data directory and reads the report.
     nlohmann::json Autoplay(const std::string& dir, double seconds, int seed = 1) const {
         const fs::path report = _root / (dir + "-report.json");
-        EXPECT_EQ(Run("--headless --autoplay --seconds " + std::to_string(seconds) + " --seed " + std::to_string(seed) +
-                      " --data-dir '" + (_root / dir).string() + "' --report '" + report.string() + "'"),
+        EXPECT_EQ(Run("--headless --autoplay --seconds " + std::to_string(seconds) + " --seed " +
+                      std::to_string(seed) + " --data-dir '" + (_root / dir).string() + "' --report '" +
+                      report.string() + "'"),
                   0)
             << testsupport::ReadAll(_root / "out.txt");
         return nlohmann::json::parse(testsupport::ReadAll(report), nullptr, false);
@@ -102,7 +104,8 @@ TEST_F(AutoplayProgram, AfterTheTutorialItRepairsBuysBaysAndTheSecondZoneAndHire
     EXPECT_GT(report["repairs"]["total"].get<int>(), kSanitized ? 2 : 20);
     EXPECT_GT(report["earned"]["deskNotes"].get<int>(), 0) << "notes collected from the desk";
     const std::set<std::string> bought = Bought(report);
-    EXPECT_TRUE(bought.contains("carBoxing1_1") && bought.contains("toolWrench")) << report["purchases"].dump();
+    EXPECT_TRUE(bought.contains("carBoxing1_1") && bought.contains("toolWrench"))
+        << report["purchases"].dump();
     if (!kSanitized) {
         EXPECT_TRUE(bought.contains("building1_zone2")) << report["purchases"].dump();
         EXPECT_TRUE(bought.contains("cashier1")) << report["purchases"].dump();
@@ -124,8 +127,8 @@ TEST_F(AutoplayProgram, AScriptedRunsReportListsThePadsWithThePricesTheyAsk) {
     const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "progression" / "data" /
                             "building1_first_purchases.script";
     const fs::path reportFile = _root / "report.json";
-    ASSERT_EQ(Run("--headless --scene Building1 --seconds 12 --input-script '" + script.string() + "' --data-dir '" +
-                  (_root / "data").string() + "' --report '" + reportFile.string() + "'"),
+    ASSERT_EQ(Run("--headless --scene Building1 --seconds 12 --input-script '" + script.string() +
+                  "' --data-dir '" + (_root / "data").string() + "' --report '" + reportFile.string() + "'"),
               0)
         << testsupport::ReadAll(_root / "out.txt");
     const nlohmann::json report = nlohmann::json::parse(testsupport::ReadAll(reportFile), nullptr, false);
@@ -158,7 +161,8 @@ TEST_F(AutoplayProgram, TheSameSeedGivesTheSameReport) {
 }
 
 TEST_F(AutoplayProgram, FromANewGameItFinishesTheFirstGaragesTutorial) {
-    if (testsupport::ReadAll(ContentFile("scenes/Building1.json")).find("\"TutorialBuilding1\"") == std::string::npos) {
+    if (testsupport::ReadAll(ContentFile("scenes/Building1.json")).find("\"TutorialBuilding1\"") ==
+        std::string::npos) {
         GTEST_SKIP() << "the first garage has no tutorial yet: a new game gets no cars until it comes";
     }
     const nlohmann::json report = Autoplay("data", kSanitized ? 300.0 : 1800.0);
@@ -175,13 +179,15 @@ TEST_F(AutoplayProgram, FromANewGameItFinishesTheFirstGaragesTutorial) {
 // who never got back to their cars: the lesson is passed (stage 4 comes at about
 // 190 game seconds) and the tutorial finished, without a stuck minute.
 TEST_F(AutoplayProgram, SeedsThatOnceStoppedInTheWheelLessonGetThrough) {
-    if (testsupport::ReadAll(ContentFile("scenes/Building1.json")).find("\"TutorialBuilding1\"") == std::string::npos) {
+    if (testsupport::ReadAll(ContentFile("scenes/Building1.json")).find("\"TutorialBuilding1\"") ==
+        std::string::npos) {
         GTEST_SKIP() << "the first garage has no tutorial yet";
     }
     const std::vector<int> seeds = kSanitized ? std::vector<int>{2} : std::vector<int>{2, 4};
     for (const int seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const nlohmann::json report = Autoplay("seed" + std::to_string(seed), kSanitized ? 260.0 : 750.0, seed);
+        const nlohmann::json report =
+            Autoplay("seed" + std::to_string(seed), kSanitized ? 260.0 : 750.0, seed);
         ASSERT_TRUE(report.is_object());
         bool passedTheWheelLesson = false;
         for (const nlohmann::json& change : report["tutorial"]["stages"]) {

@@ -48,9 +48,10 @@ protected:
     nlohmann::json Play(const std::string& style, int seed, double seconds, int& status,
                         const std::string& dir = "data") const {
         const fs::path report = _root / (dir + "-" + std::to_string(seed) + ".json");
-        status = Run("--headless --autoplay " + style + " --watch --seconds " + std::to_string(seconds) +
-                     " --seed " + std::to_string(seed) + " --data-dir '" + (_root / (dir + std::to_string(seed))).string() +
-                     "' --report '" + report.string() + "'");
+        status =
+            Run("--headless --autoplay " + style + " --watch --seconds " + std::to_string(seconds) +
+                " --seed " + std::to_string(seed) + " --data-dir '" +
+                (_root / (dir + std::to_string(seed))).string() + "' --report '" + report.string() + "'");
         return nlohmann::json::parse(testsupport::ReadAll(report), nullptr, false);
     }
     std::string Output() const { return testsupport::ReadAll(_root / "out.txt"); }
@@ -101,8 +102,8 @@ TEST_F(CarelessProgram, TheSensibleStyleIsPlainAutoplay) {
     const nlohmann::json named = Play("sensible", 3, 90.0, status, "named");
     ASSERT_EQ(status, 0) << Output();
     const fs::path report = _root / "plain.json";
-    ASSERT_EQ(Run("--headless --autoplay --watch --seconds 90 --seed 3 --data-dir '" + (_root / "plain").string() +
-                  "' --report '" + report.string() + "'"),
+    ASSERT_EQ(Run("--headless --autoplay --watch --seconds 90 --seed 3 --data-dir '" +
+                  (_root / "plain").string() + "' --report '" + report.string() + "'"),
               0)
         << Output();
     const nlohmann::json plain = nlohmann::json::parse(testsupport::ReadAll(report), nullptr, false);

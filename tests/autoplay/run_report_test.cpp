@@ -13,7 +13,7 @@ namespace {
 class RunReportPurchases : public progression_test::ProgressionTest {
 protected:
     RunReportPurchases() {
-        PastTheLessonsWith(100);  // the scene's mechanic throws the bundles
+        PastTheLessonsWith(100);                                 // the scene's mechanic throws the bundles
         SaveManager::Data().LeftPriceToUnlockCarBoxing1[0] = 2;  // 3 of its 5 were paid before the last quit
     }
 
@@ -52,7 +52,8 @@ TEST_F(RunReportPurchases, EachPadIsListedWithThePriceItAsksHoweverTheMoneyWentI
 
     const nlohmann::json purchases = report.ToJson()["purchases"];
     ASSERT_EQ(purchases.size(), 3u) << purchases.dump();
-    const std::pair<const char*, int> expected[] = {{"toolWrench", 5}, {"carBoxing1_1", 5}, {"building1_zone2", 500}};
+    const std::pair<const char*, int> expected[] = {
+        {"toolWrench", 5}, {"carBoxing1_1", 5}, {"building1_zone2", 500}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(purchases[i]["contentId"], expected[i].first) << purchases.dump();
         EXPECT_EQ(purchases[i]["price"], expected[i].second) << purchases[i]["contentId"];

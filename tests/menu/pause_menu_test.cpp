@@ -204,7 +204,8 @@ TEST_F(PauseMenuTest, GraphicsGoesRoundAutoHighMediumLowAndIsKeptWhenTheMenuClos
     EXPECT_TRUE(problem.empty()) << problem;
     EXPECT_EQ(stored.graphics, "low");
     // Every button of the card stays on the card, clear of the others.
-    const ww::ui::ScreenRect card = _world->FindByPath("/Pause Menu/Page/Card")->GetComponent<ww::ui::Widget>()->Rect();
+    const ww::ui::ScreenRect card =
+        _world->FindByPath("/Pause Menu/Page/Card")->GetComponent<ww::ui::Widget>()->Rect();
     Press(Key::escape);
     for (const char* part : {"Resume", "Sound Row", "Effects Row", "Full Screen", "Graphics", "Quit"}) {
         const ww::ui::ScreenRect rect = Part(part).Rect();

@@ -35,7 +35,7 @@ using ww::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const Vec2 kThumb(640.0f, 200.0f);  // where the finger goes down on the joystick's area
-constexpr float kReach = 90.0f;      // how far it leans, in pixels
+constexpr float kReach = 90.0f;     // how far it leans, in pixels
 
 class Building1CashIntegration : public ::testing::Test {
 protected:
@@ -106,7 +106,8 @@ protected:
 
 TEST_F(Building1CashIntegration, ARepairIsPaidAtTheDeskAndCollected) {
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     _player = _world.FindByPath("/Player");
     ww::Object* wrenchBox = _world.FindByPath("/ToolBoxes/WrenchBox");
     ASSERT_NE(_player, nullptr);

@@ -25,11 +25,11 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
-#include "state/monies.h"
 #include "roads/car.h"
 #include "roads/roads_test_support.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"
+#include "state/monies.h"
 #include "state/save_manager.h"
 
 namespace {
@@ -86,8 +86,8 @@ protected:
         const std::vector<CarDriver*> drivers = _world.FindAll<CarDriver>();
         for (std::size_t i = 0; i < drivers.size(); ++i) {
             const Vec3 at = drivers[i]->GetObject().Position();
-            const std::string who = drivers[i]->GetObject().Name() + " of " +
-                                    drivers[i]->GetCarBoxing()->GetObject().Path();
+            const std::string who =
+                drivers[i]->GetObject().Name() + " of " + drivers[i]->GetCarBoxing()->GetObject().Path();
             // Inside the hall's walls (their inner faces).
             if (at.x < -36.0f || at.x > 42.0f || at.z < -38.0f || at.z > 26.0f) {
                 record.Fault(who + " outside the hall");
@@ -124,7 +124,8 @@ protected:
 
 TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     _desks = _world.FindAll<Cash>();
     ASSERT_EQ(_desks.size(), 2u);
     // Every zone's bays pay at a desk with a place in its queue for each of them.
@@ -181,7 +182,8 @@ TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
     EXPECT_GE(_payments, 11) << "every bay's first driver paid";
     for (const ZonePath* zone : _world.FindAll<ZonePath>()) {
         for (const auto& bay : zone->CarBoxings()) {
-            EXPECT_TRUE(_paidFor.count(bay.Get()) == 1) << "a driver of " << bay->GetObject().Path() << " paid";
+            EXPECT_TRUE(_paidFor.count(bay.Get()) == 1)
+                << "a driver of " << bay->GetObject().Path() << " paid";
         }
     }
     for (Cash* desk : _desks) {
@@ -200,7 +202,8 @@ TEST_F(Building1Drivers, BoughtCashiersComeToTheirCounters) {
     SaveManager::Data().LeftPriceToUnlockCashier1 = 0;
     SaveManager::Data().LeftPriceToUnlockCashier2 = 0;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     for (int frame = 0; frame < 30 * 8; ++frame) {
         _world.RunFrame(1.0f / 30.0f);
     }
@@ -222,7 +225,8 @@ namespace {
 // panel paid by a tap on its take button.
 TEST_F(Building1Drivers, BalanceAndSuitcasePanelOnTheHud) {
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     _world.RunFrame(1.0f / 30.0f);
     const auto* balance = _world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>();
     ASSERT_NE(balance, nullptr);
@@ -274,7 +278,8 @@ protected:
 
 TEST_P(Building1DriversComeBack, EveryPaidDriverGetsBackInItsCar) {
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     ww::Object* model = ww::Resources::LoadTemplate(GetParam());
     ASSERT_NE(model, nullptr);
     ZonePath* zone = _world.FindByPath("/Zone1")->GetComponent<ZonePath>();

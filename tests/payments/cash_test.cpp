@@ -70,8 +70,8 @@ TEST_F(CashTest, StackIsAGridCentredOnItsBaseThatGrowsUpward) {
         int id;
         ww::Vec3 offset;
     } slots[] = {
-        {0, {-0.15f, 0.025f, -0.4f}}, {1, {0.15f, 0.025f, -0.4f}}, {2, {-0.15f, 0.025f, 0.0f}},
-        {5, {0.15f, 0.025f, 0.4f}},   {6, {-0.15f, 0.075f, -0.4f}}, {13, {0.15f, 0.125f, -0.4f}},
+        {0, {-0.15f, 0.025f, -0.4f}},  {1, {0.15f, 0.025f, -0.4f}},  {2, {-0.15f, 0.025f, 0.0f}},
+        {5, {0.15f, 0.025f, 0.4f}},    {6, {-0.15f, 0.075f, -0.4f}}, {13, {0.15f, 0.125f, -0.4f}},
         {60, {-0.15f, 0.525f, -0.4f}},
     };
     for (const auto& slot : slots) {
@@ -273,7 +273,8 @@ TEST_F(CashTest, DeskWithTooFewPlacesSaysSoAndSharesTheLastPlace) {
     for (CarDriver* driver : drivers) {
         driver->OnCarRepair();
     }
-    EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "Not enough queue places at the cash desk /Desk for driver 2"))
+    EXPECT_TRUE(
+        _log.Contains(ww::LogLevel::error, "Not enough queue places at the cash desk /Desk for driver 2"))
         << _log.Text();
     EXPECT_TRUE(ww::math::Approximately(drivers[2]->Agent()->Destination(), _desk->QueuePoint(1)));
 }

@@ -271,7 +271,9 @@ TEST_F(StartMoneyTest, BundlesExistOnlyInABrandNewGame) {
                     {"position", {x, 0.0, 0.0}},
                     {"layer", 7},
                     {"components",
-                     {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "Money"}, {"_moneyInBundle", 3}}}}};
+                     {{{"type", "Rigidbody"}},
+                      {{"type", "BoxCollider"}},
+                      {{"type", "Money"}, {"_moneyInBundle", 3}}}}};
     };
     const Json scene = {{"objects",
                          {{{"name", "StartMoney"},

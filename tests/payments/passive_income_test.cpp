@@ -12,8 +12,8 @@
 #include "payments/passive_income.h"
 #include "platform/content/scene_loader.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widget.h"
 #include "service/hold_activator.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
@@ -56,7 +56,9 @@ protected:
             << ::testing::PrintToString(problems);
         return _world.FindFirst<PassiveBox>();
     }
-    std::string BoxText() const { return _world.FindByPath("/Box/Text")->GetComponent<ww::ui::Label>()->Text(); }
+    std::string BoxText() const {
+        return _world.FindByPath("/Box/Text")->GetComponent<ww::ui::Label>()->Text();
+    }
     std::string Panel(const char* part) const {
         return _world.FindByPath(std::string("/Boxing/Panel/") + part)->GetComponent<ww::ui::Label>()->Text();
     }
@@ -64,7 +66,9 @@ protected:
         return _world.FindByPath(std::string("/Boxing/Panel/") + name)->GetComponent<ww::ui::Button>();
     }
     bool PanelOpen() const { return _world.FindByPath("/Boxing/Panel")->ActiveSelf(); }
-    void RunSeconds(double seconds, float frame = 0.02f) { RunFrames(static_cast<int>(seconds / frame + 0.5), frame); }
+    void RunSeconds(double seconds, float frame = 0.02f) {
+        RunFrames(static_cast<int>(seconds / frame + 0.5), frame);
+    }
     std::vector<Money*> Bundles() const {
         std::vector<Money*> bundles;
         for (ww::Object* copy : ActiveCopies(*_pools, 0)) {
@@ -149,7 +153,8 @@ TEST_F(PassiveIncomeTest, StandingOnTheBoxForTwoSecondsOpensThePanelOnce) {
     EXPECT_TRUE(Bundles().empty()) << "an empty box spills nothing";
     EXPECT_TRUE(ring->GetObject().ActiveSelf());
     RunSeconds(1.0);
-    EXPECT_NEAR(_world.FindByPath("/Box/Ring/Fill")->GetComponent<ww::ui::Image>()->FillAmount(), 0.5f, 0.02f);
+    EXPECT_NEAR(_world.FindByPath("/Box/Ring/Fill")->GetComponent<ww::ui::Image>()->FillAmount(), 0.5f,
+                0.02f);
     EXPECT_FALSE(PanelOpen());
     RunSeconds(1.1);
     EXPECT_TRUE(PanelOpen());
@@ -255,7 +260,8 @@ const char* kIncomeScene = R"({"objects": [
 class TimeAway : public PassiveAdsTest {
 protected:
     void Enter(const std::string& scene) {
-        ww::Json json = scene == "Building1" ? ww::Json::parse(kIncomeScene) : ww::Json::parse(R"({"objects": []})");
+        ww::Json json =
+            scene == "Building1" ? ww::Json::parse(kIncomeScene) : ww::Json::parse(R"({"objects": []})");
         std::vector<std::string> problems;
         ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, json, scene, "test", problems));
         RunFrames(1, 0.1f);

@@ -48,13 +48,15 @@ protected:
     // Floor from x -10 to 40 and z -20 to 30: the bays stand at z 20, the desk at the origin.
     void MakeFloor() {
         ww::Object* floor = _world.CreateObject("Floor");
-        floor->AddComponent<ww::NavSurface>()->SetBox(ww::Vec3(50.0f, 0.1f, 50.0f), ww::Vec3(15.0f, -0.05f, 5.0f));
+        floor->AddComponent<ww::NavSurface>()->SetBox(ww::Vec3(50.0f, 0.1f, 50.0f),
+                                                      ww::Vec3(15.0f, -0.05f, 5.0f));
     }
 
     void MakePools() {
         ww::Object* root = _world.CreateObject("Pools");
         auto* pools = root->AddComponent<PoolManager>();
-        pools->poolList = {Pool<Money>("Money", 4), Pool<MoneyCash>("MoneyCash", 10), Pool<Suitcase>("Suitcase", 1)};
+        pools->poolList = {Pool<Money>("Money", 4), Pool<MoneyCash>("MoneyCash", 10),
+                           Pool<Suitcase>("Suitcase", 1)};
     }
 
     template <class T>

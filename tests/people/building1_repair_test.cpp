@@ -33,7 +33,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PlayScript("building1_oil_repair.script"));
     }
 
-    const ww::Object* RingPart(const char* part) const { return _world.FindByPath(std::string("/ToolBoxes/WrenchBox/Ring/") + part); }
+    const ww::Object* RingPart(const char* part) const {
+        return _world.FindByPath(std::string("/ToolBoxes/WrenchBox/Ring/") + part);
+    }
     std::string RingText() const { return RingPart("Count")->GetComponent<ww::ui::Label>()->Text(); }
 };
 
@@ -73,10 +75,12 @@ TEST_F(Building1Repair, TheMechanicFetchesOilAndRepairsTheCarThatNeedsIt) {
     // back; the car drives off along the way out, to its end.
     PlayUntil(12.5);
     ASSERT_TRUE(car);
-    EXPECT_LT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 0.5f) << "waiting for its driver";
+    EXPECT_LT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 0.5f)
+        << "waiting for its driver";
     PlayUntil(45.0);
     ASSERT_TRUE(car);
-    EXPECT_GT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 3.0f) << "the car has left the bay";
+    EXPECT_GT(ww::math::Distance(car->GetObject().Position(), _bay->Position()), 3.0f)
+        << "the car has left the bay";
     PlayUntil(90.0);
     EXPECT_FALSE(car) << "the car reached the end of the way out";
     // The mechanic stays in the bay: the next cars that need oil are served from

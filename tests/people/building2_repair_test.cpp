@@ -56,7 +56,8 @@ TEST_F(Building2Repair, ASpoilerFittedInBayZeroIsPaidForAndTheCoupeLeavesInABlas
     PlayUntil(10.9);
     const std::vector<PortableType> held = Held();
     ASSERT_FALSE(held.empty()) << "the mechanic took from the spoiler box";
-    EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](PortableType t) { return t == PortableType::spoiler; }));
+    EXPECT_TRUE(
+        std::all_of(held.begin(), held.end(), [](PortableType t) { return t == PortableType::spoiler; }));
 
     // Into the bay beside the car: the spoiler goes on.
     PlayUntil(16.0);

@@ -33,7 +33,8 @@ protected:
 
     void LoadScene(const char* scene) {
         std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, scene, problems)) << ::testing::PrintToString(problems);
+        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, scene, problems))
+            << ::testing::PrintToString(problems);
     }
     // Bay 0 of zone 1 opened without purchase effects.
     void OpenBayZero() {
@@ -46,7 +47,8 @@ protected:
         const std::string path = (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
         std::vector<std::string> problems;
         ww::input::InputScript script;
-        ASSERT_TRUE(ww::input::InputScript::Load(path, script, problems)) << ::testing::PrintToString(problems);
+        ASSERT_TRUE(ww::input::InputScript::Load(path, script, problems))
+            << ::testing::PrintToString(problems);
         _world.System<ww::input::InputScriptPlayer>().Play(script);
         _player = _world.FindByPath("/Player");
         ASSERT_NE(_player, nullptr);
@@ -62,7 +64,8 @@ protected:
     std::vector<PortableType> Held() const {
         std::vector<PortableType> kinds;
         for (const ww::Object* item : _player->Find("Body/TakePoint")->Children()) {
-            if (const Portable* portable = item->GetComponent<Portable>(); portable && !item->IsDestroyQueued()) {
+            if (const Portable* portable = item->GetComponent<Portable>();
+                portable && !item->IsDestroyQueued()) {
                 kinds.push_back(portable->ItemType());
             }
         }

@@ -97,7 +97,8 @@ protected:
     static std::vector<PortableType> HeldBy(const ww::Object& mechanic) {
         std::vector<PortableType> kinds;
         for (const ww::Object* item : mechanic.Find("Body/TakePoint")->Children()) {
-            if (const Portable* portable = item->GetComponent<Portable>(); portable && !item->IsDestroyQueued()) {
+            if (const Portable* portable = item->GetComponent<Portable>();
+                portable && !item->IsDestroyQueued()) {
                 kinds.push_back(portable->ItemType());
             }
         }
@@ -147,9 +148,9 @@ protected:
         int gone = 0;
         while (ww::Time::TimeSinceStart() < end && gone < 2) {
             _world.RunFrame(kFrame);
-            gone = static_cast<int>(std::count_if(_repaired.begin(), _repaired.end(), [](const ww::Ref<Car>& car) {
-                return !car || car->Finish() == FinishType::exit;
-            }));
+            gone = static_cast<int>(std::count_if(
+                _repaired.begin(), _repaired.end(),
+                [](const ww::Ref<Car>& car) { return !car || car->Finish() == FinishType::exit; }));
         }
         std::printf("[ bay ] %s: %zu repaired, %d paid, %d gone at %.1f game-seconds\n", GetParam().name,
                     _repaired.size(), _paid, gone, ww::Time::TimeSinceStart());
@@ -194,16 +195,11 @@ TEST_P(StandInBay, HeWalksInWhileTheCarWaitsAndStays) {
 INSTANTIATE_TEST_SUITE_P(
     Jobs, StandInBay,
     ::testing::Values(
-        BayCase{"building1Oil", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
-                PortableType::oil},
-        BayCase{"building1PaintRed", "Building1", Building1Zone2, "/Zone2/Bays/Bay0",
-                PortableType::paintRed},
-        BayCase{"building1Wash", "Building1", Building1Zone2, "/Zone2/Bays/Bay0",
-                PortableType::wash},
-        BayCase{"building2Spoiler", "Building2", Building2, "/Zone1/Bays/Bay0",
-                PortableType::spoiler},
-        BayCase{"building2Disk", "Building2", Building2, "/Zone1/Bays/Bay0",
-                PortableType::disk}),
+        BayCase{"building1Oil", "Building1", Building1Zone1, "/Zone1/Bays/Bay0", PortableType::oil},
+        BayCase{"building1PaintRed", "Building1", Building1Zone2, "/Zone2/Bays/Bay0", PortableType::paintRed},
+        BayCase{"building1Wash", "Building1", Building1Zone2, "/Zone2/Bays/Bay0", PortableType::wash},
+        BayCase{"building2Spoiler", "Building2", Building2, "/Zone1/Bays/Bay0", PortableType::spoiler},
+        BayCase{"building2Disk", "Building2", Building2, "/Zone1/Bays/Bay0", PortableType::disk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A newcomer waits where the car will come: just inside the bay's mouth, or on
@@ -223,13 +219,12 @@ TEST_P(StandWhereTheCarComes, TheCarDrivesInPastHim) {
 // The bays' cars come in from the bay's back (local -z); the bay is 7 m long.
 INSTANTIATE_TEST_SUITE_P(
     Places, StandWhereTheCarComes,
-    ::testing::Values(
-        BayCase{"building1OilAtTheMouth", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
-                PortableType::oil, ww::Vec3(0.0f, 0.0f, -3.0f)},
-        BayCase{"building1OilOnTheSpot", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
-                PortableType::oil, ww::Vec3(0.0f)},
-        BayCase{"building1WashAtTheMouth", "Building1", Building1Zone2, "/Zone2/Bays/Bay0",
-                PortableType::wash, ww::Vec3(0.0f, 0.0f, -3.0f)}),
+    ::testing::Values(BayCase{"building1OilAtTheMouth", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
+                              PortableType::oil, ww::Vec3(0.0f, 0.0f, -3.0f)},
+                      BayCase{"building1OilOnTheSpot", "Building1", Building1Zone1, "/Zone1/Bays/Bay0",
+                              PortableType::oil, ww::Vec3(0.0f)},
+                      BayCase{"building1WashAtTheMouth", "Building1", Building1Zone2, "/Zone2/Bays/Bay0",
+                              PortableType::wash, ww::Vec3(0.0f, 0.0f, -3.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -122,14 +122,16 @@ TEST_F(Upright, ThePlayerWhereACarParksAsItDrivesIn) {
         return false;
     }()) << "the mechanic reached the bay's parking place";
     _boxing->SetUnlock(true, true);
-    PushFor(15.0, *_mechanic, [] {}, [&] {
-        for (const Car* car : _world.FindAll<Car>()) {
-            if (car->TargetBoxing() == _boxing) {
-                return car->GetObject().Position();
+    PushFor(
+        15.0, *_mechanic, [] {},
+        [&] {
+            for (const Car* car : _world.FindAll<Car>()) {
+                if (car->TargetBoxing() == _boxing) {
+                    return car->GetObject().Position();
+                }
             }
-        }
-        return ww::Vec3(1e6f);
-    });
+            return ww::Vec3(1e6f);
+        });
     EXPECT_LT(_closest, 5.0f) << "the car drove up to him (cars stop for people in their way)";
     EXPECT_GE(_leastUp, kUpright);
 }

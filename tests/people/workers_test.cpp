@@ -44,7 +44,8 @@ protected:
         _manager = managerObject->AddComponent<WorkersController>();
         std::vector<ww::Object*> bots;
         for (int i = 0; i < 3; ++i) {
-            bots.push_back(MakeBot(i, managerObject, Vec3(-12.0f + 2.0f * static_cast<float>(i), 0.0f, 2.0f)));
+            bots.push_back(
+                MakeBot(i, managerObject, Vec3(-12.0f + 2.0f * static_cast<float>(i), 0.0f, 2.0f)));
         }
         _manager->Set(bots, {_oilBox, _wheelBox}, _bays, Vec3(0.0f, 0.0f, -4.0f));
         _world.FinishBuild();

@@ -26,16 +26,17 @@ using Action = ScriptStep::Action;
 TEST(InputScript, ReadsStepsWithAbsoluteAndRelativeTimes) {
     InputScript script;
     std::vector<std::string> problems;
-    ASSERT_TRUE(InputScript::Parse("# a comment\n"
-                                   "0.5 press 640 200   # finger down\n"
-                                   "\n"
-                                   "+0.25 move 50% 25% pointer 3\n"
-                                   "2 release 640 200\n"
-                                   "+1 key-down W\n"
-                                   "+0 key-up left\n"
-                                   "4 click HUD/Drop\n"
-                                   "5 quit\n",
-                                   "walk.script", script, problems))
+    ASSERT_TRUE(
+        InputScript::Parse("# a comment\n"
+                           "0.5 press 640 200   # finger down\n"
+                           "\n"
+                           "+0.25 move 50% 25% pointer 3\n"
+                           "2 release 640 200\n"
+                           "+1 key-down W\n"
+                           "+0 key-up left\n"
+                           "4 click HUD/Drop\n"
+                           "5 quit\n",
+                           "walk.script", script, problems))
         << ::testing::PrintToString(problems);
     const auto& steps = script.Steps();
     ASSERT_EQ(steps.size(), 7u);
@@ -94,7 +95,9 @@ TEST(InputScript, EveryBadLineIsNamedWithItsNumber) {
         {"0x10 quit", "bad:1: \"0x10\" is not a time in seconds"},
         // Bytes that would not show are written as \xNN.
         {std::string("1 dr\0ag 1 1 2 2 1", 18), "bad:1: unknown action \"dr\\x00ag\""},
-        {"\xEF\xBB\xBF" "0.2 quit", "bad:1: \"\\xEF\\xBB\\xBF0.2\" is not a time in seconds"},
+        {"\xEF\xBB\xBF"
+         "0.2 quit",
+         "bad:1: \"\\xEF\\xBB\\xBF0.2\" is not a time in seconds"},
         {"1 key-down \x1B[A", "bad:1: unknown key \"\\x1B[A\""},
         {"1 press 1\x7F 2", "bad:1: \"1\\x7F 2\" is not a screen position"},
         {"1 key-down W \xC2\x85", "bad:1: unexpected \"\\xC2\\x85\" after the key"},
@@ -144,12 +147,15 @@ TEST(InputScript, LoadReadsOnlyARegularFileWithinTheLimit) {
     const Case cases[] = {
         {"/nonexistent/walk.script", "/nonexistent/walk.script: no such file"},
         {"/dev/zero", "/dev/zero: it is a device, not a regular file"},
-        {(dir / "pipe.script").string(), (dir / "pipe.script").string() + ": it is a named pipe, not a regular file"},
+        {(dir / "pipe.script").string(),
+         (dir / "pipe.script").string() + ": it is a named pipe, not a regular file"},
         {(dir / "folder.script").string(), (dir / "folder.script").string() + ": it is a folder"},
-        {(dir / "huge.script").string(), (dir / "huge.script").string() + ": it is larger than the limit of 1 MiB"},
+        {(dir / "huge.script").string(),
+         (dir / "huge.script").string() + ": it is larger than the limit of 1 MiB"},
         {(dir / "full.script").string(), ""},
         {(dir / "drags.script").string(),
-         (dir / "drags.script").string() + ":67: a script holds at most 200000 steps, a drag's moves included"},
+         (dir / "drags.script").string() +
+             ":67: a script holds at most 200000 steps, a drag's moves included"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -188,15 +194,18 @@ TEST(InputScriptPlayer, DeliversEachStepInTheFrameItIsDue) {
                        std::to_string(world.GetTime().frameCount));
     });
     area->OnEndDrag.Subscribe([&](const ui::PointerEvent& e) {
-        seen.push_back("end " + std::to_string(int(e.position.x)) + " at " + std::to_string(world.GetTime().frameCount));
+        seen.push_back("end " + std::to_string(int(e.position.x)) + " at " +
+                       std::to_string(world.GetTime().frameCount));
     });
-    button->OnClick.Subscribe([&] { seen.push_back("click at " + std::to_string(world.GetTime().frameCount)); });
+    button->OnClick.Subscribe(
+        [&] { seen.push_back("click at " + std::to_string(world.GetTime().frameCount)); });
 
     InputScript script;
     std::vector<std::string> problems;
-    ASSERT_TRUE(InputScript::Parse("0.1 press 10% 100\n0.15 move 25% 100\n0.3 release 25% 100\n0.5 click HUD/Button\n"
-                                   "0.6 click HUD/Missing",
-                                   "play", script, problems));
+    ASSERT_TRUE(
+        InputScript::Parse("0.1 press 10% 100\n0.15 move 25% 100\n0.3 release 25% 100\n0.5 click HUD/Button\n"
+                           "0.6 click HUD/Missing",
+                           "play", script, problems));
     world.RunFrame(0.1f);  // a first layout
     world.System<InputScriptPlayer>().Play(script);
     for (int i = 0; i < 8; ++i) {
@@ -206,7 +215,8 @@ TEST(InputScriptPlayer, DeliversEachStepInTheFrameItIsDue) {
     EXPECT_EQ(seen, (std::vector<std::string>{"begin " + std::to_string(width / 10) + " at 3",
                                               "end " + std::to_string(width / 4) + " at 4", "click at 6"}));
     EXPECT_FALSE(world.System<InputScriptPlayer>().Playing());
-    EXPECT_TRUE(log.Contains(LogLevel::error, "play:5: no HUD element on screen at HUD/Missing")) << log.Text();
+    EXPECT_TRUE(log.Contains(LogLevel::error, "play:5: no HUD element on screen at HUD/Missing"))
+        << log.Text();
 }
 
 }  // namespace

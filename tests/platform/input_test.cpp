@@ -209,14 +209,18 @@ TEST_F(InputTest, AKeyTapWithinOneFrameHoldsTheKeyForItsLength) {
         double up;
         std::uint64_t steps;
     } taps[] = {
-        {"0.15 s", 10.0, 10.15, 8},          {"0.3 s", 20.0, 20.3, 15},
-        {"a millisecond", 30.0, 30.001, 1},  {"unknown moments", kUnknownTime, kUnknownTime, 5},
+        {"0.15 s", 10.0, 10.15, 8},
+        {"0.3 s", 20.0, 20.3, 15},
+        {"a millisecond", 30.0, 30.001, 1},
+        {"unknown moments", kUnknownTime, kUnknownTime, 5},
         {"0.5 s, past its frame", 40.0, 40.5, 25},
     };
     std::uint64_t begunAt = 0;
     std::uint64_t endedAt = 0;
-    joystick->OnBeginDrag.Subscribe([&](const ui::PointerEvent&) { begunAt = world.GetTime().physicsStepCount; });
-    joystick->OnEndDrag.Subscribe([&](const ui::PointerEvent&) { endedAt = world.GetTime().physicsStepCount; });
+    joystick->OnBeginDrag.Subscribe(
+        [&](const ui::PointerEvent&) { begunAt = world.GetTime().physicsStepCount; });
+    joystick->OnEndDrag.Subscribe(
+        [&](const ui::PointerEvent&) { endedAt = world.GetTime().physicsStepCount; });
     for (const auto& tap : taps) {
         SCOPED_TRACE(tap.name);
         endedAt = 0;

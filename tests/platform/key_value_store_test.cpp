@@ -412,7 +412,8 @@ TEST_F(KeyValueStoreTest, AStoreThatCanOnlyBeReadOpensAndSaysWhy) {
     EXPECT_EQ(store->Get("saveData"), "{\"Money\":1234,\"Level\":17}");
     EXPECT_EQ(store->Keys(), (std::vector<std::string>{"saveData", "settings"}));
     EXPECT_FALSE(store->Set("saveData", "{}"));
-    EXPECT_THAT(store->LastWriteFailure(), ::testing::HasSubstr("can only be read (its header allows reading only"));
+    EXPECT_THAT(store->LastWriteFailure(),
+                ::testing::HasSubstr("can only be read (its header allows reading only"));
     EXPECT_FALSE(store->Remove("settings"));
     store.reset();
     EXPECT_EQ(ReadBytes(File()), bytes);

@@ -508,7 +508,8 @@ TEST_P(SameDistanceTest, AMoverRunsIntoTheNoteRegisteredFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, SameDistanceTest,
-                         ::testing::Values(TieCase{"asDropped", 0, "Note0"}, TieCase{"firstPickedUpAndBack", 1, "Note1"},
+                         ::testing::Values(TieCase{"asDropped", 0, "Note0"},
+                                           TieCase{"firstPickedUpAndBack", 1, "Note1"},
                                            TieCase{"fiveBack", 5, "Note5"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

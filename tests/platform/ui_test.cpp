@@ -131,10 +131,10 @@ TEST_F(UiTest, AFingerFindsASmallButtonWithin44PointsOfItsCentre) {
         float tapRightOfCentre;  // pixels
         bool clicks;
     };
-    for (const Case c : {Case{1.0f, Vec2(30.0f), 21.0f, true}, Case{1.0f, Vec2(30.0f), 23.0f, false},
-                         Case{2.0f, Vec2(30.0f), 43.0f, true}, Case{2.0f, Vec2(30.0f), 45.0f, false},
-                         Case{1.0f, Vec2(300.0f, 120.0f), 149.0f, true},
-                         Case{1.0f, Vec2(300.0f, 120.0f), 151.0f, false}}) {
+    for (const Case c :
+         {Case{1.0f, Vec2(30.0f), 21.0f, true}, Case{1.0f, Vec2(30.0f), 23.0f, false},
+          Case{2.0f, Vec2(30.0f), 43.0f, true}, Case{2.0f, Vec2(30.0f), 45.0f, false},
+          Case{1.0f, Vec2(300.0f, 120.0f), 149.0f, true}, Case{1.0f, Vec2(300.0f, 120.0f), 151.0f, false}}) {
         SCOPED_TRACE(::testing::Message() << c.pixelsPerPoint << " px/pt, " << c.size.x << " wide, tap "
                                           << c.tapRightOfCentre << " px right");
         ui.SetPixelsPerPoint(c.pixelsPerPoint);

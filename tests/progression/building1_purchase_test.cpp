@@ -79,7 +79,8 @@ TEST_F(FirstPurchases, TheMechanicBuysTheWrenchBoxAndTheFirstBayAndBothSurviveAR
     EXPECT_FALSE(Shown("/Zone1/Bays/Bay0"));
     ww::input::InputScript script;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_first_purchases.script").string(), script, problems))
+    ASSERT_TRUE(ww::input::InputScript::Load(ScriptPath("building1_first_purchases.script").string(), script,
+                                             problems))
         << ::testing::PrintToString(problems);
     _world.System<ww::input::InputScriptPlayer>().Play(script);
 
@@ -131,7 +132,8 @@ TEST_F(FirstPurchases, WalkingIntoTheOfficeDeskOpensThePanelAndStopsTheMechanic)
 TEST_F(FirstPurchases, ZoneTwosOfficeDeskIsReachedOnItsOwnFloorAndOpensZoneTwosOffice) {
     SaveManager::Data().LeftPriceToUnlockZone2 = 0;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+        << ::testing::PrintToString(problems);
     Find("/Player")->SetPosition(ww::Vec3(17.0f, 0.0f, -5.0f));
     _world.RunFrame(1.0f / 60.0f);
     ASSERT_TRUE(Shown("/Zone2/OfficeDesk/Trigger")) << "the desk is open with its zone";
@@ -139,9 +141,8 @@ TEST_F(FirstPurchases, ZoneTwosOfficeDeskIsReachedOnItsOwnFloorAndOpensZoneTwosO
     // walkable floor all the way (the autoplaying player plans it so).
     std::vector<ww::Vec3> corners;
     bool reaches = false;
-    EXPECT_TRUE(_world.System<ww::NavWorld>().FindPath(ww::Vec3(-25.0f, 0.0f, -9.0f),
-                                                       Find("/Zone2/OfficeDesk/Trigger/Mat")->Position(), corners,
-                                                       &reaches));
+    EXPECT_TRUE(_world.System<ww::NavWorld>().FindPath(
+        ww::Vec3(-25.0f, 0.0f, -9.0f), Find("/Zone2/OfficeDesk/Trigger/Mat")->Position(), corners, &reaches));
     EXPECT_TRUE(reaches) << "the desk's mat is reached on the navigation mesh";
     ASSERT_GT(WalkWestUntilTheOfficeOpens(), 0.0) << "the mechanic reaches the desk's trigger";
     EXPECT_EQ(Secretaring::CurBuildingId(), 0);

@@ -43,26 +43,28 @@ Json Bays(const std::string& name, int count) {
 Json Workers(const std::string& name) {
     Json workers = Json::array();
     for (int i = 0; i < 3; ++i) {
-        workers.push_back(Json{{"name", "Worker" + std::to_string(i)},
-                               {"active", false},
-                               {"components", Json::array({Json{{"type", "Character"}, {"_identefier", "bot"}},
-                                                           Json{{"type", "BotController"}},
-                                                           Json{{"type", "NavAgent"}},
-                                                           Json{{"type", "Porter"}}})}});
+        workers.push_back(
+            Json{{"name", "Worker" + std::to_string(i)},
+                 {"active", false},
+                 {"components", Json::array({Json{{"type", "Character"}, {"_identefier", "bot"}},
+                                             Json{{"type", "BotController"}}, Json{{"type", "NavAgent"}},
+                                             Json{{"type", "Porter"}}})}});
     }
     return Json{{"name", name},
-                {"components", Json::array({Json{{"type", "WorkersController"},
-                                                 {"_workers", Paths("Worker", 0, 3)}}})},
+                {"components",
+                 Json::array({Json{{"type", "WorkersController"}, {"_workers", Paths("Worker", 0, 3)}}})},
                 {"children", workers}};
 }
 
 // A bought-as-a-whole zone with a look to preview and its own bays.
 Json ZoneObject(const std::string& name, Json children) {
-    children.push_back(Json{{"name", "Look"},
-                            {"components", Json::array({Json{{"type", "MeshRenderer"}, {"_color", {0.2, 0.6, 1.0, 1.0}}}})}});
+    children.push_back(Json{
+        {"name", "Look"},
+        {"components", Json::array({Json{{"type", "MeshRenderer"}, {"_color", {0.2, 0.6, 1.0, 1.0}}}})}});
     return Json{{"name", name},
-                {"components", Json::array({Json{{"type", "Zone"}},
-                                            Json{{"type", "ShadowZone"}, {"_shadowObjects", Json::array({"Look"})}}})},
+                {"components",
+                 Json::array({Json{{"type", "Zone"}},
+                              Json{{"type", "ShadowZone"}, {"_shadowObjects", Json::array({"Look"})}}})},
                 {"children", children}};
 }
 
@@ -78,18 +80,19 @@ Json SpotsFor(const std::vector<int>& ids, Json& paths) {
 Json Building1Scene() {
     Json spotPaths = Json::array();
     Json objects = SpotsFor({0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 19, 20, 21, 22, 24, 25, 26}, spotPaths);
-    objects.push_back(Json{
-        {"name", "Progression"},
-        {"components", Json::array({Json{{"type", "UpgradingBuilding1"},
-                                         {"_unlockZones", spotPaths},
-                                         {"_carBoxing1", Paths("/Bays1/Bay", 0, 5)},
-                                         {"_carBoxing2", Paths("/Zone2/Bays2/Bay", 0, 5)},
-                                         {"_carBoxing4", Paths("/Zone4/Bays4/Bay", 0, 1)},
-                                         {"_workersController1", "/Workers1"},
-                                         {"_workersController2", "/Zone2/Workers2"},
-                                         {"_zone2", "/Zone2"},
-                                         {"_zone4", "/Zone4"},
-                                         {"_passiveBoxes", Json::array({"/PassiveBox1", "/PassiveBox2"})}}})}});
+    objects.push_back(
+        Json{{"name", "Progression"},
+             {"components",
+              Json::array({Json{{"type", "UpgradingBuilding1"},
+                                {"_unlockZones", spotPaths},
+                                {"_carBoxing1", Paths("/Bays1/Bay", 0, 5)},
+                                {"_carBoxing2", Paths("/Zone2/Bays2/Bay", 0, 5)},
+                                {"_carBoxing4", Paths("/Zone4/Bays4/Bay", 0, 1)},
+                                {"_workersController1", "/Workers1"},
+                                {"_workersController2", "/Zone2/Workers2"},
+                                {"_zone2", "/Zone2"},
+                                {"_zone4", "/Zone4"},
+                                {"_passiveBoxes", Json::array({"/PassiveBox1", "/PassiveBox2"})}}})}});
     objects.push_back(Bays("Bays1", 5));
     objects.push_back(Workers("Workers1"));
     objects.push_back(ZoneObject("Zone2", Json::array({Bays("Bays2", 5), Workers("Workers2")})));
@@ -102,17 +105,16 @@ Json Building1Scene() {
 Json Building2Scene() {
     Json spotPaths = Json::array();
     Json objects = SpotsFor({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, spotPaths);
-    objects.push_back(Json{
-        {"name", "Progression"},
-        {"components", Json::array({Json{{"type", "UpgradingBuilding2"},
-                                         {"_unlockZones", spotPaths},
-                                         {"_carBoxing1", Paths("/Bays1/Bay", 0, 4)},
-                                         {"_workersController1", "/Workers1"},
-                                         {"_zone2", "/Zone2"},
-                                         {"_carBoxing2", Paths("/Zone2/Bays2/Bay", 0, 4)},
-                                         {"_workersController2", "/Zone2/Workers2"},
-                                         {"_passiveBox2", "/PassiveBox"},
-                                         {"_zone3", "/Zone3"}}})}});
+    objects.push_back(Json{{"name", "Progression"},
+                           {"components", Json::array({Json{{"type", "UpgradingBuilding2"},
+                                                            {"_unlockZones", spotPaths},
+                                                            {"_carBoxing1", Paths("/Bays1/Bay", 0, 4)},
+                                                            {"_workersController1", "/Workers1"},
+                                                            {"_zone2", "/Zone2"},
+                                                            {"_carBoxing2", Paths("/Zone2/Bays2/Bay", 0, 4)},
+                                                            {"_workersController2", "/Zone2/Workers2"},
+                                                            {"_passiveBox2", "/PassiveBox"},
+                                                            {"_zone3", "/Zone3"}}})}});
     objects.push_back(Bays("Bays1", 4));
     objects.push_back(Workers("Workers1"));
     objects.push_back(ZoneObject("Zone2", Json::array({Bays("Bays2", 4), Workers("Workers2")})));
@@ -124,8 +126,9 @@ Json Building2Scene() {
 Json MapScene() {
     Json spotPaths = Json::array();
     Json objects = SpotsFor({0, 1}, spotPaths);
-    objects.push_back(Json{{"name", "Progression"},
-                           {"components", Json::array({Json{{"type", "UpgradingMap"}, {"_unlockZones", spotPaths}}})}});
+    objects.push_back(
+        Json{{"name", "Progression"},
+             {"components", Json::array({Json{{"type", "UpgradingMap"}, {"_unlockZones", spotPaths}}})}});
     return objects;
 }
 
@@ -151,7 +154,7 @@ struct Row {
     int newGamePrice;
     const char* contentId;
     std::optional<AdRewardType> video;  // given by a rewarded video instead of money
-    const char* opens;                     // the object shown on purchase; "" for scene reactions
+    const char* opens;                  // the object shown on purchase; "" for scene reactions
 };
 
 class SpotTable : public ProgressionTest, public ::testing::WithParamInterface<Row> {};
@@ -202,10 +205,18 @@ TEST_P(SpotTable, SpotDrainsItsRecordMemberOpensWhatItGuardsAndReportsItsContent
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 
-int& Boxing1(SaveData& d, int i) { return d.LeftPriceToUnlockCarBoxing1[static_cast<std::size_t>(i)]; }
-int& Boxing2(SaveData& d, int i) { return d.LeftPriceToUnlockCarBoxing2[static_cast<std::size_t>(i)]; }
-int& B2Boxing1(SaveData& d, int i) { return d.Building2Boxing1LeftPrice[static_cast<std::size_t>(i)]; }
-int& B2Boxing2(SaveData& d, int i) { return d.Building2Boxing2LeftPrice[static_cast<std::size_t>(i)]; }
+int& Boxing1(SaveData& d, int i) {
+    return d.LeftPriceToUnlockCarBoxing1[static_cast<std::size_t>(i)];
+}
+int& Boxing2(SaveData& d, int i) {
+    return d.LeftPriceToUnlockCarBoxing2[static_cast<std::size_t>(i)];
+}
+int& B2Boxing1(SaveData& d, int i) {
+    return d.Building2Boxing1LeftPrice[static_cast<std::size_t>(i)];
+}
+int& B2Boxing2(SaveData& d, int i) {
+    return d.Building2Boxing2LeftPrice[static_cast<std::size_t>(i)];
+}
 
 using std::nullopt;
 const Scene B1 = Scene::building1;
@@ -214,38 +225,70 @@ const Scene B2 = Scene::building2;
 INSTANTIATE_TEST_SUITE_P(
     Rows, SpotTable,
     ::testing::Values(
-        Row{"B1Spot0", B1, 0, [](SaveData& d) -> int& { return Boxing1(d, 0); }, 5, "carBoxing1_1", nullopt, "/Bays1/Bay0"},
-        Row{"B1Spot1", B1, 1, [](SaveData& d) -> int& { return Boxing1(d, 1); }, 20, "carBoxing1_2", nullopt, "/Bays1/Bay1"},
-        Row{"B1Spot2", B1, 2, [](SaveData& d) -> int& { return Boxing1(d, 2); }, 40, "carBoxing1_3", nullopt, "/Bays1/Bay2"},
-        Row{"B1Spot3", B1, 3, [](SaveData& d) -> int& { return Boxing1(d, 3); }, 60, "carBoxing1_4", nullopt, "/Bays1/Bay3"},
-        Row{"B1Spot4", B1, 4, [](SaveData& d) -> int& { return Boxing1(d, 4); }, 80, "carBoxing1_5", nullopt, "/Bays1/Bay4"},
-        Row{"B1Spot6", B1, 6, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone2; }, 500, "building1_zone2", nullopt, "/Zone2"},
-        Row{"B1Spot8", B1, 8, [](SaveData& d) -> int& { return Boxing2(d, 0); }, 100, "carBoxing2_1", nullopt, ""},
-        Row{"B1Spot9", B1, 9, [](SaveData& d) -> int& { return Boxing2(d, 1); }, 250, "carBoxing2_2", nullopt, ""},
-        Row{"B1Spot10", B1, 10, [](SaveData& d) -> int& { return Boxing2(d, 2); }, 450, "carBoxing2_3", nullopt, ""},
-        Row{"B1Spot11", B1, 11, [](SaveData& d) -> int& { return Boxing2(d, 3); }, 650, "carBoxing2_4", nullopt, ""},
-        Row{"B1Spot12", B1, 12, [](SaveData& d) -> int& { return Boxing2(d, 4); }, 1000, "carBoxing2_5", nullopt, ""},
-        Row{"B1Spot19", B1, 19, [](SaveData& d) -> int& { return d.PassiveBox1LeftPriceToUnlock; }, 40, "passiveBox1", nullopt, "/PassiveBox1"},
-        Row{"B1Spot20", B1, 20, [](SaveData& d) -> int& { return d.PassiveBox2LeftPriceToUnlock; }, 500, "passiveBox2", AdRewardType::passive_box2, "/PassiveBox2"},
-        Row{"B1Spot21", B1, 21, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone4; }, 2000, "building1_zone3", nullopt, "/Zone4"},
-        Row{"B1Spot22", B1, 22, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCarBoxing4[0]; }, 2000, "carBoxing4_1", nullopt, ""},
-        Row{"B1Spot24", B1, 24, [](SaveData& d) -> int& { return d.LeftPriceToUnlockToolWrench; }, 5, "toolWrench", nullopt, ""},
-        Row{"B1Spot25", B1, 25, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCashier1; }, 100, "cashier1", nullopt, ""},
-        Row{"B1Spot26", B1, 26, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCashier2; }, 300, "cashier2", nullopt, ""},
-        Row{"B2Spot0", B2, 0, [](SaveData& d) -> int& { return B2Boxing1(d, 0); }, 2000, "building2_zone1_boxing1", nullopt, "/Bays1/Bay0"},
-        Row{"B2Spot1", B2, 1, [](SaveData& d) -> int& { return B2Boxing1(d, 1); }, 4000, "building2_zone1_boxing2", nullopt, "/Bays1/Bay1"},
-        Row{"B2Spot2", B2, 2, [](SaveData& d) -> int& { return B2Boxing1(d, 2); }, 5000, "building2_zone1_boxing3", nullopt, "/Bays1/Bay2"},
-        Row{"B2Spot3", B2, 3, [](SaveData& d) -> int& { return B2Boxing1(d, 3); }, 10000, "building2_zone1_boxing4", nullopt, "/Bays1/Bay3"},
-        Row{"B2Spot4", B2, 4, [](SaveData& d) -> int& { return d.Building2Zone2LeftPrice; }, 20000, "building2_zone2", nullopt, "/Zone2"},
-        Row{"B2Spot5", B2, 5, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier1; }, 100, "building2_cashier1", nullopt, ""},
-        Row{"B2Spot6", B2, 6, [](SaveData& d) -> int& { return B2Boxing2(d, 0); }, 2000, "building2_zone2_boxing11", nullopt, ""},
-        Row{"B2Spot7", B2, 7, [](SaveData& d) -> int& { return B2Boxing2(d, 1); }, 4000, "building2_zone2_boxing12", nullopt, ""},
-        Row{"B2Spot8", B2, 8, [](SaveData& d) -> int& { return B2Boxing2(d, 2); }, 5000, "building2_zone2_boxing13", nullopt, ""},
-        Row{"B2Spot9", B2, 9, [](SaveData& d) -> int& { return B2Boxing2(d, 3); }, 10000, "building2_zone2_boxing14", nullopt, ""},
-        Row{"B2Spot10", B2, 10, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier2; }, 300, "building2_cashier2", nullopt, ""},
-        Row{"B2Spot11", B2, 11, [](SaveData& d) -> int& { return d.PassiveBox3LeftPriceToUnlock; }, 500, "passiveBox3", AdRewardType::passive_box3, "/PassiveBox"},
-        Row{"MapSpot0", Scene::map, 0, [](SaveData& d) -> int& { return d.Building2LeftPrice; }, 5000, "building2", nullopt, ""},
-        Row{"MapSpot1", Scene::map, 1, [](SaveData& d) -> int& { return d.Building3LeftPrice; }, 25000, "building3", nullopt, ""}),
+        Row{"B1Spot0", B1, 0, [](SaveData& d) -> int& { return Boxing1(d, 0); }, 5, "carBoxing1_1", nullopt,
+            "/Bays1/Bay0"},
+        Row{"B1Spot1", B1, 1, [](SaveData& d) -> int& { return Boxing1(d, 1); }, 20, "carBoxing1_2", nullopt,
+            "/Bays1/Bay1"},
+        Row{"B1Spot2", B1, 2, [](SaveData& d) -> int& { return Boxing1(d, 2); }, 40, "carBoxing1_3", nullopt,
+            "/Bays1/Bay2"},
+        Row{"B1Spot3", B1, 3, [](SaveData& d) -> int& { return Boxing1(d, 3); }, 60, "carBoxing1_4", nullopt,
+            "/Bays1/Bay3"},
+        Row{"B1Spot4", B1, 4, [](SaveData& d) -> int& { return Boxing1(d, 4); }, 80, "carBoxing1_5", nullopt,
+            "/Bays1/Bay4"},
+        Row{"B1Spot6", B1, 6, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone2; }, 500,
+            "building1_zone2", nullopt, "/Zone2"},
+        Row{"B1Spot8", B1, 8, [](SaveData& d) -> int& { return Boxing2(d, 0); }, 100, "carBoxing2_1", nullopt,
+            ""},
+        Row{"B1Spot9", B1, 9, [](SaveData& d) -> int& { return Boxing2(d, 1); }, 250, "carBoxing2_2", nullopt,
+            ""},
+        Row{"B1Spot10", B1, 10, [](SaveData& d) -> int& { return Boxing2(d, 2); }, 450, "carBoxing2_3",
+            nullopt, ""},
+        Row{"B1Spot11", B1, 11, [](SaveData& d) -> int& { return Boxing2(d, 3); }, 650, "carBoxing2_4",
+            nullopt, ""},
+        Row{"B1Spot12", B1, 12, [](SaveData& d) -> int& { return Boxing2(d, 4); }, 1000, "carBoxing2_5",
+            nullopt, ""},
+        Row{"B1Spot19", B1, 19, [](SaveData& d) -> int& { return d.PassiveBox1LeftPriceToUnlock; }, 40,
+            "passiveBox1", nullopt, "/PassiveBox1"},
+        Row{"B1Spot20", B1, 20, [](SaveData& d) -> int& { return d.PassiveBox2LeftPriceToUnlock; }, 500,
+            "passiveBox2", AdRewardType::passive_box2, "/PassiveBox2"},
+        Row{"B1Spot21", B1, 21, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone4; }, 2000,
+            "building1_zone3", nullopt, "/Zone4"},
+        Row{"B1Spot22", B1, 22, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCarBoxing4[0]; }, 2000,
+            "carBoxing4_1", nullopt, ""},
+        Row{"B1Spot24", B1, 24, [](SaveData& d) -> int& { return d.LeftPriceToUnlockToolWrench; }, 5,
+            "toolWrench", nullopt, ""},
+        Row{"B1Spot25", B1, 25, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCashier1; }, 100,
+            "cashier1", nullopt, ""},
+        Row{"B1Spot26", B1, 26, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCashier2; }, 300,
+            "cashier2", nullopt, ""},
+        Row{"B2Spot0", B2, 0, [](SaveData& d) -> int& { return B2Boxing1(d, 0); }, 2000,
+            "building2_zone1_boxing1", nullopt, "/Bays1/Bay0"},
+        Row{"B2Spot1", B2, 1, [](SaveData& d) -> int& { return B2Boxing1(d, 1); }, 4000,
+            "building2_zone1_boxing2", nullopt, "/Bays1/Bay1"},
+        Row{"B2Spot2", B2, 2, [](SaveData& d) -> int& { return B2Boxing1(d, 2); }, 5000,
+            "building2_zone1_boxing3", nullopt, "/Bays1/Bay2"},
+        Row{"B2Spot3", B2, 3, [](SaveData& d) -> int& { return B2Boxing1(d, 3); }, 10000,
+            "building2_zone1_boxing4", nullopt, "/Bays1/Bay3"},
+        Row{"B2Spot4", B2, 4, [](SaveData& d) -> int& { return d.Building2Zone2LeftPrice; }, 20000,
+            "building2_zone2", nullopt, "/Zone2"},
+        Row{"B2Spot5", B2, 5, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier1; }, 100,
+            "building2_cashier1", nullopt, ""},
+        Row{"B2Spot6", B2, 6, [](SaveData& d) -> int& { return B2Boxing2(d, 0); }, 2000,
+            "building2_zone2_boxing11", nullopt, ""},
+        Row{"B2Spot7", B2, 7, [](SaveData& d) -> int& { return B2Boxing2(d, 1); }, 4000,
+            "building2_zone2_boxing12", nullopt, ""},
+        Row{"B2Spot8", B2, 8, [](SaveData& d) -> int& { return B2Boxing2(d, 2); }, 5000,
+            "building2_zone2_boxing13", nullopt, ""},
+        Row{"B2Spot9", B2, 9, [](SaveData& d) -> int& { return B2Boxing2(d, 3); }, 10000,
+            "building2_zone2_boxing14", nullopt, ""},
+        Row{"B2Spot10", B2, 10, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier2; }, 300,
+            "building2_cashier2", nullopt, ""},
+        Row{"B2Spot11", B2, 11, [](SaveData& d) -> int& { return d.PassiveBox3LeftPriceToUnlock; }, 500,
+            "passiveBox3", AdRewardType::passive_box3, "/PassiveBox"},
+        Row{"MapSpot0", Scene::map, 0, [](SaveData& d) -> int& { return d.Building2LeftPrice; }, 5000,
+            "building2", nullopt, ""},
+        Row{"MapSpot1", Scene::map, 1, [](SaveData& d) -> int& { return d.Building3LeftPrice; }, 25000,
+            "building3", nullopt, ""}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the first building as a whole
@@ -276,15 +319,15 @@ TEST_F(FirstBuilding, RestoreShowsExactlyWhatIsBoughtAndTheRemainingPrices) {
     }
 
     const std::vector<std::pair<const char*, bool>> bays{
-        {"/Bays1/Bay0", true},        {"/Bays1/Bay1", true},        {"/Bays1/Bay2", false},
-        {"/Bays1/Bay3", false},       {"/Bays1/Bay4", false},       {"/Zone2/Bays2/Bay0", true},
+        {"/Bays1/Bay0", true},        {"/Bays1/Bay1", true},       {"/Bays1/Bay2", false},
+        {"/Bays1/Bay3", false},       {"/Bays1/Bay4", false},      {"/Zone2/Bays2/Bay0", true},
         {"/Zone2/Bays2/Bay1", false}, {"/Zone4/Bays4/Bay0", false}};
     for (const auto& [path, open] : bays) {
         EXPECT_EQ(Find(path)->ActiveSelf(), open) << path;
     }
-    const std::vector<std::pair<int, const char*>> spots{{0, ""},   {1, ""},     {2, "15"},  {3, "60"},
-                                                         {6, ""},   {8, ""},     {9, "120"}, {21, "1200"},
-                                                         {24, ""},  {19, ""},    {20, "500"}, {25, "100"}};
+    const std::vector<std::pair<int, const char*>> spots{{0, ""},  {1, ""},  {2, "15"},   {3, "60"},
+                                                         {6, ""},  {8, ""},  {9, "120"},  {21, "1200"},
+                                                         {24, ""}, {19, ""}, {20, "500"}, {25, "100"}};
     for (const auto& [id, price] : spots) {
         UnlockZone* spot = SpotAt("/Spot" + std::to_string(id));
         const bool bought = price[0] == '\0';
@@ -332,25 +375,26 @@ TEST_F(FirstBuilding, ReactionsRunWhenASpotIsRestoredOrBoughtAndThePlayersOnlyWh
                                                      {"_onUnlockEvent", actions}}})}};
     };
     objects.push_back(Json{{"name", "Marker"}, {"components", Json::array({Json{{"type", "Label"}}})}});
-    objects.push_back(Json{{"name", "Reactions"},
-                           {"children",
-                            Json::array({reaction("Zone2Shows8", "onUnlockZone", "/Spot6",
-                                                  Json::array({Json{{"target", "/Spot8"},
-                                                                    {"call", "UnlockZone.ShowWithCheckUnlock"}}})),
-                                         reaction("Spot8Shows9", "onUnlockZone", "/Spot8",
-                                                  Json::array({Json{{"target", "/Spot9"},
-                                                                    {"call", "UnlockZone.ShowWithCheckUnlock"}}})),
-                                         reaction("Spot0Bought", "onPlayerUnlockZone", "/Spot0",
-                                                  Json::array({Json{{"target", "/Marker"},
-                                                                    {"call", "Label.SetText"},
-                                                                    {"argument", "bought now"}}}))})}});
+    objects.push_back(Json{
+        {"name", "Reactions"},
+        {"children",
+         Json::array(
+             {reaction("Zone2Shows8", "onUnlockZone", "/Spot6",
+                       Json::array({Json{{"target", "/Spot8"}, {"call", "UnlockZone.ShowWithCheckUnlock"}}})),
+              reaction("Spot8Shows9", "onUnlockZone", "/Spot8",
+                       Json::array({Json{{"target", "/Spot9"}, {"call", "UnlockZone.ShowWithCheckUnlock"}}})),
+              reaction(
+                  "Spot0Bought", "onPlayerUnlockZone", "/Spot0",
+                  Json::array({Json{
+                      {"target", "/Marker"}, {"call", "Label.SetText"}, {"argument", "bought now"}}}))})}});
 
     SaveManager::Data().LeftPriceToUnlockZone2 = 0;
     SaveManager::Data().LeftPriceToUnlockCarBoxing1[0] = 0;
     LoadScene(objects);
     EXPECT_TRUE(Find("/Spot8")->ActiveSelf()) << "the restored zone revealed its first spot";
     EXPECT_FALSE(Find("/Spot9")->ActiveSelf()) << "the next one waits for spot 8";
-    EXPECT_EQ(Find("/Marker")->GetComponent<ww::ui::Label>()->Text(), "") << "spot 0 was restored, not bought";
+    EXPECT_EQ(Find("/Marker")->GetComponent<ww::ui::Label>()->Text(), "")
+        << "spot 0 was restored, not bought";
 
     Monies::SetMoney(1000);
     Upgrading::MissMoney(SpotAt("/Spot8"), 100);

@@ -34,8 +34,12 @@ protected:
         const ww::Object* object = Find(path);
         return object && object->ActiveInHierarchy();
     }
-    std::string TextOf(const std::string& path) const { return Find(path)->GetComponent<ww::ui::Label>()->Text(); }
-    ww::ui::Button* ButtonAt(const std::string& path) const { return Find(path)->GetComponent<ww::ui::Button>(); }
+    std::string TextOf(const std::string& path) const {
+        return Find(path)->GetComponent<ww::ui::Label>()->Text();
+    }
+    ww::ui::Button* ButtonAt(const std::string& path) const {
+        return Find(path)->GetComponent<ww::ui::Button>();
+    }
     void Press(const std::string& path) const { ButtonAt(path)->Click(); }
     // A finger on the widget's centre, as the player taps it.
     void Tap(const std::string& path) {
@@ -74,7 +78,8 @@ TEST_F(Office, ANewGameOffersTheFirstWorkerAt50AndHiresTheNextOnesInOrder) {
     EXPECT_TRUE(Shows(std::string(kWorkers) + "Worker0/Hired"));
     EXPECT_TRUE(Shows(std::string(kWorkers) + "Worker1/Offer"));
     EXPECT_EQ(TextOf(std::string(kWorkers) + "Worker1/Offer/Buy/Price"), "550");
-    EXPECT_FALSE(ButtonAt(std::string(kWorkers) + "Worker1/Offer/Buy")->Interactable()) << "50 does not pay 550";
+    EXPECT_FALSE(ButtonAt(std::string(kWorkers) + "Worker1/Offer/Buy")->Interactable())
+        << "50 does not pay 550";
     EXPECT_TRUE(Shows(std::string(kWorkers) + "Worker2/Locked"));
 
     // The close button's own action hides the panel.
@@ -99,7 +104,9 @@ struct WalletCase {
     const char* buy;
     int price;
 };
-void PrintTo(const WalletCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const WalletCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OfficeFollowsTheWallet : public Office, public ::testing::WithParamInterface<WalletCase> {
 protected:
@@ -153,9 +160,12 @@ TEST_P(OfficeFollowsTheWallet, MoneySpentElsewhereWhileOpenGreysTheRowAndATapBuy
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OfficeFollowsTheWallet,
-    ::testing::Values(WalletCase{"FirstWorker", 0, "/OfficeHud/Panel/Window/WorkersPage/Scroll/Content/Worker0/Offer/Buy", 50},
-                      WalletCase{"PlayerSpeed", 1, "/OfficeHud/Panel/Window/UpgradePage/PlayerSpeed/Offer/Buy", 500},
-                      WalletCase{"CarryingCapacity", 1, "/OfficeHud/Panel/Window/UpgradePage/PlayerPickUpItems/Offer/Buy", 200}),
+    ::testing::Values(WalletCase{"FirstWorker", 0,
+                                 "/OfficeHud/Panel/Window/WorkersPage/Scroll/Content/Worker0/Offer/Buy", 50},
+                      WalletCase{"PlayerSpeed", 1,
+                                 "/OfficeHud/Panel/Window/UpgradePage/PlayerSpeed/Offer/Buy", 500},
+                      WalletCase{"CarryingCapacity", 1,
+                                 "/OfficeHud/Panel/Window/UpgradePage/PlayerPickUpItems/Offer/Buy", 200}),
     [](const ::testing::TestParamInfo<WalletCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Office, AWalletChangeMovesOnlyTheButtonsAndTheHandlersLookAgain) {
@@ -230,13 +240,15 @@ TEST_F(Office, VideoUpgradesGoUpOneLevelEachForTheirOwnPlacement) {
     Press("/OfficeHud/Panel/Window/WorkersTab");
     Press(std::string(kWorkers) + "WorkersPickUpMoney/Offer/Video");
     EXPECT_EQ(_rewardRequests, (std::vector<AdRewardType>{AdRewardType::upgrade_moneyRadius,
-                                                             AdRewardType::upgrade_workersPickUpMoney}));
+                                                          AdRewardType::upgrade_workersPickUpMoney}));
     _grant();
     EXPECT_TRUE(SaveManager::Data().UpgradeWorkersPickUpMoney);
     EXPECT_TRUE(Shows(std::string(kWorkers) + "WorkersPickUpMoney/Bought"));
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::workersSpeed), AdRewardType::upgrade_workersSpeed);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::workersSpeed),
+              AdRewardType::upgrade_workersSpeed);
     EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerSpeed), AdRewardType::upgrade_speed);
-    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerPickUpItems), AdRewardType::upgrade_pickUpItems);
+    EXPECT_EQ(Secretaring::AnalyticsRewardType(UpgradeType::playerPickUpItems),
+              AdRewardType::upgrade_pickUpItems);
     EXPECT_EQ(Secretaring::AnalyticsRewardType(static_cast<UpgradeType>(9)), AdRewardType::other);
     EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "Not set action for "));
 }

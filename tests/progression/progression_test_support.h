@@ -61,34 +61,38 @@ protected:
     // Loads the objects as a scene, with the money pool beside them, and runs the
     // first frame, so that everything has started.
     void LoadScene(Json objects) {
-        objects.push_back(Json{{"name", "Pools"},
-                               {"components",
-                                Json::array({Json{{"type", "PoolManager"},
-                                                  {"poolList", Json::array({Json{{"_name", "Money"},
-                                                                                 {"_gameObject", "Money"},
-                                                                                 {"_count", 8}}})}}})}});
+        objects.push_back(Json{
+            {"name", "Pools"},
+            {"components",
+             Json::array({Json{
+                 {"type", "PoolManager"},
+                 {"poolList",
+                  Json::array({Json{{"_name", "Money"}, {"_gameObject", "Money"}, {"_count", 8}}})}}})}});
         std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadSceneJson(_world, Json{{"objects", objects}}, "Test", "test.json",
-                                                   problems))
+        ASSERT_TRUE(
+            ww::SceneLoader::LoadSceneJson(_world, Json{{"objects", objects}}, "Test", "test.json", problems))
             << ::testing::PrintToString(problems);
         _world.RunFrame(1.0f / 60.0f);
     }
 
     void LoadBuilding1() {
         std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+            << ::testing::PrintToString(problems);
         _world.RunFrame(1.0f / 60.0f);
     }
 
 public:
     // A purchase spot as the scenes place them: the trigger pad and a price label.
     static Json Spot(int id, bool active = true) {
-        return Json{{"name", "Spot" + std::to_string(id)},
-                    {"tag", "UnlockZone"},
-                    {"active", active},
-                    {"components", Json::array({Json{{"type", "UnlockZone"}, {"_unlockId", id}, {"_priceText", "Price"}}})},
-                    {"children", Json::array({Json{{"name", "Price"},
-                                                   {"components", Json::array({Json{{"type", "Label"}}})}}})}};
+        return Json{
+            {"name", "Spot" + std::to_string(id)},
+            {"tag", "UnlockZone"},
+            {"active", active},
+            {"components",
+             Json::array({Json{{"type", "UnlockZone"}, {"_unlockId", id}, {"_priceText", "Price"}}})},
+            {"children",
+             Json::array({Json{{"name", "Price"}, {"components", Json::array({Json{{"type", "Label"}}})}}})}};
     }
 
 protected:

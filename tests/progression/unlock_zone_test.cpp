@@ -16,10 +16,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 class StandingOnASpot : public ProgressionTest {
 protected:
     void SetUp() override {
-        LoadScene(Json::array({Json{{"name", "Progression"},
-                                    {"components", Json::array({Json{{"type", "UpgradingMap"},
-                                                                     {"_unlockZones", Json::array({"/Spot0"})}}})}},
-                               Spot(0)}));
+        LoadScene(Json::array(
+            {Json{{"name", "Progression"},
+                  {"components",
+                   Json::array({Json{{"type", "UpgradingMap"}, {"_unlockZones", Json::array({"/Spot0"})}}})}},
+             Spot(0)}));
         _spot = SpotAt("/Spot0");
         ASSERT_NE(_spot, nullptr);
     }

@@ -16,10 +16,11 @@ namespace {
 class PayingIntoASpot : public ProgressionTest {
 protected:
     void SetUp() override {
-        LoadScene(Json::array({Json{{"name", "Progression"},
-                                    {"components", Json::array({Json{{"type", "UpgradingMap"},
-                                                                     {"_unlockZones", Json::array({"/Spot0", "/Spot1"})}}})}},
-                               Spot(0), Spot(1)}));
+        LoadScene(Json::array(
+            {Json{{"name", "Progression"},
+                  {"components", Json::array({Json{{"type", "UpgradingMap"},
+                                                   {"_unlockZones", Json::array({"/Spot0", "/Spot1"})}}})}},
+             Spot(0), Spot(1)}));
         _spot = SpotAt("/Spot0");
         ASSERT_NE(_spot, nullptr);
     }
@@ -57,16 +58,15 @@ TEST_P(PaymentStep, TakesAtMostWhatTheWalletHoldsAndTheSpotNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentStep,
-    ::testing::Values(
-        PaymentCase{"WalletSmallerThanCount", 7, 20, 10, 0, 13, "13", false},
-        PaymentCase{"CountSmallerThanBoth", 100, 20, 10, 90, 10, "10", false},
-        // The label is not redrawn: the spot hides itself.
-        PaymentCase{"PriceSmallerThanCount", 100, 5, 10, 95, 0, "5", true},
-        PaymentCase{"ExactlyThePrice", 100, 10, 10, 90, 0, "10", true},
-        PaymentCase{"AlreadyPaid", 100, 0, 10, 100, 0, "0", false},
-        PaymentCase{"EmptyWallet", 0, 20, 10, 0, 20, "20", false},
-        // A damaged record's negative price takes nothing and gives nothing.
-        PaymentCase{"NegativePrice", 100, -3, 10, 100, -3, "-3", false}),
+    ::testing::Values(PaymentCase{"WalletSmallerThanCount", 7, 20, 10, 0, 13, "13", false},
+                      PaymentCase{"CountSmallerThanBoth", 100, 20, 10, 90, 10, "10", false},
+                      // The label is not redrawn: the spot hides itself.
+                      PaymentCase{"PriceSmallerThanCount", 100, 5, 10, 95, 0, "5", true},
+                      PaymentCase{"ExactlyThePrice", 100, 10, 10, 90, 0, "10", true},
+                      PaymentCase{"AlreadyPaid", 100, 0, 10, 100, 0, "0", false},
+                      PaymentCase{"EmptyWallet", 0, 20, 10, 0, 20, "20", false},
+                      // A damaged record's negative price takes nothing and gives nothing.
+                      PaymentCase{"NegativePrice", 100, -3, 10, 100, -3, "-3", false}),
     [](const ::testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PayingIntoASpot, PaidSpotRaisesThePlayersEventThenTheUnlockOnceAndReportsOnce) {
@@ -86,7 +86,8 @@ TEST_F(PayingIntoASpot, PaidSpotRaisesThePlayersEventThenTheUnlockOnceAndReports
 
     EXPECT_EQ(order, (std::vector<std::string>{"player", "unlock"}));
     EXPECT_EQ(_reported, std::vector<std::string>{"building2"});
-    EXPECT_EQ(service.reports, std::vector<std::string>{"unlock:building2:buy"}) << "the publisher hears it once";
+    EXPECT_EQ(service.reports, std::vector<std::string>{"unlock:building2:buy"})
+        << "the publisher hears it once";
     EXPECT_EQ(Monies::Money(), 95);
 }
 

@@ -16,11 +16,14 @@ protected:
     ZonePreview() {
         PastTheLessonsWith(0);
         std::vector<std::string> problems;
-        EXPECT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems)) << ::testing::PrintToString(problems);
+        EXPECT_TRUE(ww::SceneLoader::LoadScene(_world, "Building1", problems))
+            << ::testing::PrintToString(problems);
         _world.RunFrame(1.0f / 60.0f);
         _world.RunFrame(1.0f / 60.0f);
     }
-    ww::Object* PreviewOf(const char* zone) const { return Find(zone)->GetComponent<ShadowZone>()->CopyObject(); }
+    ww::Object* PreviewOf(const char* zone) const {
+        return Find(zone)->GetComponent<ShadowZone>()->CopyObject();
+    }
     std::string SignOf(const char* zone, const char* part) const {
         const ww::Object* label = PreviewOf(zone)->Find(std::string("Preview/Sign/") + part);
         return label ? label->GetComponent<ww::ui::Label>()->Text() : "(no sign)";
@@ -44,7 +47,8 @@ TEST_F(ZonePreview, ALockedZoneIsALightGreyModelWithItsNameAndPrice) {
         ASSERT_GT(parts.size(), 10u) << "bays and boxes, part by part";
         for (const ww::MeshRenderer* part : parts) {
             const ww::Color c = part->GetColor();
-            EXPECT_GT(0.3f * c.x + 0.59f * c.y + 0.11f * c.z, 0.6f) << part->GetObject().Name() << " is not dark";
+            EXPECT_GT(0.3f * c.x + 0.59f * c.y + 0.11f * c.z, 0.6f)
+                << part->GetObject().Name() << " is not dark";
             EXPECT_NEAR(c.x, c.z, 0.1f) << part->GetObject().Name() << " is grey";
             EXPECT_EQ(part->MaterialName(), "default") << part->GetObject().Name();
         }

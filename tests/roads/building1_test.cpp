@@ -164,7 +164,8 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
         const auto* icon = bubble->Find("Pop/Icon")->GetComponent<ww::ui::Image>();
         EXPECT_EQ(icon->Sprite(), ww::EnumName(car->Diagnosis())) << "the bubble shows the needed item";
         const ww::Object* wheel = car->GetObject().Find("Body/FrontWheel");
-        EXPECT_EQ(wheel->ActiveSelf(), car->Diagnosis() != PortableType::wheel) << "a wheel job misses its wheel";
+        EXPECT_EQ(wheel->ActiveSelf(), car->Diagnosis() != PortableType::wheel)
+            << "a wheel job misses its wheel";
     }
     // Nine cars: five in the bays and four queued; none was sent away.
     EXPECT_EQ(run.seen.size(), 9u);
@@ -224,7 +225,8 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     EXPECT_LT(ww::math::Angle(super->GetObject().Forward(), along), 1.0f) << "it ends facing along its road";
     EXPECT_LT(ww::math::Angle(super->Model()->Forward(), along), 1.0f) << "and so does its body";
     Play(_world, *zone, 1.0f, run, [] {});
-    EXPECT_LT(ww::math::Angle(super->Model()->Forward(), along), 1.0f) << "the drift's last pose does not come back";
+    EXPECT_LT(ww::math::Angle(super->Model()->Forward(), along), 1.0f)
+        << "the drift's last pose does not come back";
     EXPECT_TRUE(super->GetObject().GetComponent<ww::BoxCollider>()->Enabled()) << "its body collides again";
     EXPECT_TRUE(super->GetComponentInChildren<ww::CapsuleCollider>()->Enabled());
     EXPECT_TRUE(super->GetObject().GetComponent<ww::SphereCollider>()->Enabled()) << "until it is in a bay";

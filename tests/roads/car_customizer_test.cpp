@@ -137,13 +137,12 @@ TEST_P(Repaint, PaintJobFadesTheBodyToExactlyThePaintsColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paints, Repaint,
-    ::testing::Values(PaintCase{"red", PortableType::paintRed, 255, 0, 0},
-                      PaintCase{"blue", PortableType::paintBlue, 66, 170, 255},
-                      PaintCase{"green", PortableType::paintGreen, 0, 255, 0},
-                      PaintCase{"pink", PortableType::paintPink, 255, 100, 120}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paints, Repaint,
+                         ::testing::Values(PaintCase{"red", PortableType::paintRed, 255, 0, 0},
+                                           PaintCase{"blue", PortableType::paintBlue, 66, 170, 255},
+                                           PaintCase{"green", PortableType::paintGreen, 0, 255, 0},
+                                           PaintCase{"pink", PortableType::paintPink, 255, 100, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarLooks, GoldCarKeepsItsGoldThroughAPaintJob) {
     GlobalValues::SetGoldCarsBonus(true);

@@ -47,7 +47,8 @@ inline ww::Template MakeCarTemplate(ww::World& world, const std::string& name) {
 }
 
 // A character's stack holding the items, bottom first; a bot gets a BotController.
-inline Porter* MakeCarrier(ww::World& world, Character::Identefier who, const std::vector<PortableType>& items) {
+inline Porter* MakeCarrier(ww::World& world, Character::Identefier who,
+                           const std::vector<PortableType>& items) {
     ww::Object* body = world.CreateObject(who == Character::Identefier::player ? "Player" : "Bot");
     Character* character = body->AddComponent<Character>();
     character->SetIdentefier(who);
@@ -65,7 +66,8 @@ inline Porter* MakeCarrier(ww::World& world, Character::Identefier who, const st
 }
 
 // A carrier with the item the bay needs steps into the bay (and out again).
-inline void HandOver(ww::World& world, CarBoxing& bay, Character::Identefier who = Character::Identefier::player) {
+inline void HandOver(ww::World& world, CarBoxing& bay,
+                     Character::Identefier who = Character::Identefier::player) {
     Porter* porter = MakeCarrier(world, who, {bay.NeedObjectType()});
     if (who == Character::Identefier::bot) {
         bay.SetWorker(porter->GetComponent<BotController>());
@@ -124,7 +126,6 @@ protected:
     }
 
     std::vector<Car*> AllCars() const { return _world.FindAll<Car>(); }
-
 
     ww::LogCapture _log;
     ww::World _world;

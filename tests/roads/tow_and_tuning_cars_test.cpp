@@ -31,7 +31,8 @@ protected:
     C* ArriveAt(const char* templateName, PortableType job, int id, int repairElements = 0) {
         ww::Object* source = ww::Resources::LoadTemplate(templateName);
         EXPECT_NE(source, nullptr) << templateName;
-        ww::Object* copy = _world.Instantiate(*source, _zone->MainPath()->GetPosition(0.0f), ww::math::kIdentity);
+        ww::Object* copy =
+            _world.Instantiate(*source, _zone->MainPath()->GetPosition(0.0f), ww::math::kIdentity);
         C* car = copy->GetComponent<C>();
         car->Init(_zone->MainPath(), job, 1.0f);
         if (repairElements > 0) {

@@ -9,8 +9,8 @@
 #include "platform/content/resources.h"
 #include "platform/physics/collider.h"
 #include "roads/car_drift.h"
-#include "roads/spawn_point.h"
 #include "roads/roads_test_support.h"
+#include "roads/spawn_point.h"
 #include "state/global_values.h"
 #include "tutorials/tutorial_building1.h"
 
@@ -186,8 +186,9 @@ TEST_F(ZoneFlow, SpawnSpotMustBeFreeUnderTheWholeCar) {
         ww::Vec3 at;
         bool taken;
     };
-    for (const Place& place : {Place{{0, 0, -37}, true}, Place{{1.8f, 0, -40}, true}, Place{{0, 0, -44}, true},
-                               Place{{0, 0, -35.6f}, false}, Place{{2.1f, 0, -40}, false}}) {
+    for (const Place& place :
+         {Place{{0, 0, -37}, true}, Place{{1.8f, 0, -40}, true}, Place{{0, 0, -44}, true},
+          Place{{0, 0, -35.6f}, false}, Place{{2.1f, 0, -40}, false}}) {
         standing->SetPosition(place.at);
         EXPECT_EQ(SpawnPoint::IsTaken(_world, ww::Vec3(0, 0, -40), ww::Vec3(0, 0, 1)), place.taken)
             << "a car standing at " << place.at.x << ", " << place.at.z;
@@ -225,7 +226,8 @@ TEST_F(ZoneFlow, TowCarsFootprintTakesInItsTruck) {
     EXPECT_NEAR(footprint.minZ, -2.1f, 1e-4f);
     EXPECT_NEAR(footprint.maxZ, 7.7f, 1e-4f) << "the truck ahead of the wreck is part of the car";
     EXPECT_NEAR(footprint.maxX, 1.05f, 1e-4f);
-    const SpawnPoint::Footprint plain = SpawnPoint::FootprintOf(*roads_test::MakeCarTemplate(_world, "Bare").Get());
+    const SpawnPoint::Footprint plain =
+        SpawnPoint::FootprintOf(*roads_test::MakeCarTemplate(_world, "Bare").Get());
     EXPECT_EQ(plain.maxZ, 2.1f) << "a car without colliders counts as an ordinary car";
 }
 

@@ -16,8 +16,8 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "roads/car.h"
-#include "roads/roads_test_support.h"
 #include "roads/car_customizer.h"
+#include "roads/roads_test_support.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"
 #include "state/save_manager.h"
@@ -30,9 +30,9 @@ constexpr float kPlaySeconds = 600.0f;  // the sanitizer build runs ten times sl
 constexpr float kPlaySeconds = 3600.0f;
 #endif
 constexpr float kFrame = 0.05f;
-constexpr float kServeAfter = 2.0f;      // the item comes this long after the bay asks
+constexpr float kServeAfter = 2.0f;       // the item comes this long after the bay asks
 constexpr float kDriverBackAfter = 3.0f;  // the driver is back this long after the repair
-constexpr float kWindow = 600.0f;        // every bay takes cars in every ten minutes
+constexpr float kWindow = 600.0f;         // every bay takes cars in every ten minutes
 
 // Hands every bay its item and brings every driver back, a little later each time.
 // The items come from one carrier's stack, kept well away from the roads.
@@ -62,7 +62,8 @@ public:
                     state.repairedAt = now;
                 }
             }
-        } else if (state.repairedAt >= 0.0 && !car->DropSuitcase() && now - state.repairedAt >= kDriverBackAfter) {
+        } else if (state.repairedAt >= 0.0 && !car->DropSuitcase() &&
+                   now - state.repairedAt >= kDriverBackAfter) {
             state.repairedAt = -1.0;
             bay.OnDriverComeBack();
         }
@@ -112,7 +113,8 @@ struct Stillness {
                 it->movedAt = now;
             } else if (now - it->movedAt > longest) {
                 longest = now - it->movedAt;
-                longestCar = car->GetObject().Name() + " near " + std::to_string(at.x) + ", " + std::to_string(at.z);
+                longestCar =
+                    car->GetObject().Name() + " near " + std::to_string(at.x) + ", " + std::to_string(at.z);
             }
         }
     }
@@ -134,7 +136,8 @@ void PlayEveryZoneForAnHour(const Garage& garage) {
     ww::LogCapture log;
     ww::World world;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ww::SceneLoader::LoadScene(world, garage.scene, problems)) << ::testing::PrintToString(problems);
+    ASSERT_TRUE(ww::SceneLoader::LoadScene(world, garage.scene, problems))
+        << ::testing::PrintToString(problems);
     CarCustomizer::LoadShared();
     for (const char* zonePath : garage.boughtZones) {
         ww::Object* zone = world.FindByPath(zonePath);
@@ -154,7 +157,8 @@ void PlayEveryZoneForAnHour(const Garage& garage) {
     ASSERT_EQ(bays.size(), garage.bays);
     std::map<const CarBoxing*, std::vector<double>> exits;
     for (CarBoxing* bay : bays) {
-        bay->OnCarExit.Subscribe(&exits, [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); });
+        bay->OnCarExit.Subscribe(&exits,
+                                 [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); });
     }
 
     Servant servant(world);

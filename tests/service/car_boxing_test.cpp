@@ -207,8 +207,9 @@ TEST_F(BayTest, AStackWithoutTheItemGivesNothingButIsServedOnceItHasIt) {
     // Someone else brings the paint; when the car asks again the first stack,
     // which meanwhile got the paint and still stands in the bay, hands it over.
     HandOver(_world, *_bay);
-    player->AddPortableObject(roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::paintGreen})
-                                  ->TakeObject(PortableType::paintGreen));
+    player->AddPortableObject(
+        roads_test::MakeCarrier(_world, Character::Identefier::bot, {PortableType::paintGreen})
+            ->TakeObject(PortableType::paintGreen));
     _bay->OnCarReadyToRepair();
     EXPECT_EQ(car->RepairElements(), 0);
     EXPECT_EQ(player->ItemsInHands(), 1);

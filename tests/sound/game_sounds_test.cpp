@@ -16,14 +16,14 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
-#include "platform/ui/widget.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/widget.h"
 #include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "progression/upgrading.h"
 #include "service/car_boxing.h"
-#include "state/monies.h"
 #include "service/tool_box.h"
+#include "state/monies.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ protected:
     }
     // The ears right at a point, so that nothing is too far to hear.
     void ListenAt(const ww::Vec3& point) {
-        _world.System<ww::audio::SoundSystem>().SetListener([point] { return ww::audio::Listener{point, {1, 0, 0}}; });
+        _world.System<ww::audio::SoundSystem>().SetListener([point] {
+            return ww::audio::Listener{point, {1, 0, 0}};
+        });
     }
     int Played(Effect effect) const {
         return static_cast<int>(std::count_if(_sink.plays.begin(), _sink.plays.end(),

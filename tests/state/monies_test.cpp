@@ -94,7 +94,8 @@ TEST_F(MoniesTest, EarningIntoAFullWalletKeepsItFull) {
         int before;
         int earned;
         int after;
-    } cases[] = {{2147483000, 647, 2147483647}, {2147483000, 1000, 2147483647}, {2147483647, 2147483647, 2147483647}};
+    } cases[] = {
+        {2147483000, 647, 2147483647}, {2147483000, 1000, 2147483647}, {2147483647, 2147483647, 2147483647}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.earned));
         Monies::SetMoney(c.before);
@@ -191,7 +192,8 @@ TEST(SharedBundles, HundredBundlesAddUpToTheCountExactly) {
         long long total = 0;
         for (int i = 0; i < 100; ++i) {
             const int value = Monies::SharedBundleValue(count, i);
-            EXPECT_TRUE(value == count / 100 || value == count / 100 + 1) << "bundle " << i << " is " << value;
+            EXPECT_TRUE(value == count / 100 || value == count / 100 + 1)
+                << "bundle " << i << " is " << value;
             total += value;
         }
         EXPECT_EQ(total, count);

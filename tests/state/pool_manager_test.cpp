@@ -317,12 +317,15 @@ TEST_F(PoolManagerTest, ACountBeyondTheRangeIsRefusedWhenTheSceneLoads) {
     for (const char* count : {"100000000", "0", "-5"}) {
         SCOPED_TRACE(count);
         const Json scene = Json::parse(std::string(R"({ "objects": [ { "name": "Pools", "components": [
-            { "type": "PoolManager", "poolList": [ { "_name": "Money", "_count": )") + count + " } ] } ] } ] }");
+            { "type": "PoolManager", "poolList": [ { "_name": "Money", "_count": )") +
+                                       count + " } ] } ] } ] }");
         std::vector<std::string> problems;
-        EXPECT_FALSE(SceneLoader::LoadSceneJson(_world, scene, "Pools", "content/scenes/Pools.json", problems));
+        EXPECT_FALSE(
+            SceneLoader::LoadSceneJson(_world, scene, "Pools", "content/scenes/Pools.json", problems));
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0], std::string("content/scenes/Pools.json: /Pools: PoolManager.poolList: [0]: _count: ") +
-                                   count + " is outside the range 1 to 1000");
+        EXPECT_EQ(problems[0],
+                  std::string("content/scenes/Pools.json: /Pools: PoolManager.poolList: [0]: _count: ") +
+                      count + " is outside the range 1 to 1000");
     }
 }
 

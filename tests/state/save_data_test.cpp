@@ -229,17 +229,21 @@ TEST(SaveDataTest, ADamagedMemberKeepsItsNewValueAndTheRestLoads) {
         {"Level", "2147483647", "Level: expected a whole number from 0 to 10000000, found 2147483647"},
         {"Level", "-1", "Level: expected a whole number from 0 to 10000000, found -1"},
         {"Level", "10000001.0", "Level: expected a whole number from 0 to 10000000, found 10000001.0"},
-        {"TutorialStage", "1000001", "TutorialStage: expected a whole number from 0 to 1000000, found 1000001"},
+        {"TutorialStage", "1000001",
+         "TutorialStage: expected a whole number from 0 to 1000000, found 1000001"},
         {"TutorialStage", "-3", "TutorialStage: expected a whole number from 0 to 1000000, found -3"},
-        {"UpgradeWorkersSpeedLevel", "5", "UpgradeWorkersSpeedLevel: expected a whole number from 0 to 4, found 5"},
-        {"UpgradePlayerSpeedLevel", "-1", "UpgradePlayerSpeedLevel: expected a whole number from 0 to 4, found -1"},
+        {"UpgradeWorkersSpeedLevel", "5",
+         "UpgradeWorkersSpeedLevel: expected a whole number from 0 to 4, found 5"},
+        {"UpgradePlayerSpeedLevel", "-1",
+         "UpgradePlayerSpeedLevel: expected a whole number from 0 to 4, found -1"},
         {"UpgradePlayerMagnetLevel", "2147483647",
          "UpgradePlayerMagnetLevel: expected a whole number from 0 to 4, found 2147483647"},
         {"UpgradePlayerPickUpItemsLevel", "9",
          "UpgradePlayerPickUpItemsLevel: expected a whole number from 0 to 4, found 9"},
         {"PassiveBox1Level", "5", "PassiveBox1Level: expected a whole number from 0 to 4, found 5"},
         {"PassiveBox2Level", "-1", "PassiveBox2Level: expected a whole number from 0 to 4, found -1"},
-        {"PassiveBox3Level", "2147483647", "PassiveBox3Level: expected a whole number from 0 to 4, found 2147483647"},
+        {"PassiveBox3Level", "2147483647",
+         "PassiveBox3Level: expected a whole number from 0 to 4, found 2147483647"},
         {"CurrentBuildingId", "3", "CurrentBuildingId: expected a whole number from 0 to 2, found 3"},
         {"CurrentBuildingId", "-1", "CurrentBuildingId: expected a whole number from 0 to 2, found -1"},
         {"Money", "null", "Money: expected an integer, found null"},
@@ -295,7 +299,8 @@ TEST(SaveDataTest, CountersAtTheEndsOfTheirRangesLoad) {
     EXPECT_EQ(top.CurrentBuildingId, 2);
 
     // Money still to pay may go below zero ("0 or less means unlocked").
-    const SaveData paid = Load(R"({"Money":0,"LeftPriceToUnlockCarBoxing1":[-5,0,40],"LeftPriceToUnlockZone2":-20})", report);
+    const SaveData paid =
+        Load(R"({"Money":0,"LeftPriceToUnlockCarBoxing1":[-5,0,40],"LeftPriceToUnlockZone2":-20})", report);
     EXPECT_TRUE(report.problems.empty()) << Problems(report);
     EXPECT_EQ(paid.LeftPriceToUnlockZone2, -20);
 }
@@ -331,8 +336,11 @@ TEST(SaveDataTest, UnreadableTextsGiveANewRecord) {
         {"\"saveData\"", "expected a JSON object, found a string"},
         {"null", "expected a JSON object, found null"},
         // The parser would stop at a NUL byte and take the record before it.
-        {whole + std::string("\0junk", 5), "not valid JSON: a NUL byte at byte " + std::to_string(whole.size() + 1) + ", with more text after it"},
-        {whole + std::string(1, '\0'), "not valid JSON: a NUL byte at byte " + std::to_string(whole.size() + 1)},
+        {whole + std::string("\0junk", 5), "not valid JSON: a NUL byte at byte " +
+                                               std::to_string(whole.size() + 1) +
+                                               ", with more text after it"},
+        {whole + std::string(1, '\0'),
+         "not valid JSON: a NUL byte at byte " + std::to_string(whole.size() + 1)},
     };
     for (const auto& unreadable : cases) {
         SCOPED_TRACE(unreadable.text);

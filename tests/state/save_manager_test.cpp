@@ -77,7 +77,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void WriteStoreBytes(const std::string& bytes) const {
-        std::ofstream(StoreFile(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(StoreFile(), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     // Opens the store again, as the next launch would.
     void ReopenStore() {
@@ -446,7 +447,8 @@ TEST_F(SaveManagerTest, AStoreThatCanOnlyBeReadLoadsTheGameAndSaysAtOnceItCannot
     SaveManager::Data().Money = 5;
     AppNotices::RaisePause(true);
     EXPECT_EQ(SaveManager::LastSaveFailure(),
-              "The game could not be saved: the file can only be read (its header allows reading only (write version 3))");
+              "The game could not be saved: the file can only be read (its header allows reading only (write "
+              "version 3))");
     EXPECT_NE(Banner(), "");
     EXPECT_EQ(StoreBytes(), bytes);
 }
@@ -467,7 +469,8 @@ TEST_F(SaveManagerTest, ASavedGameTheIndexHasLostIsNeverTakenForAFirstLaunch) {
 
     EXPECT_FALSE(_log.Contains(LogLevel::info, "New saves")) << _log.Text();
     EXPECT_TRUE(_log.Contains(LogLevel::error, "wrenchworks save recover")) << _log.Text();
-    EXPECT_EQ(Banner(), "Your saved game is damaged; nothing is saved over it. Quit and run wrenchworks save recover");
+    EXPECT_EQ(Banner(),
+              "Your saved game is damaged; nothing is saved over it. Quit and run wrenchworks save recover");
     AppNotices::RaisePause(true);
     AppNotices::RaiseQuit();
     EXPECT_EQ(StoreBytes(), bytes) << "left byte for byte as it was";

@@ -64,19 +64,23 @@ TEST_F(SettingsTest, DamagedOrForeignSettingsGiveDefaultsWithOneLineAndAKeptCopy
         {"notJson", "{\"soundVolume\": 0.3", "it is not JSON", GameSettings()},
         {"notAnObject", "[1, 2, 3]", "it is not a settings record", GameSettings()},
         {"savedGameInstead", R"({"Money": 5, "Level": 2})", "it is not a settings record", GameSettings()},
-        {"otherVersion", R"({"version": 7, "soundVolume": 0.1})", "it is of version 7, not 1", GameSettings()},
+        {"otherVersion", R"({"version": 7, "soundVolume": 0.1})", "it is of version 7, not 1",
+         GameSettings()},
         {"badMembers",
          R"({"version": 1, "soundVolume": 3.5, "effectsVolume": 0.5, "fullscreen": "yes",
              "windowWidth": 1024, "windowHeight": 20})",
          "soundVolume is 3.5, not a volume from 0 to 1; fullscreen is \"yes\", not true or false; "
          "windowHeight is 20, not a whole number from 360 to 16384",
          loudMember},
-        {"unknownGraphics", R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": "ultra"})",
+        {"unknownGraphics",
+         R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": "ultra"})",
          "graphics is \"ultra\", not auto, high, medium or low", loudMember},
         {"graphicsNotAName", R"({"version": 1, "windowWidth": 1024, "effectsVolume": 0.5, "graphics": 2})",
          "graphics is 2, not auto, high, medium or low", loudMember},
-        {"badPacing", R"({"version": 1, "interstitialGapSeconds": -5, "playSeconds": "lots", "lastInterstitialAt": -7})",
-         "interstitialGapSeconds is -5, not seconds from 0 to 86400; playSeconds is \"lots\", not seconds from 0 to "
+        {"badPacing",
+         R"({"version": 1, "interstitialGapSeconds": -5, "playSeconds": "lots", "lastInterstitialAt": -7})",
+         "interstitialGapSeconds is -5, not seconds from 0 to 86400; playSeconds is \"lots\", not seconds "
+         "from 0 to "
          "1e9; lastInterstitialAt is -7, not seconds from 0 to 1e9, or -1 for none",
          GameSettings()},
     };

@@ -200,7 +200,9 @@ public:
         return (Find("/CashDesk1/Service")->Position() + Find("/CashDesk1/MoneySpot")->Position()) * 0.5f;
     }
     // The side of a bay the mechanic steps into to hand over an item.
-    static ww::Vec3 BaySide(const CarBoxing& bay) { return bay.GetObject().Position() + ww::Vec3(2.0f, 0.0f, -2.6f); }
+    static ww::Vec3 BaySide(const CarBoxing& bay) {
+        return bay.GetObject().Position() + ww::Vec3(2.0f, 0.0f, -2.6f);
+    }
 
     // A spot is worth walking to once the wallet pays what is left on it.
     ww::Vec3 SpotOrEarn(const UnlockZone& spot) const {
@@ -212,7 +214,8 @@ public:
         const Money* nearest = nullptr;
         float best = std::numeric_limits<float>::max();
         for (const Money* bundle : _world.FindAll<Money>()) {
-            const float distance = glm::distance(Flat(bundle->GetObject().Position()), Flat(Mechanic().Position()));
+            const float distance =
+                glm::distance(Flat(bundle->GetObject().Position()), Flat(Mechanic().Position()));
             if (bundle->CanBeCollected() && distance < best) {
                 best = distance;
                 nearest = bundle;
@@ -272,7 +275,8 @@ private:
     // A panel over the game is answered first: the office by its lesson's button.
     bool AnswerPanels() {
         if (Shown("/OfficeHud/Panel")) {
-            const auto* overlay = Find("/OfficeHud/Panel/Window/TutorialOverlay")->GetComponent<TutorialSecretary>();
+            const auto* overlay =
+                Find("/OfficeHud/Panel/Window/TutorialOverlay")->GetComponent<TutorialSecretary>();
             if (overlay->GetObject().ActiveInHierarchy()) {
                 if (const ww::ui::Button* copy = overlay->CopyBuyWorkerButton()) {
                     Tap(copy->GetObject());
@@ -282,8 +286,9 @@ private:
             Tap(*Find("/OfficeHud/Panel/Window/Close"));
             return true;
         }
-        for (const char* button : {"/HUD/Money/SuitcasePanel/Window/Take", "/Passive Box Panel/Panel/Card/Close",
-                                   "/Time Away Panel/Panel/Card/Claim"}) {
+        for (const char* button :
+             {"/HUD/Money/SuitcasePanel/Window/Take", "/Passive Box Panel/Panel/Card/Close",
+              "/Time Away Panel/Panel/Card/Claim"}) {
             if (Shown(button)) {
                 Tap(*Find(button));
                 return true;
@@ -337,7 +342,8 @@ private:
             if (goal->GetComponent<Cash>()) {
                 return DeskSeam();
             }
-            return goal->Find("Trigger") ? goal->Find("Trigger")->Position() : goal->Position();  // the office desk
+            return goal->Find("Trigger") ? goal->Find("Trigger")->Position()
+                                         : goal->Position();  // the office desk
         }
         // No pointer: on a fresh game the two spots on the floor are the whole lesson.
         for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
@@ -429,17 +435,20 @@ inline Step WaitWhereTheDeskWillBe(NewPlayer& p, double seconds) {
 inline const std::vector<Order>& NewPlayerOrders() {
     static const std::vector<Order> orders = {
         {"bayFirst",
-         [](NewPlayer& p) { return std::vector<Step>{Buy(p, kBay1Spot), Buy(p, kWrenchSpot)}; }},
+         [](NewPlayer& p) {
+             return std::vector<Step>{Buy(p, kBay1Spot), Buy(p, kWrenchSpot)};
+         }},
         {"boxFirst",
-         [](NewPlayer& p) { return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)}; }},
+         [](NewPlayer& p) {
+             return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)};
+         }},
         {"itemsBeforeTheBay",
          [](NewPlayer& p) {
              return std::vector<Step>{Buy(p, kWrenchSpot), TakeOil(p, 3), Buy(p, kBay1Spot)};
          }},
         {"waitingInTheBay",
          [](NewPlayer& p) {
-             return std::vector<Step>{Buy(p, kWrenchSpot), TakeOil(p, 1), Buy(p, kBay1Spot),
-                                      WaitInTheBay(p)};
+             return std::vector<Step>{Buy(p, kWrenchSpot), TakeOil(p, 1), Buy(p, kBay1Spot), WaitInTheBay(p)};
          }},
         {"onTheDeskPadEarly",
          [](NewPlayer& p) {
@@ -455,10 +464,16 @@ inline const std::vector<Order>& NewPlayerOrders() {
              return steps;
          }},
         // The box bought during the first lesson, then the game closed.
-        {"relaunchAfterTheBox", [](NewPlayer& p) { return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)}; },
+        {"relaunchAfterTheBox",
+         [](NewPlayer& p) {
+             return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)};
+         },
          1},
         {"relaunchAfterEveryPurchase",
-         [](NewPlayer& p) { return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)}; }, 1000},
+         [](NewPlayer& p) {
+             return std::vector<Step>{Buy(p, kWrenchSpot), Buy(p, kBay1Spot)};
+         },
+         1000},
     };
     return orders;
 }

@@ -39,11 +39,20 @@ TEST(TutorialArrowEdge, SitsOnTheBorderTowardsAGoalOffScreen) {
         {"beyond the bottom-left corner", {-10.0f, -10.0f, 5.0f}, none, true, {0.0f, 0.0f}, -150.643f},
         // Behind the camera the projection comes out mirrored through the centre.
         {"behind, mirrored above", {640.0f, 900.0f, -3.0f}, none, true, {640.0f, 0.0f}, -90.0f},
-        {"behind, mirrored on screen top-left", {300.0f, 600.0f, -3.0f}, none, true, {1280.0f, 0.0f}, -29.357f},
+        {"behind, mirrored on screen top-left",
+         {300.0f, 600.0f, -3.0f},
+         none,
+         true,
+         {1280.0f, 0.0f},
+         -29.357f},
         {"behind, at the centre", {640.0f, 360.0f, -3.0f}, none, true, {640.0f, 0.0f}, -90.0f},
         // Clear of the HUD's top row and of the banner.
         {"above, under the top row", {640.0f, 900.0f, 5.0f}, hud, true, {640.0f, 620.0f}, 90.0f},
-        {"beyond the top-left corner, under the pause button", {-500.0f, 1000.0f, 5.0f}, hud, true, {0.0f, 620.0f},
+        {"beyond the top-left corner, under the pause button",
+         {-500.0f, 1000.0f, 5.0f},
+         hud,
+         true,
+         {0.0f, 620.0f},
          157.891f},
         {"below, on the banner's edge", {640.0f, -50.0f, 5.0f}, hud, true, {640.0f, 45.0f}, -90.0f},
         {"on screen but under the top row", {640.0f, 700.0f, 5.0f}, hud, false, {0.0f, 0.0f}, 0.0f},
@@ -88,7 +97,8 @@ TEST_F(TutorialPointer, TheEdgeArrowFollowsAGoalOffScreenAndHidesWhenItComesInto
     EXPECT_EQ(edge->Parent(), Find("/HUD")) << "under the HUD root";
     EXPECT_TRUE(edge->ActiveSelf());
     EXPECT_FLOAT_EQ(edge->Position().x, 1280.0f) << "on the right border";
-    EXPECT_NEAR(std::remainder(ww::math::EulerAngles(edge->Rotation()).z, 360.0f), 0.0f, 45.0f) << "pointing right";
+    EXPECT_NEAR(std::remainder(ww::math::EulerAngles(edge->Rotation()).z, 360.0f), 0.0f, 45.0f)
+        << "pointing right";
     EXPECT_EQ(arrow->Target(), far);
     EXPECT_EQ(arrow->GetObject().LocalPosition(), ww::Vec3(0.0f)) << "at the goal's origin";
 

@@ -40,23 +40,38 @@ struct StageRow {
 
 const std::vector<StageRow>& StageTable() {
     static const std::vector<StageRow> rows = {
-        {0, {kBay1Spot, kWrenchSpot},
-         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kWheelBox, kBay2Spot,
-          kCashDesk, kWrenchBox},
-         nullptr, 1.0},
-        {1, {kWrenchBox},
-         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kWheelBox, kBay2Spot,
-          kCashDesk, kBay1Spot, kWrenchSpot},
-         kWrenchBox, 8.5},
-        {2, {kWrenchBox, kCashDesk, kBay2Spot},
+        {0,
+         {kBay1Spot, kWrenchSpot},
+         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kWheelBox,
+          kBay2Spot, kCashDesk, kWrenchBox},
+         nullptr,
+         1.0},
+        {1,
+         {kWrenchBox},
+         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kWheelBox,
+          kBay2Spot, kCashDesk, kBay1Spot, kWrenchSpot},
+         kWrenchBox,
+         8.5},
+        {2,
+         {kWrenchBox, kCashDesk, kBay2Spot},
          {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kWheelBox},
-         kBay2Spot, 0.5},
-        {3, {kWheelBox, kCashDesk},
+         kBay2Spot,
+         0.5},
+        {3,
+         {kWheelBox, kCashDesk},
          {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot, kPassiveSpot, kBay2Spot},
-         nullptr, 1.0},
-        {4, {kPassiveSpot, kWheelBox}, {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot},
-         kPassiveSpot, 0.5},
-        {5, {kBay3Spot}, {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kPassiveSpot}, kBay3Spot, 0.5},
+         nullptr,
+         1.0},
+        {4,
+         {kPassiveSpot, kWheelBox},
+         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kBay3Spot},
+         kPassiveSpot,
+         0.5},
+        {5,
+         {kBay3Spot},
+         {kZone2Spot, kCashierSpot, kSecretary, kBay4Spot, kBay5Spot, kPassiveSpot},
+         kBay3Spot,
+         0.5},
         {6, {kBay4Spot, kBay5Spot}, {kZone2Spot, kCashierSpot, kSecretary, kBay3Spot}, kSecretary, 0.5},
         {7, {kCashierSpot, kSecretary}, {kZone2Spot}, kCashierSpot, 0.5},
         {8, {kZone2Spot, kSecretary, kBay4Spot, kBay5Spot}, {kCashierSpot}, kZone2Spot, 0.5},
@@ -218,7 +233,8 @@ TEST_F(Building1Tutorial, TheWorkerLessonWaitsForFiftyInTheWallet) {
     PlayFor(0.2);
     EXPECT_TRUE(Shown(kSecretary));
     EXPECT_EQ(PointedAt(), Find(kSecretary));
-    EXPECT_TRUE(Find("/OfficeHud/Panel/Window/TutorialOverlay")->ActiveSelf()) << "the overlay waits in the panel";
+    EXPECT_TRUE(Find("/OfficeHud/Panel/Window/TutorialOverlay")->ActiveSelf())
+        << "the overlay waits in the panel";
 }
 
 TEST_F(Building1Tutorial, AFinishedTutorialTouchesNothing) {

@@ -30,8 +30,8 @@ protected:
         return Find(path)->GetComponent<ww::ui::Widget>()->Rect();
     }
     static bool Inside(const ww::ui::ScreenRect& rect, const ww::Vec3& screen) {
-        return screen.z > 0.0f && screen.x >= rect.min.x && screen.x <= rect.max.x && screen.y >= rect.min.y &&
-               screen.y <= rect.max.y;
+        return screen.z > 0.0f && screen.x >= rect.min.x && screen.x <= rect.max.x &&
+               screen.y >= rect.min.y && screen.y <= rect.max.y;
     }
     static ww::Vec3 OnScreen(const ww::Vec3& world) { return ww::Camera::Main()->WorldToScreenPoint(world); }
 };
@@ -86,7 +86,8 @@ TEST_F(Reading, EachStageSaysItsLineAndTheHudCoversNothingItNeeds) {
         const ww::ui::ScreenRect& wallet = RectOf("/HUD/Money/Balance");
         const ww::ui::ScreenRect& caption = RectOf("/HUD/TutorialCaption");
         EXPECT_LT(caption.max.x, wallet.min.x) << "the line and the wallet stand side by side";
-        std::vector<std::pair<std::string, ww::Vec3>> needed = {{"the mechanic", Find("/Player")->Position()}};
+        std::vector<std::pair<std::string, ww::Vec3>> needed = {
+            {"the mechanic", Find("/Player")->Position()}};
         if (ww::Object* goal = PointedAt()) {
             needed.emplace_back("the goal " + goal->Name(), goal->Position());
             for (TutorialArrow* arrow : _world.FindAll<TutorialArrow>()) {

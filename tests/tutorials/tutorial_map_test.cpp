@@ -2,9 +2,9 @@
 // bought, the camera's first-visit flight once per game, and the showing of a
 // newly opened entrance.
 
+#include "tutorials/tutorial_map.h"
 #include "people/main_camera.h"
 #include "people/player_controller.h"
-#include "tutorials/tutorial_map.h"
 #include "tutorials_test_support.h"
 
 namespace tutorials_test {
@@ -16,7 +16,8 @@ class MapLessons : public TutorialTest {
 protected:
     void LoadMap() {
         std::vector<std::string> problems;
-        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Map", problems)) << ::testing::PrintToString(problems);
+        ASSERT_TRUE(ww::SceneLoader::LoadScene(_world, "Map", problems))
+            << ::testing::PrintToString(problems);
         _world.RunFrame(1.0f / 60.0f);
     }
     bool PlayerLocked() const {

@@ -15,7 +15,6 @@
 namespace tutorials_test {
 namespace {
 
-
 // A sanitizer build plays the first lessons only (the orders differ there).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kLastStage = 3;
@@ -61,19 +60,20 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
         _world.RunFrame(kFrame);
         const int stage = SaveManager::Data().TutorialStage;
         if (stage != lastStage) {
-            std::printf("[ %s ] stage %d at %.1f game-seconds (%s)\n", order.name, stage, ww::Time::TimeSinceStart(),
-                        _player.Doing());
+            std::printf("[ %s ] stage %d at %.1f game-seconds (%s)\n", order.name, stage,
+                        ww::Time::TimeSinceStart(), _player.Doing());
             lastStage = stage;
         }
-        if (relaunches < order.relaunches && !SaveManager::Data().CompleteTutorial && _player.SpotsBought() > bought) {
+        if (relaunches < order.relaunches && !SaveManager::Data().CompleteTutorial &&
+            _player.SpotsBought() > bought) {
             Relaunch();
             bought = _player.SpotsBought();
             ++relaunches;
         }
     }
     std::printf("[ %s ] at %.0f frames a second: reached stage %d in %.2f game-minutes, %d relaunches\n",
-                order.name, 1.0 / kFrame, SaveManager::Data().TutorialStage, ww::Time::TimeSinceStart() / 60.0,
-                relaunches);
+                order.name, 1.0 / kFrame, SaveManager::Data().TutorialStage,
+                ww::Time::TimeSinceStart() / 60.0, relaunches);
     ASSERT_GE(SaveManager::Data().TutorialStage, kLastStage) << "within " << kGameMinutes << " game-minutes";
     if (order.relaunches > 1) {
         EXPECT_GE(relaunches, kLeastRelaunches) << "closed and started again after each early purchase";
@@ -86,8 +86,9 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
     const int withDriver = _ledger.RepairedWithDriver();
     PlayFor(90.0, kFrame);
     const int staying = CarLedger::StillInABay(repaired);
-    std::printf("[ %s ] %zu cars repaired (%d with a driver), %d drivers paid, %d still in a bay 90 s later\n",
-                order.name, repaired.size(), withDriver, _ledger.Paid(), staying);
+    std::printf(
+        "[ %s ] %zu cars repaired (%d with a driver), %d drivers paid, %d still in a bay 90 s later\n",
+        order.name, repaired.size(), withDriver, _ledger.Paid(), staying);
     EXPECT_TRUE(kLastStage < 1000000 || !repaired.empty());
     EXPECT_EQ(staying, 0) << "every repaired car was paid for and left";
     EXPECT_GE(_ledger.Paid(), withDriver) << "every driver of a repaired car paid";
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(NewPlayers, TutorialOrders,
                                             ::testing::Values(1.0f / 30.0f, 1.0f / 3.0f)),
                          [](const auto& info) {
                              const float frame = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param).name) + (frame > 0.1f ? "At3Fps" : "At30Fps");
+                             return std::string(std::get<0>(info.param).name) +
+                                    (frame > 0.1f ? "At3Fps" : "At30Fps");
                          });
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "platform/ui/widget.h"
 #include "roads/car.h"
 #include "service/car_boxing.h"
-#include "service/porter.h"
 #include "service/portable.h"
+#include "service/porter.h"
 #include "service/tool_box.h"
 #include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
@@ -125,14 +125,17 @@ protected:
         return !desk.Stack().empty() || (desk.WaiterForPayCash() != nullptr && !desk.ExistCashier());
     }
     // The side of a bay the mechanic steps into to hand over an item.
-    static ww::Vec3 BaySide(const CarBoxing& bay) { return bay.GetObject().Position() + ww::Vec3(2.0f, 0.0f, -2.6f); }
+    static ww::Vec3 BaySide(const CarBoxing& bay) {
+        return bay.GetObject().Position() + ww::Vec3(2.0f, 0.0f, -2.6f);
+    }
 
     // --- what a player does next
 
     // A panel over the game is answered first: the office by its lesson's button.
     bool AnswerPanels() {
         if (Shown("/OfficeHud/Panel")) {
-            const auto* overlay = Find("/OfficeHud/Panel/Window/TutorialOverlay")->GetComponent<TutorialSecretary>();
+            const auto* overlay =
+                Find("/OfficeHud/Panel/Window/TutorialOverlay")->GetComponent<TutorialSecretary>();
             if (overlay->GetObject().ActiveInHierarchy()) {
                 if (const ww::ui::Button* copy = overlay->CopyBuyWorkerButton()) {
                     Tap(copy->GetObject());
@@ -142,8 +145,9 @@ protected:
             Tap(*Find("/OfficeHud/Panel/Window/Close"));
             return true;
         }
-        for (const char* button : {"/HUD/Money/SuitcasePanel/Window/Take", "/Passive Box Panel/Panel/Card/Close",
-                                   "/Time Away Panel/Panel/Card/Claim"}) {
+        for (const char* button :
+             {"/HUD/Money/SuitcasePanel/Window/Take", "/Passive Box Panel/Panel/Card/Close",
+              "/Time Away Panel/Panel/Card/Claim"}) {
             if (Shown(button)) {
                 Tap(*Find(button));
                 return true;
@@ -174,7 +178,8 @@ protected:
         const Money* nearest = nullptr;
         float best = std::numeric_limits<float>::max();
         for (const Money* bundle : _world.FindAll<Money>()) {
-            const float distance = glm::distance(Flat(bundle->GetObject().Position()), Flat(Mechanic().Position()));
+            const float distance =
+                glm::distance(Flat(bundle->GetObject().Position()), Flat(Mechanic().Position()));
             if (bundle->CanBeCollected() && distance < best) {
                 best = distance;
                 nearest = bundle;
@@ -202,7 +207,8 @@ protected:
             if (goal->GetComponent<Cash>()) {
                 return DeskSeam();
             }
-            return goal->Find("Trigger") ? goal->Find("Trigger")->Position() : goal->Position();  // the office desk
+            return goal->Find("Trigger") ? goal->Find("Trigger")->Position()
+                                         : goal->Position();  // the office desk
         }
         // No pointer: on a fresh game the two spots on the floor are the whole lesson.
         for (const UnlockZone* spot : _world.FindAll<UnlockZone>()) {
@@ -251,8 +257,8 @@ TEST_F(TutorialPlay, ANewGameIsLedThroughTheFirstGarageByItsPointerAlone) {
         }
         if (stage != lastStage) {
             EXPECT_EQ(TutorialCaption::Showing(), "") << "stage " << lastStage << "'s line goes with it";
-            std::printf("[ tutorial ] stage %d at %.1f game-seconds, wallet %d\n", stage, ww::Time::TimeSinceStart(),
-                        Monies::Money());
+            std::printf("[ tutorial ] stage %d at %.1f game-seconds, wallet %d\n", stage,
+                        ww::Time::TimeSinceStart(), Monies::Money());
             lastStage = stage;
         }
         if (!restarted && stage == kRestartStage && PointedAt() == nullptr && Shown("/ToolBoxes/WheelBox")) {

@@ -2,12 +2,12 @@
 // copy of the lesson's button takes a tap, the copy buys and closes the panel,
 // each showing makes a fresh copy, and the lesson waits for the wallet.
 
+#include "tutorials/tutorial_secretary.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 #include "progression/secretaring.h"
 #include "tutorials/tutorial_max_items.h"
-#include "tutorials/tutorial_secretary.h"
 #include "tutorials_test_support.h"
 
 namespace tutorials_test {

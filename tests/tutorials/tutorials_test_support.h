@@ -48,9 +48,7 @@ protected:
         }
         return nullptr;
     }
-    int ArrowsInScene() const {
-        return static_cast<int>(_world.FindAll<TutorialArrow>(true).size());
-    }
+    int ArrowsInScene() const { return static_cast<int>(_world.FindAll<TutorialArrow>(true).size()); }
 };
 
 }  // namespace tutorials_test

@@ -81,9 +81,9 @@ TEST_F(Building2Layout, ANewGameShowsEverySpotAtItsPriceAndOpensTheFirstOnesInTu
         bool shown;  // at the start of a new game
     };
     const Case cases[] = {
-        {0, "2000", true},   {1, "4000", false},  {2, "5000", false}, {3, "10000", false},
-        {4, "20000", true},  {5, "100", true},    {6, "2000", false}, {7, "4000", false},
-        {8, "5000", false},  {9, "10000", false}, {10, "300", false}, {11, "500", true},
+        {0, "2000", true},  {1, "4000", false},  {2, "5000", false}, {3, "10000", false},
+        {4, "20000", true}, {5, "100", true},    {6, "2000", false}, {7, "4000", false},
+        {8, "5000", false}, {9, "10000", false}, {10, "300", false}, {11, "500", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("spot " + std::to_string(c.id));
@@ -118,7 +118,8 @@ TEST_F(Building2Layout, ABoughtOutRecordOpensEverythingButZone3) {
     EXPECT_FALSE(At("/Zone2 Shadow").ActiveSelf()) << "the preview went with the purchase";
     EXPECT_TRUE(At("/PassiveBoxes/PassiveBox3").ActiveSelf());
     for (const char* desk : {"/CashDesk1", "/Zone2/CashDesk2"}) {
-        EXPECT_TRUE(At(desk).GetComponent<Cash>()->GetCashier()->GetObject().ActiveSelf()) << desk << "'s cashier";
+        EXPECT_TRUE(At(desk).GetComponent<Cash>()->GetCashier()->GetObject().ActiveSelf())
+            << desk << "'s cashier";
     }
     for (const char* workers : {"/Workers1", "/Zone2/Workers2"}) {
         for (const ww::Object* worker : At(workers).Children()) {
@@ -180,7 +181,8 @@ TEST_F(Building2Layout, EveryJobOfAZoneHasAToolBoxOfThatZoneAndEveryCarItsKind) 
         std::vector<PortableType> jobs;
     };
     const Case cases[] = {
-        {"/Zone1", "/Workers1",
+        {"/Zone1",
+         "/Workers1",
          {PortableType::disk, PortableType::spoiler, PortableType::turbine, PortableType::azote}},
         {"/Zone2", "/Zone2/Workers2", _world.FindByPath("/Zone2")->GetComponent<ZonePath>()->Diagnoses()},
     };
@@ -246,7 +248,8 @@ protected:
         SaveManager::Data().CompleteTutorial = true;
         SaveManager::Data().TutorialStage = 1000000;
         SaveManager::Data().Money = 6000;
-        _world.OnActiveSceneChanged.Subscribe(this, [this](const std::string& name) { _visited.push_back(name); });
+        _world.OnActiveSceneChanged.Subscribe(this,
+                                              [this](const std::string& name) { _visited.push_back(name); });
     }
     ~Building2Visit() override { _world.OnActiveSceneChanged.UnsubscribeAll(this); }
 
@@ -276,18 +279,21 @@ TEST_F(Building2Visit, BoughtOnTheMapWalkedIntoAndStartedInAgain) {
     EXPECT_EQ(SaveManager::Data().Building2LeftPrice, 0);
     EXPECT_EQ(SaveManager::Data().Money, 6000 - 5000);
     EXPECT_TRUE(_world.FindByPath("/Entrances/Enter2")->GetComponent<BuildingEnter>()->IsOpen());
-    EXPECT_EQ(_world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>()->Text(), "1000")
+    EXPECT_EQ(_world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>()->Text(),
+              "1000")
         << "the map's balance shows what is left";
 
     PlayUntil(31.0);
     ASSERT_EQ(_world.ActiveSceneName(), "Building2");
     EXPECT_EQ(SaveManager::Data().CurrentBuildingId, 1);
-    EXPECT_EQ(_visited, (std::vector<std::string>{"Loading", "Building1", "Loading", "Map", "Loading", "Building2"}));
+    EXPECT_EQ(_visited,
+              (std::vector<std::string>{"Loading", "Building1", "Loading", "Map", "Loading", "Building2"}));
     const ww::Object* player = _world.FindByPath("/Player");
     ASSERT_NE(player, nullptr);
     EXPECT_LT(ww::math::Distance(player->Position(), _world.FindByPath("/Map Exit")->Position()), 8.0f)
         << "the mechanic comes in by the door";
-    EXPECT_EQ(_world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>()->Text(), "1000");
+    EXPECT_EQ(_world.FindByPath("/HUD/Money/Balance/MoneyText")->GetComponent<ww::ui::Label>()->Text(),
+              "1000");
 
     // Closed and started again: the loading screen goes straight back to the shop.
     LoadingScene::ResetForLaunch();

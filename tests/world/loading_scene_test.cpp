@@ -20,7 +20,8 @@ using worldtest::SceneChangeTest;
 class LoadingSceneTest : public SceneChangeTest {
 protected:
     LoadingSceneTest() {
-        _world.OnActiveSceneChanged.Subscribe(this, [this](const std::string& name) { _visited.push_back(name); });
+        _world.OnActiveSceneChanged.Subscribe(this,
+                                              [this](const std::string& name) { _visited.push_back(name); });
     }
     ~LoadingSceneTest() override { _world.OnActiveSceneChanged.UnsubscribeAll(this); }
 
@@ -77,7 +78,8 @@ TEST_F(LoadingSceneTest, ASavedBuildingIdWithNoSceneStartsInTheFirstBuilding) {
         SaveManager::Data().CurrentBuildingId = id;
         Launch();
         EXPECT_GT(RunUntilScene("Building1"), 0);
-        EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "saved building id " + std::to_string(id))) << _log.Text();
+        EXPECT_TRUE(_log.Contains(ww::LogLevel::error, "saved building id " + std::to_string(id)))
+            << _log.Text();
         EXPECT_EQ(SaveManager::Data().CurrentBuildingId, 0);
     }
 }
@@ -115,8 +117,9 @@ TEST_F(LoadingSceneTest, ProgressTextIsTheValueInWholePercent) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{0.0f, "Loading 0%"}, Case{0.456f, "Loading 46%"}, Case{0.9f, "Loading 90%"},
-                          Case{0.994f, "Loading 99%"}, Case{0.996f, "Loading 100%"}, Case{1.0f, "Loading 100%"}}) {
+    for (const Case& c :
+         {Case{0.0f, "Loading 0%"}, Case{0.456f, "Loading 46%"}, Case{0.9f, "Loading 90%"},
+          Case{0.994f, "Loading 99%"}, Case{0.996f, "Loading 100%"}, Case{1.0f, "Loading 100%"}}) {
         EXPECT_EQ(LoadingScene::ProgressText(c.value), c.text) << c.value;
     }
 }

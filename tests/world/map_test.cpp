@@ -46,7 +46,8 @@ TEST(MapSpawnTrafficPrewarm, PointsNotAtLeastFiveBeforeThePreviousOneArePushedAp
     };
     for (const Case& c : cases) {
         Draws draws{c.draws};
-        EXPECT_EQ(MapSpawnTraffic::PrewarmDistances(static_cast<int>(c.draws.size()), c.total, draws), c.expected)
+        EXPECT_EQ(MapSpawnTraffic::PrewarmDistances(static_cast<int>(c.draws.size()), c.total, draws),
+                  c.expected)
             << c.what;
     }
 }
@@ -65,7 +66,9 @@ Json SpawnerScene(float length, const Json& spawnerFields) {
                   {"components", {{{"type", "Waypath"}}}},
                   {"children",
                    {{{"name", "P0"}, {"position", {0, 0, 0}}, {"components", {{{"type", "Waypoint"}}}}},
-                    {{"name", "P1"}, {"position", {0, 0, length}}, {"components", {{{"type", "Waypoint"}}}}}}}}}}}}}};
+                    {{"name", "P1"},
+                     {"position", {0, 0, length}},
+                     {"components", {{{"type", "Waypoint"}}}}}}}}}}}}}};
 }
 
 class MapTrafficTest : public SceneChangeTest {
@@ -160,8 +163,8 @@ TEST_F(MapTrafficTest, EntrancesOfBuildingsNotBoughtStayClosedAndBoughtOnesOpenA
         bool open2;
         bool open3;
     };
-    for (const Case& c : {Case{5000, 25000, false, false}, Case{0, 25000, true, false}, Case{0, 0, true, true},
-                          Case{-10, 12, true, false}}) {
+    for (const Case& c : {Case{5000, 25000, false, false}, Case{0, 25000, true, false},
+                          Case{0, 0, true, true}, Case{-10, 12, true, false}}) {
         SCOPED_TRACE(std::to_string(c.building2LeftPrice) + " / " + std::to_string(c.building3LeftPrice));
         SaveManager::Data().Building2LeftPrice = c.building2LeftPrice;
         SaveManager::Data().Building3LeftPrice = c.building3LeftPrice;
@@ -208,7 +211,8 @@ TEST_F(MapTrafficTest, TrafficKeepsFlowingAndNeverPilesUp) {
         mostAtOnce = std::max(mostAtOnce, moving.size());
         std::erase_if(alive, [](const Seen& seen) { return !seen.object.Get(); });
         for (ww::Object* o : moving) {
-            auto known = std::find_if(alive.begin(), alive.end(), [o](const Seen& seen) { return seen.object == o; });
+            auto known =
+                std::find_if(alive.begin(), alive.end(), [o](const Seen& seen) { return seen.object == o; });
             if (known == alive.end()) {
                 alive.push_back({ww::Ref<ww::Object>(o), now});
                 ++everSeen;

@@ -64,12 +64,14 @@ TEST_F(TownWalk, OutOfTheFirstGarageAcrossTheTownIntoTheThirdBuilding) {
     EXPECT_LE(SaveManager::Data().Building3LeftPrice, 0);
     EXPECT_EQ(SaveManager::Data().Money, 30000 - 25000);
     EXPECT_TRUE(_world.FindByPath("/Entrances/Enter3")->GetComponent<BuildingEnter>()->IsOpen());
-    EXPECT_FALSE(_world.FindByPath("/Buildings/AutoCentre/Shutter")->ActiveSelf()) << "the roller door went up";
+    EXPECT_FALSE(_world.FindByPath("/Buildings/AutoCentre/Shutter")->ActiveSelf())
+        << "the roller door went up";
 
     PlayUntil(31.0);
     EXPECT_EQ(_world.ActiveSceneName(), "Building3");
     EXPECT_EQ(SaveManager::Data().CurrentBuildingId, 2);
-    EXPECT_EQ(_visited, (std::vector<std::string>{"Loading", "Building1", "Loading", "Map", "Loading", "Building3"}));
+    EXPECT_EQ(_visited,
+              (std::vector<std::string>{"Loading", "Building1", "Loading", "Map", "Loading", "Building3"}));
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 

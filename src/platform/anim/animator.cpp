@@ -201,7 +201,9 @@ int Animator::ParameterIndex(std::string_view name, ParameterType type) {
     }
     const int index = _desc->FindParameter(name);
     // Game code sets parameters every frame: the message is only put together for a report.
-    const auto where = [&] { return "Animator on " + GetObject().Path() + ": controller \"" + _desc->name + "\""; };
+    const auto where = [&] {
+        return "Animator on " + GetObject().Path() + ": controller \"" + _desc->name + "\"";
+    };
     if (index < 0) {
         ReportOnce("parameter " + std::string(name),
                    where() + " has no parameter \"" + std::string(name) + "\"");

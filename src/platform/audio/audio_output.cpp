@@ -32,7 +32,8 @@ int MixerVolume(float gain) {
 void Pan(int channel, float pan) {
     const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.785398f;
     const auto ear = [](float level) {
-        return static_cast<Uint8>(std::clamp(std::lround(255.0f * std::min(1.0f, 1.41421f * level)), 0L, 255L));
+        return static_cast<Uint8>(
+            std::clamp(std::lround(255.0f * std::min(1.0f, 1.41421f * level)), 0L, 255L));
     };
     Mix_SetPanning(channel, ear(std::cos(angle)), ear(std::sin(angle)));
 }
@@ -125,7 +126,8 @@ bool AudioOutput::LoadSounds(std::string& why) {
         for (int variant = 0; variant < VariantCount(effect); ++variant) {
             Mix_Chunk* chunk = ToChunk(SynthesizeEffect(effect, variant));
             if (!chunk) {
-                why = std::string("the mixer refused the effect ") + EffectName(effect) + " (" + Mix_GetError() + ")";
+                why = std::string("the mixer refused the effect ") + EffectName(effect) + " (" +
+                      Mix_GetError() + ")";
                 return false;
             }
             _effects[e].push_back(chunk);
@@ -288,8 +290,8 @@ bool AudioOutput::FinishRecording(std::string& error) {
         return false;
     }
     const double seconds = static_cast<double>(recorded.size()) / kChannels / kSampleRate;
-    Log::Info("Sound recording: " + file.string() + " (" + std::to_string(std::lround(seconds * 10.0) / 10.0).substr(0, 5) +
-              " s)");
+    Log::Info("Sound recording: " + file.string() + " (" +
+              std::to_string(std::lround(seconds * 10.0) / 10.0).substr(0, 5) + " s)");
     return true;
 }
 

@@ -12,7 +12,8 @@ class RippleLimiter {
 public:
     // interval: the least time between two plays; quiet: the pause after which
     // the ripple starts again from its lowest step; steps: how many pitches.
-    RippleLimiter(double interval, double quiet, int steps) : _interval(interval), _quiet(quiet), _steps(steps) {}
+    RippleLimiter(double interval, double quiet, int steps)
+        : _interval(interval), _quiet(quiet), _steps(steps) {}
 
     // Asked at `now` (seconds, any steady clock): the step to play, or nothing
     // when the last play was too recent.

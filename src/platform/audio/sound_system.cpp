@@ -103,7 +103,8 @@ void SoundSystem::AddHum(EngineHum& hum) {
 }
 
 void SoundSystem::RemoveHum(EngineHum& hum) {
-    const auto it = std::find_if(_hums.begin(), _hums.end(), [&](const HumVoice& h) { return h.hum == &hum; });
+    const auto it =
+        std::find_if(_hums.begin(), _hums.end(), [&](const HumVoice& h) { return h.hum == &hum; });
     if (it == _hums.end()) {
         return;
     }
@@ -114,7 +115,8 @@ void SoundSystem::RemoveHum(EngineHum& hum) {
 }
 
 int SoundSystem::SoundingHums() const {
-    return static_cast<int>(std::count_if(_hums.begin(), _hums.end(), [](const HumVoice& h) { return h.voice >= 0; }));
+    return static_cast<int>(
+        std::count_if(_hums.begin(), _hums.end(), [](const HumVoice& h) { return h.voice >= 0; }));
 }
 
 void SoundSystem::FrameTick(float /*deltaTime*/) {

@@ -17,8 +17,8 @@ Placement PlaceSound(const Listener& listener, const Vec3& source, float near, f
         Vec3 right = listener.right;
         right.y = 0.0f;
         const float rightLength = std::sqrt(right.x * right.x + right.z * right.z);
-        const float side = rightLength > 1e-4f ? (offset.x * right.x + offset.z * right.z) / (distance * rightLength)
-                                               : 0.0f;
+        const float side =
+            rightLength > 1e-4f ? (offset.x * right.x + offset.z * right.z) / (distance * rightLength) : 0.0f;
         placement.pan = 0.7f * side * std::min(1.0f, distance / near);
     }
     return placement;

@@ -145,8 +145,8 @@ Samples NoteOnDesk() {
 
 Samples NoteCollected(int variant) {
     Track track(0.22);
-    track.Tone(0.0, 0.22, RippleStep(1760.0, variant), RippleStep(1760.0, variant), 0.06, 1.0f, {{2.9, 0.25f}},
-               0.001);
+    track.Tone(0.0, 0.22, RippleStep(1760.0, variant), RippleStep(1760.0, variant), 0.06, 1.0f,
+               {{2.9, 0.25f}}, 0.001);
     return Finish(track.Data(), kEffectPeak * 0.75f, true);
 }
 
@@ -215,19 +215,32 @@ Samples ButtonClick() {
 
 const char* EffectName(Effect effect) {
     switch (effect) {
-        case Effect::itemPickedUp: return "itemPickedUp";
-        case Effect::itemHandedToBay: return "itemHandedToBay";
-        case Effect::repairDone: return "repairDone";
-        case Effect::noteOnDesk: return "noteOnDesk";
-        case Effect::noteCollected: return "noteCollected";
-        case Effect::bundleCollected: return "bundleCollected";
-        case Effect::purchaseDraining: return "purchaseDraining";
-        case Effect::purchaseCompleted: return "purchaseCompleted";
-        case Effect::zoneOpened: return "zoneOpened";
-        case Effect::workerHired: return "workerHired";
-        case Effect::adCard: return "adCard";
-        case Effect::buttonClick: return "buttonClick";
-        case Effect::count: break;
+        case Effect::itemPickedUp:
+            return "itemPickedUp";
+        case Effect::itemHandedToBay:
+            return "itemHandedToBay";
+        case Effect::repairDone:
+            return "repairDone";
+        case Effect::noteOnDesk:
+            return "noteOnDesk";
+        case Effect::noteCollected:
+            return "noteCollected";
+        case Effect::bundleCollected:
+            return "bundleCollected";
+        case Effect::purchaseDraining:
+            return "purchaseDraining";
+        case Effect::purchaseCompleted:
+            return "purchaseCompleted";
+        case Effect::zoneOpened:
+            return "zoneOpened";
+        case Effect::workerHired:
+            return "workerHired";
+        case Effect::adCard:
+            return "adCard";
+        case Effect::buttonClick:
+            return "buttonClick";
+        case Effect::count:
+            break;
     }
     return "?";
 }
@@ -245,19 +258,32 @@ int VariantCount(Effect effect) {
 
 Samples SynthesizeEffect(Effect effect, int variant) {
     switch (effect) {
-        case Effect::itemPickedUp: return ItemPickedUp();
-        case Effect::itemHandedToBay: return ItemHandedToBay();
-        case Effect::repairDone: return RepairDone();
-        case Effect::noteOnDesk: return NoteOnDesk();
-        case Effect::noteCollected: return NoteCollected(variant);
-        case Effect::bundleCollected: return BundleCollected(variant);
-        case Effect::purchaseDraining: return PurchaseDraining(variant);
-        case Effect::purchaseCompleted: return PurchaseCompleted();
-        case Effect::zoneOpened: return ZoneOpened();
-        case Effect::workerHired: return WorkerHired();
-        case Effect::adCard: return AdCard();
-        case Effect::buttonClick: return ButtonClick();
-        case Effect::count: break;
+        case Effect::itemPickedUp:
+            return ItemPickedUp();
+        case Effect::itemHandedToBay:
+            return ItemHandedToBay();
+        case Effect::repairDone:
+            return RepairDone();
+        case Effect::noteOnDesk:
+            return NoteOnDesk();
+        case Effect::noteCollected:
+            return NoteCollected(variant);
+        case Effect::bundleCollected:
+            return BundleCollected(variant);
+        case Effect::purchaseDraining:
+            return PurchaseDraining(variant);
+        case Effect::purchaseCompleted:
+            return PurchaseCompleted();
+        case Effect::zoneOpened:
+            return ZoneOpened();
+        case Effect::workerHired:
+            return WorkerHired();
+        case Effect::adCard:
+            return AdCard();
+        case Effect::buttonClick:
+            return ButtonClick();
+        case Effect::count:
+            break;
     }
     return {};
 }

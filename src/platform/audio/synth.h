@@ -15,18 +15,18 @@ namespace ww::audio {
 inline constexpr int kSampleRate = 44100;
 
 enum class Effect {
-    itemPickedUp,      // a pop as the item lands in the hands
-    itemHandedToBay,   // a ratchet while the car is repaired
-    repairDone,        // a bright two-bell ding
-    noteOnDesk,        // a soft paper flap
-    noteCollected,     // a clink (a few rising pitches for a ripple)
-    bundleCollected,   // a fuller chink (rising pitches too)
-    purchaseDraining,  // a soft tick while money flows into a purchase spot
-    purchaseCompleted, // a cash-register ring
-    zoneOpened,        // a soft fanfare
-    workerHired,       // a cheerful ta-da
-    adCard,            // a sparkling whoosh
-    buttonClick,       // a short click
+    itemPickedUp,       // a pop as the item lands in the hands
+    itemHandedToBay,    // a ratchet while the car is repaired
+    repairDone,         // a bright two-bell ding
+    noteOnDesk,         // a soft paper flap
+    noteCollected,      // a clink (a few rising pitches for a ripple)
+    bundleCollected,    // a fuller chink (rising pitches too)
+    purchaseDraining,   // a soft tick while money flows into a purchase spot
+    purchaseCompleted,  // a cash-register ring
+    zoneOpened,         // a soft fanfare
+    workerHired,        // a cheerful ta-da
+    adCard,             // a sparkling whoosh
+    buttonClick,        // a short click
     count,
 };
 

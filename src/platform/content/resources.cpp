@@ -90,7 +90,8 @@ std::optional<nlohmann::json> ReadJson(std::string_view relativePath, std::strin
         return std::nullopt;
     };
     if (!SafeRelativePath(relativePath)) {
-        return fail("content/" + ShortText(relativePath, 80) + ": not a plain path inside the content folder");
+        return fail("content/" + ShortText(relativePath, 80) +
+                    ": not a plain path inside the content folder");
     }
     if (ParsedFiles* files = Prefetched()) {
         if (auto it = files->find(relativePath); it != files->end()) {

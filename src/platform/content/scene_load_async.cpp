@@ -71,7 +71,7 @@ void VisitTexts(const Json& value, Visit& visit) {
 // The worker's whole job; the game thread reads the results only after joining it.
 struct ReadJob {
     std::filesystem::path contentDir;
-    std::string scenePath;                                // "scenes/NAME.json"
+    std::string scenePath;                               // "scenes/NAME.json"
     std::set<std::string, std::less<>> loadedTemplates;  // already in the world's store
     Resources::ParsedFiles files;
     std::atomic<int> known{1};

@@ -35,7 +35,7 @@ class Builder;
 
 // Bounds on what one file may build, so that a wrong or hostile file is refused
 // with a message rather than exhausting the stack or the memory.
-constexpr int kMaxObjectDepth = 64;        // an object and its parents
+constexpr int kMaxObjectDepth = 64;          // an object and its parents
 constexpr std::size_t kMaxObjects = 100000;  // objects one file builds, template copies included
 
 int DepthOf(const Object* object) {
@@ -109,7 +109,8 @@ public:
             return nullptr;
         }
         if (DepthOf(parent) + 1 > kMaxObjectDepth) {
-            Problem(fallbackPath, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            Problem(fallbackPath,
+                    "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             return nullptr;
         }
         Object* object =
@@ -655,7 +656,8 @@ bool BuildScene(World& world, const Json& scene, const std::string& file, std::v
 }
 
 // The scene file read and parsed, or null with its problem.
-std::optional<Json> ReadScene(std::string_view sceneName, const std::string& file, std::vector<std::string>& problems) {
+std::optional<Json> ReadScene(std::string_view sceneName, const std::string& file,
+                              std::vector<std::string>& problems) {
     if (!SafeName(sceneName)) {
         problems.push_back(file + ": not a plain scene name");
         return std::nullopt;

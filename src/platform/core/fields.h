@@ -412,7 +412,7 @@ struct RecordBuilder {
         fields.push_back(MakeField<R>(name, member));
     }
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void Field(const char* name, T R::*member, FieldRange range) {
         fields.push_back(MakeField<R>(name, member, range));
     }
@@ -452,7 +452,7 @@ public:
         _info.fields.push_back(MakeField<C>(name, member));
     }
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void Field(const char* name, T C::*member, FieldRange range) {
         _info.fields.push_back(MakeField<C>(name, member, range));
     }

@@ -79,7 +79,8 @@ std::string SizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& why) {
+bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text,
+                     std::string& why) {
     text.clear();
     struct stat before {};
     if (::stat(file.c_str(), &before) != 0) {

@@ -18,7 +18,8 @@ namespace ww {
 // says what is wrong as a clause for the caller's message, without the file's
 // name: "no such file", "it is a named pipe, not a regular file",
 // "it is larger than the limit of 1 MiB".
-bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& why);
+bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text,
+                     std::string& why);
 
 // Writes text as the whole of file (created or emptied first), every byte
 // checked: a full disk, a folder or a device that refuses it fails with why

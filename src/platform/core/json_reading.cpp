@@ -112,7 +112,8 @@ std::string DepthProblem(std::string_view text, const JsonLimits& limits) {
 // ("last read: '...'", which can be a whole long string) shortened and escaped.
 std::string DescribeParseError(const std::string& what) {
     std::string message = what;
-    if (const std::size_t tagEnd = message.find("] "); message.starts_with("[json.") && tagEnd != std::string::npos) {
+    if (const std::size_t tagEnd = message.find("] ");
+        message.starts_with("[json.") && tagEnd != std::string::npos) {
         message.erase(0, tagEnd + 2);
     }
     if (message.starts_with("parse error at ")) {
@@ -133,7 +134,6 @@ std::string DescribeParseError(const std::string& what) {
 }
 
 }  // namespace
-
 
 std::string ShortText(std::string_view text, std::size_t maxChars) {
     return Shortened(text, maxChars, false);

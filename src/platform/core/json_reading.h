@@ -13,7 +13,7 @@
 namespace ww {
 
 struct JsonLimits {
-    int maxDepth = 64;                            // arrays and objects inside each other
+    int maxDepth = 64;                             // arrays and objects inside each other
     std::size_t maxBytes = std::size_t{64} << 20;  // the whole text
     bool allowComments = false;
 };

@@ -20,26 +20,35 @@ namespace {
 // The page's console at the line's own level (stderr would make every line a warning).
 EM_JS(void, ConsoleWrite, (int level, const char* text), {
     const line = UTF8ToString(text);
-    if (level == 2) console.error(line);
-    else if (level == 1) console.log(line);
-    else console.debug(line);
+    if (level == 2)
+        console.error(line);
+    else if (level == 1)
+        console.log(line);
+    else
+        console.debug(line);
 });
 #endif
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::debug: return "debug";
-        case LogLevel::info: return "info";
-        case LogLevel::error: return "error";
+        case LogLevel::debug:
+            return "debug";
+        case LogLevel::info:
+            return "info";
+        case LogLevel::error:
+            return "error";
     }
     return "info";
 }
 
 spdlog::level::level_enum SpdLevel(LogLevel level) {
     switch (level) {
-        case LogLevel::debug: return spdlog::level::debug;
-        case LogLevel::info: return spdlog::level::info;
-        case LogLevel::error: return spdlog::level::err;
+        case LogLevel::debug:
+            return spdlog::level::debug;
+        case LogLevel::info:
+            return spdlog::level::info;
+        case LogLevel::error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -73,7 +82,8 @@ void Write(LogLevel level, std::string_view text) {
     const auto spdLevel = SpdLevel(level);
     if (!state.quiet) {
 #ifdef __EMSCRIPTEN__
-        ConsoleWrite(static_cast<int>(level), ("[" + std::string(LevelName(level)) + "] " + std::string(text)).c_str());
+        ConsoleWrite(static_cast<int>(level),
+                     ("[" + std::string(LevelName(level)) + "] " + std::string(text)).c_str());
 #else
         state.console->log(spdLevel, "{}", text);
 #endif

@@ -1,8 +1,8 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include <charconv>
@@ -116,21 +116,23 @@ bool ReadPoint(const LineReader& line, std::size_t at, ScriptStep& step, std::ve
 }
 
 // The optional "pointer N" at the end of a pointer step.
-bool ReadPointer(const LineReader& line, std::size_t at, ScriptStep& step, std::vector<std::string>& problems) {
+bool ReadPointer(const LineReader& line, std::size_t at, ScriptStep& step,
+                 std::vector<std::string>& problems) {
     if (line.Count() == at) {
         return true;
     }
     double id = 0.0;
-    if (line.Count() == at + 2 && line.Word(at) == "pointer" && ReadNumber(line.Word(at + 1), id) && id >= 0.0 &&
-        id <= kMaxPointerId && id == std::floor(id)) {
+    if (line.Count() == at + 2 && line.Word(at) == "pointer" && ReadNumber(line.Word(at + 1), id) &&
+        id >= 0.0 && id <= kMaxPointerId && id == std::floor(id)) {
         step.pointerId = static_cast<int>(id);
         return true;
     }
-    return line.Fail(problems,
-                     "unexpected " + Q(line.Word(at)) + " (a pointer step may end with \"pointer N\", N from 0 to 100)");
+    return line.Fail(problems, "unexpected " + Q(line.Word(at)) +
+                                   " (a pointer step may end with \"pointer N\", N from 0 to 100)");
 }
 
-bool NeedWords(const LineReader& line, std::size_t count, const char* usage, std::vector<std::string>& problems) {
+bool NeedWords(const LineReader& line, std::size_t count, const char* usage,
+               std::vector<std::string>& problems) {
     if (line.Count() < count) {
         return line.Fail(problems, std::string("too few values; write ") + usage);
     }
@@ -138,7 +140,8 @@ bool NeedWords(const LineReader& line, std::size_t count, const char* usage, std
 }
 
 // A drag becomes a press, a move every 0.02 s along the straight line, and a release.
-bool ExpandDrag(const LineReader& line, double time, std::vector<ScriptStep>& out, std::vector<std::string>& problems) {
+bool ExpandDrag(const LineReader& line, double time, std::vector<ScriptStep>& out,
+                std::vector<std::string>& problems) {
     ScriptStep from, to;
     from.line = to.line = line.Number();
     if (!ReadPoint(line, 2, from, problems) || !ReadPoint(line, 4, to, problems)) {
@@ -177,7 +180,8 @@ bool ExpandDrag(const LineReader& line, double time, std::vector<ScriptStep>& ou
     return true;
 }
 
-bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out, std::vector<std::string>& problems) {
+bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out,
+              std::vector<std::string>& problems) {
     const std::string& action = line.Word(1);
     ScriptStep step;
     step.time = time;
@@ -214,8 +218,8 @@ bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out,
     } else if (action == "quit") {
         step.action = ScriptStep::Action::quit;
     } else {
-        return line.Fail(problems,
-                         "unknown action " + Q(action) + " (press, move, release, drag, key-down, key-up, click, quit)");
+        return line.Fail(problems, "unknown action " + Q(action) +
+                                       " (press, move, release, drag, key-down, key-up, click, quit)");
     }
     out.push_back(step);
     return true;
@@ -247,7 +251,8 @@ bool InputScript::Parse(std::string_view text, const std::string& name, InputScr
         const bool relative = !when.empty() && when.front() == '+';
         double time = 0.0;
         if (!ReadNumber(relative ? when.substr(1) : when, time) || time < 0.0) {
-            line.Fail(problems, Q(when) + " is not a time in seconds (like 2.5, or +0.5 after the step before)");
+            line.Fail(problems,
+                      Q(when) + " is not a time in seconds (like 2.5, or +0.5 after the step before)");
             continue;
         }
         if (relative) {
@@ -330,8 +335,8 @@ void InputScriptPlayer::Inject(const ScriptStep& step) {
             const Object* object = _world.FindByPath(step.target);
             const ui::Widget* widget = object ? object->GetComponent<ui::Widget>() : nullptr;
             if (!widget || !object->ActiveInHierarchy()) {
-                Log::Error(_script.Name() + ":" + std::to_string(step.line) + ": no HUD element on screen at " +
-                           ShortText(step.target, 80));
+                Log::Error(_script.Name() + ":" + std::to_string(step.line) +
+                           ": no HUD element on screen at " + ShortText(step.target, 80));
                 break;
             }
             const Vec2 centre = widget->Rect().Center();

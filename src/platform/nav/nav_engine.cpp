@@ -627,7 +627,9 @@ void Engine::ResetPath(NavAgent& agent) {
 bool Engine::CornersCurrent(const AgentState& state) const {
     const AgentState::CornersFrom& from = state.cornersFrom;
     const dtPathCorridor& corridor = state.corridor;
-    const auto same = [](const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; };
+    const auto same = [](const float* a, const float* b) {
+        return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+    };
     return from.mesh == _meshVersion && std::memcmp(&from.position, &state.position, sizeof(Vec3)) == 0 &&
            same(from.corridorPos, corridor.getPos()) && same(from.target, corridor.getTarget()) &&
            from.path.size() == static_cast<std::size_t>(corridor.getPathCount()) &&
@@ -843,8 +845,8 @@ void Engine::ResolveCollisions(const std::vector<Rect>& rects) {
                 }
                 // Exactly on top of each other (workers warped to one spawn point):
                 // split sideways, the earlier registered to the right.
-                const Vec3 away =
-                    distance > 1e-4f ? diff / distance : (a->serial < b->serial ? math::kRight : -math::kRight);
+                const Vec3 away = distance > 1e-4f ? diff / distance
+                                                   : (a->serial < b->serial ? math::kRight : -math::kRight);
                 a->push += away * ((reach - distance) * share);
                 weight += 1.0f;
             }

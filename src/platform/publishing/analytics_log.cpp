@@ -40,7 +40,8 @@ void AnalyticsLog::Write(const std::string& event, const nlohmann::json& fields)
     _out.flush();
     if (!_out) {
         _failed = true;
-        Log::Error("Analytics file cannot be written: " + _file.string() + " (events go to the debug log only)");
+        Log::Error("Analytics file cannot be written: " + _file.string() +
+                   " (events go to the debug log only)");
     }
 }
 

@@ -64,8 +64,8 @@ Object& Child(World& world, Object& parent, const std::string& name) {
     return *world.CreateObject(name, &parent);
 }
 
-ui::Label* AddLabel(World& world, Object& parent, const std::string& name, const std::string& text, float fontSize,
-                    const Color& color, Vec2 position, Vec2 size) {
+ui::Label* AddLabel(World& world, Object& parent, const std::string& name, const std::string& text,
+                    float fontSize, const Color& color, Vec2 position, Vec2 size) {
     Object& object = Child(world, parent, name);
     Place(object, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), position, size);
     auto* label = object.AddComponent<ui::Label>();
@@ -186,7 +186,8 @@ void OfflinePublisher::BeginLoad(Slot& slot) {
 }
 
 void OfflinePublisher::AdvanceLoad(Slot& slot, const char* format) {
-    if (_settings.readiness != AdsReadiness::random || slot.loaded || _world.GetTime().unscaledTime < slot.loadDoneAt) {
+    if (_settings.readiness != AdsReadiness::random || slot.loaded ||
+        _world.GetTime().unscaledTime < slot.loadDoneAt) {
         return;
     }
     if (Random::Value() < kLoadFailChance) {
@@ -229,7 +230,8 @@ const char* OfflinePublisher::InterstitialRefusal() const {
     if (played < _settings.caps.quietSeconds) {
         return "first_minutes";
     }
-    if (_played.lastInterstitialAt >= 0.0 && played - _played.lastInterstitialAt < _settings.caps.gapSeconds) {
+    if (_played.lastInterstitialAt >= 0.0 &&
+        played - _played.lastInterstitialAt < _settings.caps.gapSeconds) {
         return "too_soon";
     }
     return nullptr;
@@ -261,7 +263,8 @@ void OfflinePublisher::ShowBanner() {
     }
     Object& root = MakeScreenCanvas(_world, "Ad Banner", kBannerSortOrder);
     Object& strip = Child(_world, root, "Strip");
-    Place(strip, Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(0.0f, 1080.0f * kBannerShare));
+    Place(strip, Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f),
+          Vec2(0.0f, 1080.0f * kBannerShare));
     auto* panel = strip.AddComponent<ui::Panel>();
     panel->SetColor(kInkColor);
     panel->SetCornerRadius(0.0f);
@@ -364,8 +367,8 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     Object& headerBase = Child(_world, header, "Base");
     Place(headerBase, Vec2(0.0f), Vec2(1.0f, 0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
     headerBase.AddComponent<ui::Image>()->SetColor(accent);
-    AddLabel(_world, header, "Title", rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 70.0f, kWhite, Vec2(0.0f),
-             Vec2(1000.0f, 110.0f))
+    AddLabel(_world, header, "Title", rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 70.0f, kWhite,
+             Vec2(0.0f), Vec2(1000.0f, 110.0f))
         ->SetOutline(5.0f, kInkColor);
 
     Object& icon = Child(_world, body, "Icon");
@@ -392,18 +395,20 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     progress->SetRaycastTarget(false);
     _progress.Reset(progress);
 
-    _countdown.Reset(AddLabel(_world, body, "Countdown", "", 48.0f, kInkColor, Vec2(0.0f, -270.0f),
-                              Vec2(700.0f, 60.0f)));
+    _countdown.Reset(
+        AddLabel(_world, body, "Countdown", "", 48.0f, kInkColor, Vec2(0.0f, -270.0f), Vec2(700.0f, 60.0f)));
 
     // Hidden until the card may be closed.
     Object& close = Child(_world, body, "Close");
-    Place(close, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f), Vec2(420.0f, 110.0f));
+    Place(close, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f),
+          Vec2(420.0f, 110.0f));
     auto* closePanel = close.AddComponent<ui::Panel>();
     closePanel->SetColor(accent);
     closePanel->SetCornerRadius(30.0f);
     closePanel->SetOutline(5.0f, kInkColor);
     close.AddComponent<ui::Button>()->OnClick.Subscribe(this, [this] { CloseCard_BtnClick(); });
-    AddLabel(_world, close, "Text", rewarded ? "GET REWARD" : "CLOSE", 54.0f, kWhite, Vec2(0.0f), Vec2(400.0f, 90.0f))
+    AddLabel(_world, close, "Text", rewarded ? "GET REWARD" : "CLOSE", 54.0f, kWhite, Vec2(0.0f),
+             Vec2(400.0f, 90.0f))
         ->SetOutline(5.0f, kInkColor);
     close.SetActive(false);
     _closeButton.Reset(&close);
@@ -474,8 +479,9 @@ void OfflinePublisher::CloseCard() {
     _countdown.Reset();
     _progress.Reset();
     Resume();
-    _log.Write(std::string(FormatName(card)) + "_closed",
-               json{{"placement", placement}, {"seconds", std::round(info.watchedSeconds * 1000.0) / 1000.0}});
+    _log.Write(
+        std::string(FormatName(card)) + "_closed",
+        json{{"placement", placement}, {"seconds", std::round(info.watchedSeconds * 1000.0) / 1000.0}});
     if (card == AdCard::rewarded) {
         OnRewardedAdClosed.Raise(kRewardedUnitId, info);
     }
@@ -532,8 +538,9 @@ void OfflinePublisher::LevelStart(const std::string& levelId, bool measureFps, c
                json{{"level", levelId}, {"measureFps", measureFps}, {"skin", skin}, {"gameType", gameType}});
 }
 
-void OfflinePublisher::LevelFinished(const std::string& levelId, const NamedValue& result, const std::string& reason,
-                                     const std::string& enemy, const std::string& gameType) {
+void OfflinePublisher::LevelFinished(const std::string& levelId, const NamedValue& result,
+                                     const std::string& reason, const std::string& enemy,
+                                     const std::string& gameType) {
     _log.Write("level_finished", json{{"level", levelId},
                                       {"result", Named(result)},
                                       {"reason", reason},

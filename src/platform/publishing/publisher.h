@@ -64,8 +64,9 @@ public:
     // --- analytics
     virtual void LevelStart(const std::string& levelId, bool measureFps, const std::string& skin,
                             const std::string& gameType) = 0;
-    virtual void LevelFinished(const std::string& levelId, const NamedValue& result, const std::string& reason,
-                               const std::string& enemy, const std::string& gameType) = 0;
+    virtual void LevelFinished(const std::string& levelId, const NamedValue& result,
+                               const std::string& reason, const std::string& enemy,
+                               const std::string& gameType) = 0;
     virtual void AdOffer(const NamedValue& placement) = 0;
     virtual void Unlock(const std::string& contentId, const NamedValue& condition) = 0;
 };

@@ -43,7 +43,8 @@ Camera* Camera::Main(World& world) {
 render::CameraPose Camera::Pose() const {
     const Object& object = GetObject();
     const render::CameraPose own{object.Position(), object.Rotation(), _fieldOfView, _near, _far};
-    return render::FitToScreen(own, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    return render::FitToScreen(own, static_cast<float>(Screen::Width()),
+                               static_cast<float>(Screen::Height()));
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

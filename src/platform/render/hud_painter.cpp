@@ -213,13 +213,13 @@ void DrawArrow(IconCanvas& c) {
 // Each part is drawn twice, a dark edge first and the glove over it.
 void DrawHand(IconCanvas& c) {
     const auto glove = [&c](float grow, std::uint32_t rgb) {
-        c.Box(0.36f - grow, 0.04f - grow, 0.52f + grow, 0.6f + grow, rgb, 0.08f + grow);   // index finger
-        c.Box(0.5f - grow, 0.3f - grow, 0.64f + grow, 0.62f + grow, rgb, 0.07f + grow);    // middle, curled
-        c.Box(0.62f - grow, 0.36f - grow, 0.75f + grow, 0.64f + grow, rgb, 0.065f + grow); // ring
-        c.Box(0.73f - grow, 0.43f - grow, 0.84f + grow, 0.66f + grow, rgb, 0.055f + grow); // little
+        c.Box(0.36f - grow, 0.04f - grow, 0.52f + grow, 0.6f + grow, rgb, 0.08f + grow);    // index finger
+        c.Box(0.5f - grow, 0.3f - grow, 0.64f + grow, 0.62f + grow, rgb, 0.07f + grow);     // middle, curled
+        c.Box(0.62f - grow, 0.36f - grow, 0.75f + grow, 0.64f + grow, rgb, 0.065f + grow);  // ring
+        c.Box(0.73f - grow, 0.43f - grow, 0.84f + grow, 0.66f + grow, rgb, 0.055f + grow);  // little
         c.Bar(0.28f, 0.6f, 0.32f + grow * 2.0f, 0.13f + grow * 2.0f, -0.75f, rgb);          // thumb
-        c.Box(0.34f - grow, 0.5f - grow, 0.84f + grow, 0.86f + grow, rgb, 0.14f + grow);   // palm
-        c.Box(0.4f - grow, 0.84f - grow, 0.8f + grow, 0.97f + grow, rgb, 0.03f + grow);    // cuff
+        c.Box(0.34f - grow, 0.5f - grow, 0.84f + grow, 0.86f + grow, rgb, 0.14f + grow);    // palm
+        c.Box(0.4f - grow, 0.84f - grow, 0.8f + grow, 0.97f + grow, rgb, 0.03f + grow);     // cuff
     };
     glove(0.035f, 0x1b2238);
     glove(0.0f, 0xffffff);
@@ -238,9 +238,8 @@ void DrawUnknown(IconCanvas& c) {
 
 const std::vector<std::string>& HudIconNames() {
     static const std::vector<std::string> names = {
-        "wheel",  "oil",     "paintRed", "paintBlue", "paintGreen", "paintPink", "wash",
-        "mallet", "turbine", "azote",    "disk",      "spoiler",    "money",     "arrow",
-        "hand"};
+        "wheel",   "oil",   "paintRed", "paintBlue", "paintGreen", "paintPink", "wash", "mallet",
+        "turbine", "azote", "disk",     "spoiler",   "money",      "arrow",     "hand"};
     return names;
 }
 

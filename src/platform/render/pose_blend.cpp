@@ -15,7 +15,8 @@ struct Parts {
 bool Split(const Mat4& m, Parts& parts) {
     const glm::mat3 basis(m);
     parts.scale = Vec3(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
-    if (parts.scale.x < 1e-6f || parts.scale.y < 1e-6f || parts.scale.z < 1e-6f || glm::determinant(basis) <= 0.0f) {
+    if (parts.scale.x < 1e-6f || parts.scale.y < 1e-6f || parts.scale.z < 1e-6f ||
+        glm::determinant(basis) <= 0.0f) {
         return false;
     }
     const glm::mat3 turn(basis[0] / parts.scale.x, basis[1] / parts.scale.y, basis[2] / parts.scale.z);

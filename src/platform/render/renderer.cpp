@@ -10,11 +10,11 @@
 #include <vector>
 
 #include <SDL.h>
-#include "platform/render/gl.h"
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
+#include "platform/render/gl.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -79,8 +79,12 @@ MeshKey ShapeKeyFor(const MeshRenderer& renderer) {
     };
     if (renderer.Mesh() == MeshKind::roundedBox) {
         const Vec3 size = renderer.Size();
-        return {kind, centimetres(size.x), centimetres(size.y), centimetres(size.z),
-                centimetres(renderer.Roundness()), 0};
+        return {kind,
+                centimetres(size.x),
+                centimetres(size.y),
+                centimetres(size.z),
+                centimetres(renderer.Roundness()),
+                0};
     }
     if (renderer.Mesh() == MeshKind::capsule) {
         const Vec3 size = renderer.Size();
@@ -197,7 +201,8 @@ Mat4 LightViewProjection(const CameraPose& camera, const Vec3& lightDirection) {
 std::string MeshVariant(const char* source, Quality quality) {
     std::string text(source);
     const std::size_t lineEnd = text.find('\n');
-    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, shaders::MeshVariantDefines(quality));
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1,
+                shaders::MeshVariantDefines(quality));
     return text;
 }
 
@@ -278,8 +283,8 @@ struct Renderer::Impl {
     void DrawShadows(const Mat4& lightViewProjection);
     void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
     bool AnyOnTop() const;
-    void DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection, const Mat4& lightViewProjection,
-                    const SceneLight& light, const Color& background);
+    void DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection,
+                    const Mat4& lightViewProjection, const SceneLight& light, const Color& background);
     void DrawParticles(World& world, const RenderSystem& system, const CameraPose& camera,
                        const Mat4& viewProjection);
     void DrawParticleList(const std::vector<ParticleInstance>& list);
@@ -299,7 +304,8 @@ bool Renderer::Impl::CreatePrograms(std::string& error) {
         }
     }
     meshProgram = meshPrograms[IndexOf(quality)];
-    referenceProgram = BuildProgram("reference", shaders::kReferenceVertex, shaders::kReferenceFragment, error);
+    referenceProgram =
+        BuildProgram("reference", shaders::kReferenceVertex, shaders::kReferenceFragment, error);
     if (!referenceProgram) {
         return false;
     }
@@ -454,8 +460,9 @@ void Renderer::Impl::Gather(const RenderSystem& system, const ViewVolume& view, 
         GpuMesh& mesh = MeshFor(KeyFor(*renderer));
         const bool caster = renderer->CastShadows() && !material.unlit;
         const Vec3 centre(instance.model[3]);
-        const float scale = std::max({glm::length(Vec3(instance.model[0])), glm::length(Vec3(instance.model[1])),
-                                      glm::length(Vec3(instance.model[2]))});
+        const float scale =
+            std::max({glm::length(Vec3(instance.model[0])), glm::length(Vec3(instance.model[1])),
+                      glm::length(Vec3(instance.model[2]))});
         const float radius = mesh.boundRadius * scale;
         if (!view.MayContain(centre, radius) && !(caster && shadows && light.MayContain(centre, radius))) {
             ++figures.culled;
@@ -529,8 +536,9 @@ void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjectio
 }
 
 bool Renderer::Impl::AnyOnTop() const {
-    return std::any_of(meshes.begin(), meshes.end(),
-                       [](const auto& entry) { return OnTopPass(entry.first) && !entry.second.batch.empty(); });
+    return std::any_of(meshes.begin(), meshes.end(), [](const auto& entry) {
+        return OnTopPass(entry.first) && !entry.second.batch.empty();
+    });
 }
 
 // The scene's pass, or the pass on top: renderers that must never be hidden (the
@@ -772,7 +780,8 @@ void Renderer::Shutdown() {
     for (GLuint program : impl.meshPrograms) {
         glDeleteProgram(program);
     }
-    for (GLuint program : {impl.referenceProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
+    for (GLuint program :
+         {impl.referenceProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
         glDeleteProgram(program);
     }
     impl.window = nullptr;

@@ -336,7 +336,8 @@ void Window::HandleEvent(const void* sdlEvent) {
                 int x = 0;
                 int y = 0;
                 SDL_GetMouseState(&x, &y);
-                input.position = Vec2(static_cast<float>(x) * _pointerScale, flipY(static_cast<float>(y) * _pointerScale));
+                input.position =
+                    Vec2(static_cast<float>(x) * _pointerScale, flipY(static_cast<float>(y) * _pointerScale));
             }
             input.wheel = static_cast<float>(e.wheel.y);
             Deliver(input);

@@ -30,18 +30,24 @@ KeyValueStore* prefsStore = nullptr;
 void PersistWrite() {
 #ifdef __EMSCRIPTEN__
     EM_ASM({
-        const sync = () => {
+        const sync = () = > {
             Module.wrenchSyncing = true;
             Module.wrenchSyncAgain = false;
-            FS.syncfs(false, (error) => {
-                Module.wrenchSyncing = false;
-                if (error) console.error('Saving to the browser storage failed: ' + error);
-                if (Module.wrenchSyncAgain) sync();
-                else if (Module.onWrenchSynced) Module.onWrenchSynced();
-            });
+            FS.syncfs(
+                false, (error) = > {
+                    Module.wrenchSyncing = false;
+                    if (error)
+                        console.error('Saving to the browser storage failed: ' + error);
+                    if (Module.wrenchSyncAgain)
+                        sync();
+                    else if (Module.onWrenchSynced)
+                        Module.onWrenchSynced();
+                });
         };
-        if (Module.wrenchSyncing) Module.wrenchSyncAgain = true;
-        else sync();
+        if (Module.wrenchSyncing)
+            Module.wrenchSyncAgain = true;
+        else
+            sync();
     });
 #endif
 }
@@ -310,7 +316,8 @@ std::string Configure(sqlite3* db, const fs::path& file, std::string& readOnly, 
 std::string WriteFailure(sqlite3* db, const std::string& readOnly) {
     const int code = sqlite3_errcode(db);
     const int system = sqlite3_system_errno(db);
-    const std::string detail = std::string(sqlite3_errmsg(db)) + (system != 0 ? std::string(": ") + std::strerror(system) : "");
+    const std::string detail =
+        std::string(sqlite3_errmsg(db)) + (system != 0 ? std::string(": ") + std::strerror(system) : "");
     switch (code & 0xFF) {
         case SQLITE_FULL:
             return "the disk is full";
@@ -389,7 +396,8 @@ std::vector<KeyValueStore::Row> KeyValueStore::Salvage(const fs::path& file, std
     error.clear();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = std::string("SQLite cannot open it (") + (db != nullptr ? sqlite3_errmsg(db) : "out of memory") + ")";
+        error = std::string("SQLite cannot open it (") +
+                (db != nullptr ? sqlite3_errmsg(db) : "out of memory") + ")";
         sqlite3_close(db);
         return rows;
     }
@@ -400,10 +408,11 @@ std::vector<KeyValueStore::Row> KeyValueStore::Salvage(const fs::path& file, std
     const std::string byTable = CollectRows(db, "SELECT key, value FROM kv NOT INDEXED", rows, keys);
     // The index's own copy of a key may be the damaged part: each row it leads to
     // is read from the table.
-    const std::string byIndex = CollectRows(
-        db, "SELECT kv.key, kv.value FROM (SELECT rowid AS id FROM kv INDEXED BY sqlite_autoindex_kv_1) AS listed "
-            "CROSS JOIN kv NOT INDEXED ON kv.rowid = listed.id",
-        rows, keys);
+    const std::string byIndex = CollectRows(db,
+                                            "SELECT kv.key, kv.value FROM (SELECT rowid AS id FROM kv "
+                                            "INDEXED BY sqlite_autoindex_kv_1) AS listed "
+                                            "CROSS JOIN kv NOT INDEXED ON kv.rowid = listed.id",
+                                            rows, keys);
     if (!byTable.empty()) {
         error = "reading its rows stopped at: " + byTable;
     } else if (!byIndex.empty() && rows.empty()) {
@@ -444,8 +453,9 @@ KeyValueStore::ReadResult KeyValueStore::Read(std::string_view key) const {
             return read;
         }
         read.status = ReadResult::Status::failed;
-        read.error = scanned == SQLITE_ROW ? "the file is damaged: the key is in its table, but its index does not find it"
-                                           : sqlite3_errmsg(_db);
+        read.error = scanned == SQLITE_ROW
+                         ? "the file is damaged: the key is in its table, but its index does not find it"
+                         : sqlite3_errmsg(_db);
         LogFailure("cannot read the key \"" + std::string(key) + "\"");
         return read;
     }

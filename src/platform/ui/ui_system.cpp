@@ -392,7 +392,8 @@ std::vector<std::pair<Object*, ScreenRect>> UiSystem::ButtonTouchAreas() const {
     for (const HitEntry& hit : _hits) {
         if (hit.button) {
             const ScreenRect touch = TouchRect(hit.rect);
-            areas.emplace_back(hit.object, ScreenRect{glm::max(touch.min, hit.clip.min), glm::min(touch.max, hit.clip.max)});
+            areas.emplace_back(
+                hit.object, ScreenRect{glm::max(touch.min, hit.clip.min), glm::min(touch.max, hit.clip.max)});
         }
     }
     return areas;

@@ -69,7 +69,6 @@ int Strikes(const Samples& samples) {
     return strikes;
 }
 
-
 std::string Describe(Effect effect, int variant) {
     return std::string(EffectName(effect)) + " #" + std::to_string(variant);
 }
@@ -105,7 +104,8 @@ TEST(SynthTest, EffectsSoundDifferentAndStreamStepsRiseInPitch) {
         SCOPED_TRACE(EffectName(effect));
         ASSERT_EQ(VariantCount(effect), 4);
         for (int variant = 1; variant < 4; ++variant) {
-            EXPECT_GT(Crossings(SynthesizeEffect(effect, variant)), Crossings(SynthesizeEffect(effect, variant - 1)));
+            EXPECT_GT(Crossings(SynthesizeEffect(effect, variant)),
+                      Crossings(SynthesizeEffect(effect, variant - 1)));
         }
     }
 }

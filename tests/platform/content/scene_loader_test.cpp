@@ -420,7 +420,8 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
     }
     WriteTemplate("Wide", wide + "] }");
     fs::create_directories(_root / "content" / "animations");
-    Write(_root / "content" / "animations" / "Broken.json", R"({ "layers": [ { "states": [ { "clip": "Nope" } ] } ] })");
+    Write(_root / "content" / "animations" / "Broken.json",
+          R"({ "layers": [ { "states": [ { "clip": "Nope" } ] } ] })");
     // Files that are not files, or never end: refused before anything is read.
     const fs::path templates = _root / "content" / "templates";
     ASSERT_EQ(::mkfifo((templates / "Pipe.json").c_str(), 0644), 0);
@@ -447,7 +448,8 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
          "/L: \"layer\" must be an integer from 0 to 31"},
         {"a position beyond a float", R"({ "name": "P", "position": [1e300, 0, 0] })",
          "/P: position: element 0 (1e+300) is out of range"},
-        {"a scale beyond a float", R"({ "name": "S", "scale": 1e39 })", "/S: scale: the number is out of range"},
+        {"a scale beyond a float", R"({ "name": "S", "scale": 1e39 })",
+         "/S: scale: the number is out of range"},
         {"an integer field beyond an int",
          R"({ "name": "I", "components": [ { "type": "TestLoaderThing", "_count": 18446744073709551615 } ] })",
          "TestLoaderThing._count: integer 18446744073709551615 is out of range"},
@@ -466,7 +468,8 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
          "content/templates/Pipe.json: it is a named pipe, not a regular file"},
         {"a template that is /dev/zero", R"({ "template": "Zero" })",
          "content/templates/Zero.json: it is a device, not a regular file"},
-        {"a template that is a folder", R"({ "template": "Folder" })", "content/templates/Folder.json: it is a folder"},
+        {"a template that is a folder", R"({ "template": "Folder" })",
+         "content/templates/Folder.json: it is a folder"},
         {"a template larger than the limit", R"({ "template": "Huge" })",
          "content/templates/Huge.json: it is larger than the limit of 64 MiB"},
         {"an empty template", R"({ "template": "Empty" })", "content/templates/Empty.json: line 1, column 1"},

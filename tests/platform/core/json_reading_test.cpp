@@ -19,14 +19,16 @@ TEST(JsonReading, MessagesQuoteAShortPrintablePieceOfWhatWasGiven) {
     const Case cases[] = {
         {"Bay1", "\"Bay1\""},
         {std::string(100, 'a'), "\"" + std::string(40, 'a') + "...\""},
-        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},                // valid UTF-8 stays as it is
-        {"bad\xFF\xC3", "\"bad\\xFF\\xC3\""},              // a stray byte and a cut-off sequence
-        {"over\xC0\xAF", "\"over\\xC0\\xAF\""},            // an overlong slash
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},              // valid UTF-8 stays as it is
+        {"bad\xFF\xC3", "\"bad\\xFF\\xC3\""},            // a stray byte and a cut-off sequence
+        {"over\xC0\xAF", "\"over\\xC0\\xAF\""},          // an overlong slash
         {"line\nbreak\x01", "\"line\\x0Abreak\\x01\""},  // control characters
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {std::string("nul\0byte", 8), "\"nul\\x00byte\""},
-        {"\xEF\xBB\xBF" "0.2", "\"\\xEF\\xBB\\xBF0.2\""},  // a byte-order mark shows as nothing
-        {"c1\xC2\x85", "\"c1\\xC2\\x85\""},              // a control character above 127
+        {"\xEF\xBB\xBF"
+         "0.2",
+         "\"\\xEF\\xBB\\xBF0.2\""},          // a byte-order mark shows as nothing
+        {"c1\xC2\x85", "\"c1\\xC2\\x85\""},  // a control character above 127
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Quoted(c.text), c.quoted);
@@ -50,7 +52,8 @@ TEST(JsonReading, TextBeyondTheLimitsIsRefusedWithTheLimitAndThePlace) {
 
     // Brackets inside strings and comments do not count.
     limits.allowComments = true;
-    EXPECT_TRUE(ParseJson("// [[[[[[[[[[\n{\"a\": \"[[[[[[[[[[\\\"[[[\", /* {{{{{{{{{{ */ \"b\": 1}", limits, error))
+    EXPECT_TRUE(
+        ParseJson("// [[[[[[[[[[\n{\"a\": \"[[[[[[[[[[\\\"[[[\", /* {{{{{{{{{{ */ \"b\": 1}", limits, error))
         << error;
 
     EXPECT_FALSE(ParseJson(std::string(1001, ' '), limits, error));
@@ -77,7 +80,8 @@ TEST(JsonReading, NumbersAreTakenOnlyWhenTheyFit) {
     float f = 7.0f;
     EXPECT_TRUE(JsonToFloat(nlohmann::json(2.5), f));
     EXPECT_EQ(f, 2.5f);
-    for (const nlohmann::json& bad : {nlohmann::json(1e39), nlohmann::json(-1e300), nlohmann::json("2"), nlohmann::json()}) {
+    for (const nlohmann::json& bad :
+         {nlohmann::json(1e39), nlohmann::json(-1e300), nlohmann::json("2"), nlohmann::json()}) {
         f = 7.0f;
         EXPECT_FALSE(JsonToFloat(bad, f)) << bad.dump();
         EXPECT_EQ(f, 7.0f);

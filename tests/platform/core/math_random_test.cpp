@@ -39,7 +39,8 @@ TEST(MathHelpers, UprightKeepsTheHeadingAndLeavesStandingRotationsAlone) {
     const Row rows[] = {
         {"standing, turned", math::Euler(0.0f, 30.0f, 0.0f), math::Euler(0.0f, 30.0f, 0.0f) * math::kForward},
         {"on its side", math::Euler(0.0f, 30.0f, 90.0f), math::Euler(0.0f, 30.0f, 0.0f) * math::kForward},
-        {"leaning forward", math::Euler(40.0f, -60.0f, 0.0f), math::Euler(0.0f, -60.0f, 0.0f) * math::kForward},
+        {"leaning forward", math::Euler(40.0f, -60.0f, 0.0f),
+         math::Euler(0.0f, -60.0f, 0.0f) * math::kForward},
         {"facing the sky", math::Euler(-90.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, -1.0f)},
     };
     for (const Row& row : rows) {

@@ -98,7 +98,7 @@ TEST_F(OfflinePublisherTest, AnInterstitialMayBeClosedAfterTwoSeconds) {
     int displayed = 0;
     AdsManager::ShowInterstitialAd([&displayed] { ++displayed; });
     ASSERT_EQ(_publisher->CardOnScreen(), AdCard::interstitial);
-    EXPECT_EQ(displayed, 1);  // on coming on screen
+    EXPECT_EQ(displayed, 1);            // on coming on screen
     EXPECT_EQ(TapCloseUntilGone(), 9);  // 8 frames of 0.25 s, then the closing tap
     EXPECT_EQ(Events("interstitial_shown").size(), 1u);
     EXPECT_EQ(Events("interstitial_closed").size(), 1u);
@@ -151,7 +151,8 @@ TEST_F(OfflinePublisherTest, ACardFitsInsideTheScreenWithMarginsInEitherOrientat
         _world.System<ui::UiSystem>().SetScreenSize(screen);
         AdsManager::ShowRewarded([] {}, AdRewardType::multiply);
         RunFrames(1, kFrame);
-        const ui::ScreenRect card = _publisher->CardObject()->Find("Card")->GetComponent<ui::Widget>()->Rect();
+        const ui::ScreenRect card =
+            _publisher->CardObject()->Find("Card")->GetComponent<ui::Widget>()->Rect();
         const float margin = std::min(screen.x, screen.y) * 0.02f;
         EXPECT_GE(card.min.x, margin);
         EXPECT_GE(card.min.y, margin);
@@ -215,7 +216,8 @@ TEST_F(OfflinePublisherTest, TheBannerStripIsKeptFreeOfTheHud) {
 
     _publisher->ShowBanner();
     RunFrames(1, kFrame);
-    const ui::ScreenRect strip = _publisher->BannerObject()->Find("Strip")->GetComponent<ui::Widget>()->Rect();
+    const ui::ScreenRect strip =
+        _publisher->BannerObject()->Find("Strip")->GetComponent<ui::Widget>()->Rect();
     EXPECT_EQ(strip.min.y, 0.0f);
     EXPECT_EQ(strip.max.y, 45.0f);  // 1/16 of 720 px
     EXPECT_EQ(strip.Size().x, 1280.0f);
@@ -246,7 +248,7 @@ TEST_F(OfflinePublisherTest, InterstitialsWaitTenMinutesOfPlayThenComeAtMostOnce
         const char* refused;  // null: shown
     } asks[] = {
         {52.0, "first_minutes"}, {599.0, "first_minutes"}, {600.0, nullptr},    {700.0, "too_soon"},
-        {779.75, "too_soon"},    {780.0, nullptr},          {900.0, "too_soon"}, {1000.0, nullptr},
+        {779.75, "too_soon"},    {780.0, nullptr},         {900.0, "too_soon"}, {1000.0, nullptr},
     };
     for (const auto& ask : asks) {
         SCOPED_TRACE(ask.at);

@@ -98,16 +98,19 @@ TEST(CameraMath, ANarrowScreenKeepsTheWidthOfA16By9View) {
         bool own;         // the camera's own pose
         bool pulledBack;  // widening alone was not enough
     };
-    for (const Case c : {Case{1280, 720, true, false}, Case{2560, 1080, true, false}, Case{844, 390, true, false},
-                         Case{1000, 720, false, false}, Case{720, 720, false, true}, Case{390, 844, false, true}}) {
+    for (const Case c :
+         {Case{1280, 720, true, false}, Case{2560, 1080, true, false}, Case{844, 390, true, false},
+          Case{1000, 720, false, false}, Case{720, 720, false, true}, Case{390, 844, false, true}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         const CameraPose fitted = FitToScreen(camera, c.width, c.height);
         EXPECT_EQ(fitted.fieldOfView == camera.fieldOfView && fitted.position == camera.position, c.own);
         EXPECT_LE(fitted.fieldOfView, kWidestFieldOfView + 1e-3f);
         EXPECT_EQ(fitted.position.z < camera.position.z - 1e-3f, c.pulledBack);
         const Vec3 focus = camera.position + Vec3(0.0f, 0.0f, 15.0f);
-        const Vec3 right = WorldToScreen(fitted, focus + Vec3(halfWidthAt16By9, 0.0f, 0.0f), c.width, c.height);
-        const Vec3 left = WorldToScreen(fitted, focus - Vec3(halfWidthAt16By9, 0.0f, 0.0f), c.width, c.height);
+        const Vec3 right =
+            WorldToScreen(fitted, focus + Vec3(halfWidthAt16By9, 0.0f, 0.0f), c.width, c.height);
+        const Vec3 left =
+            WorldToScreen(fitted, focus - Vec3(halfWidthAt16By9, 0.0f, 0.0f), c.width, c.height);
         EXPECT_GE(left.x, -0.5f);
         EXPECT_LE(right.x, c.width + 0.5f);
         if (!c.own) {  // and no more than that: the edges of the 16:9 view are the screen's

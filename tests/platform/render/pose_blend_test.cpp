@@ -12,8 +12,8 @@ namespace ww::render {
 namespace {
 
 Mat4 Pose(const Vec3& at, float degreesAboutUp, const Vec3& scale) {
-    return glm::scale(glm::translate(Mat4(1.0f), at) * glm::mat4_cast(math::AngleAxis(degreesAboutUp, math::kUp)),
-                      scale);
+    return glm::scale(
+        glm::translate(Mat4(1.0f), at) * glm::mat4_cast(math::AngleAxis(degreesAboutUp, math::kUp)), scale);
 }
 
 void ExpectNear(const Mat4& got, const Mat4& want) {
