@@ -125,51 +125,67 @@ private:
     // --- the player's hands back (window)
     void OnInjected(const ww::input::InputEvent& event);
 
-    // --- deciding
+    // --- each frame: thinking, and watching for a stuck episode (autoplayer.cpp)
     void Think();
-    bool HandlePanels();
-    bool TapBonusButtons();
-    Goal ChooseGoal();
-    bool TutorialGoal(Goal& goal);
-    bool TutorialShowing() const;
-    bool CarryToBay(Goal& goal);
-    bool KeepFilling(Goal& goal);
-    bool ServeDesk(Goal& goal);
-    bool CollectNotes(Goal& goal, int atLeast);
-    bool FetchForBay(Goal& goal);
-    bool BuySpot(Goal& goal);
-    bool OpensABay(const ww::Object& spot) const;
-    int IdleBuildingsNote() const;
-    bool PickUpMoney(Goal& goal);
-    bool EmptyPassiveBox(Goal& goal);
-    bool VisitOffice(Goal& goal);
-    bool LeaveForMap(Goal& goal);
-    bool PlayTheMap(Goal& goal);
-    const BuildingEnter* BuildingToEnter() const;
-    bool DropUselessItems();
+    void WatchProgress();
 
-    // --- reading the scene
+    // --- reading the player (autoplayer.cpp)
     ww::Object* Player() const;
     ww::Vec3 PlayerPosition() const;
     std::vector<int> CarriedTypes() const;
     int Money() const;
     bool Avoided(const ww::Object* object) const;
-    int OfficeCheapest(const ww::Object* desk) const;
-    int SpotPrice(const ww::Object& spot) const;
-    bool NextBuildingAffordable() const;
-    bool BoughtOut() const;
-    bool NothingToDoHere() const;
-    void WatchIdle();
-    bool WorthGoingElsewhere() const;
-    bool NewerBuildingAffordable() const;
-    bool Idle(const std::string& scene) const;
 
-    // --- doing
-    void Walk();
-    void SteerTowards(const ww::Vec3& point);
+    // --- panels and buttons (autoplayer_panels.cpp)
     bool TapOnce(const ww::ui::Button* button);
     void TapVideoElsePlain(const ww::ui::Button* video, const ww::ui::Button* plain);
-    void WatchProgress();
+    bool HandlePanels();
+    bool ClaimMoneyWhileAway();
+    bool OpenSuitcase();
+    bool TakeBonusOffer();
+    bool UpgradePassiveBox();
+    bool ShopInOffice();
+    bool BuyInOffice(const ww::Object& root, int& cheapest);
+    std::vector<ww::ui::Button*> OfficeBuyButtons(const ww::Object& root) const;
+    void CloseOffice(const ww::Object& root);
+    bool TapBonusButtons();
+    bool DropUselessItems();
+
+    // --- errands in a garage (autoplayer_errands.cpp)
+    Goal ChooseGoal();
+    bool TutorialShowing() const;
+    bool TutorialGoal(Goal& goal);
+    bool KeepFilling(Goal& goal);
+    bool CarryToBay(Goal& goal);
+    bool FetchForBay(Goal& goal);
+    bool ServeDesk(Goal& goal);
+    bool CollectNotes(Goal& goal, int atLeast);
+    bool PickUpMoney(Goal& goal);
+    bool EmptyPassiveBox(Goal& goal);
+
+    // --- purchases (autoplayer_purchases.cpp)
+    bool BuySpot(Goal& goal);
+    bool OpensABay(const ww::Object& spot) const;
+    int SpotPrice(const ww::Object& spot) const;
+    bool VisitOffice(Goal& goal);
+    int OfficeCheapest(const ww::Object* desk) const;
+
+    // --- leaving a garage, and the town map (autoplayer_buildings.cpp)
+    bool LeaveForMap(Goal& goal);
+    bool NextBuildingAffordable() const;
+    bool BoughtOut() const;
+    void WatchIdle();
+    bool NothingToDoHere() const;
+    int IdleBuildingsNote() const;
+    bool Idle(const std::string& scene) const;
+    bool NewerBuildingAffordable() const;
+    bool WorthGoingElsewhere() const;
+    bool PlayTheMap(Goal& goal);
+    const BuildingEnter* BuildingToEnter() const;
+
+    // --- walking (autoplayer_walking.cpp)
+    void Walk();
+    void SteerTowards(const ww::Vec3& point);
 
     ww::World& _world;
     // The scene's bays, desks, pads, panels and pickups, looked up a few times a

@@ -9,6 +9,7 @@
 
 #include "ads/ads_bonuses.h"
 #include "autoplay/autoplayer.h"
+#include "autoplay/autoplayer_reading.h"
 #include "menu/pause_menu.h"
 #include "payments/cash.h"
 #include "payments/passive_box.h"
@@ -79,21 +80,6 @@ const char* TurnName(Kind kind) {
             return "idling";
     }
     return "";
-}
-
-bool Shown(const ww::Object* object) {
-    return object && object->ActiveInHierarchy();
-}
-
-ww::Vec3 TriggerPoint(const ww::Object& object) {
-    for (const char* child : {"Trigger", "Pad"}) {
-        if (const ww::Object* trigger = object.Find(child)) {
-            ww::Vec3 p = trigger->Position();
-            p.y = object.Position().y;
-            return p;
-        }
-    }
-    return object.Position();
 }
 
 }  // namespace
@@ -406,7 +392,7 @@ void Autoplayer::LeaveHalfWay() {
         _goal = Goal();
         return;
     }
-    const ww::Vec3 on = place->GetComponent<ToolBox>() ? TriggerPoint(*place) : place->Position();
+    const ww::Vec3 on = place->GetComponent<ToolBox>() ? StandPoint(*place) : place->Position();
     const ww::Vec3 me = PlayerPosition();
     const bool there = glm::length(ww::Vec2(on.x - me.x, on.z - me.z)) <= 0.5f;
     if (_turn.step % 2 == 0) {
@@ -447,7 +433,7 @@ void Autoplayer::TakeUnneeded() {
         }
     }
     if (const ww::Object* box = _turn.target.Get()) {
-        WalkTo("filling the hands at " + box->Name(), TriggerPoint(*box), 0.3f, box);
+        WalkTo("filling the hands at " + box->Name(), StandPoint(*box), 0.3f, box);
     } else {
         _goal = Goal();
     }
