@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     QuickMechanics mechanics(world);
     bool stepped = false;
     double steppedAt = 0.0;
-    desk->OnDriverPay.Subscribe(&world, [&](Cash*) {
+    const ww::Subscription stepping = desk->OnDriverPay.Subscribe([&](Cash*) {
         if (!stepped && static_cast<int>(desk->Stack().size()) >= stacked && mechanic) {
             mechanic->SetPosition(kMoneyCorner);
             stepped = true;

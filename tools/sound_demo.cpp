@@ -192,9 +192,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool repaired = false;
-    world.FindByPath("/Zone1/Bays/Bay0")
-        ->GetComponent<CarBoxing>()
-        ->OnPlayerFixCar.Subscribe([&repaired](CarBoxing*) { repaired = true; });
+    const ww::Subscription repairs =
+        world.FindByPath("/Zone1/Bays/Bay0")
+            ->GetComponent<CarBoxing>()
+            ->OnPlayerFixCar.Subscribe([&repaired](CarBoxing*) { repaired = true; });
     ww::Object* mechanic = world.FindByPath("/Player");
     ww::Object* deskObject = world.FindByPath("/CashDesk1");
     Cash* desk = deskObject ? deskObject->GetComponent<Cash>() : nullptr;
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool paid = false;
-    desk->OnDriverPay.Subscribe([&paid](Cash*) { paid = true; });
+    const ww::Subscription pays = desk->OnDriverPay.Subscribe([&paid](Cash*) { paid = true; });
 
     // The repair by script; then round the queue to serve the desk; once the
     // driver's notes lie on it, into the money spot until they are all taken.

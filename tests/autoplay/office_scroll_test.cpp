@@ -65,14 +65,14 @@ TEST_F(AutoplayOffice, ARowTheWalletCannotPayIsLeftAloneAndTheOfficeClosed) {
     Monies::SetMoney(238);
     EXPECT_FALSE(buy->Interactable());
     int taps = 0;
-    const ww::SubscriptionId counting = buy->OnClick.Subscribe([&taps] { ++taps; });
+    ww::Subscription counting = buy->OnClick.Subscribe([&taps] { ++taps; });
 
     _world.System<autoplay::Autoplayer>().Start(8);
     const double until = ww::Time::TimeSinceStart() + 10.0;
     while (ww::Time::TimeSinceStart() < until && Secretaring::Instance()->IsOpen()) {
         _world.RunFrame(1.0f / 60.0f);
     }
-    buy->OnClick.Unsubscribe(counting);
+    counting.Reset();
     EXPECT_FALSE(Secretaring::Instance()->IsOpen()) << "the bot closes the office with nothing it can pay";
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(SaveManager::Data().UpgradeWorkersSpeedLevel, 0);

@@ -189,15 +189,15 @@ TEST(InputScriptPlayer, DeliversEachStepInTheFrameItIsDue) {
     buttonObject->AddComponent<ui::Widget>()->SetSize(Vec2(200.0f, 100.0f));
     auto* button = buttonObject->AddComponent<ui::Button>();
     std::vector<std::string> seen;
-    area->OnBeginDrag.Subscribe([&](const ui::PointerEvent& e) {
+    const Subscription begins = area->OnBeginDrag.Subscribe([&](const ui::PointerEvent& e) {
         seen.push_back("begin " + std::to_string(int(e.pressPosition.x)) + " at " +
                        std::to_string(world.GetTime().frameCount));
     });
-    area->OnEndDrag.Subscribe([&](const ui::PointerEvent& e) {
+    const Subscription ends = area->OnEndDrag.Subscribe([&](const ui::PointerEvent& e) {
         seen.push_back("end " + std::to_string(int(e.position.x)) + " at " +
                        std::to_string(world.GetTime().frameCount));
     });
-    button->OnClick.Subscribe(
+    const Subscription clicks = button->OnClick.Subscribe(
         [&] { seen.push_back("click at " + std::to_string(world.GetTime().frameCount)); });
 
     InputScript script;

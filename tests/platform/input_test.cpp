@@ -43,15 +43,15 @@ protected:
         return object->AddComponent<ui::DragArea>();
     }
 
-    static void Record(ui::DragArea& area, std::vector<Seen>& log) {
+    void Record(ui::DragArea& area, std::vector<Seen>& log) {
         auto add = [&log](const char* kind) {
             return [&log, kind](const ui::PointerEvent& e) { log.push_back({kind, e}); };
         };
-        area.OnPointerDown.Subscribe(add("down"));
-        area.OnBeginDrag.Subscribe(add("begin"));
-        area.OnDrag.Subscribe(add("drag"));
-        area.OnPointerUp.Subscribe(add("up"));
-        area.OnEndDrag.Subscribe(add("end"));
+        listening.push_back(area.OnPointerDown.Subscribe(add("down")));
+        listening.push_back(area.OnBeginDrag.Subscribe(add("begin")));
+        listening.push_back(area.OnDrag.Subscribe(add("drag")));
+        listening.push_back(area.OnPointerUp.Subscribe(add("up")));
+        listening.push_back(area.OnEndDrag.Subscribe(add("end")));
     }
 
     // The kinds in order, runs of drags written once.
@@ -76,6 +76,7 @@ protected:
     ui::UiSystem& hud;
     ui::DragArea* joystick = nullptr;
     std::vector<Seen> seen;
+    std::vector<Subscription> listening;  // last: ends before what it writes into
 };
 
 TEST_F(InputTest, InjectedEventsWaitForTheNextFramesInputStep) {
@@ -217,9 +218,9 @@ TEST_F(InputTest, AKeyTapWithinOneFrameHoldsTheKeyForItsLength) {
     };
     std::uint64_t begunAt = 0;
     std::uint64_t endedAt = 0;
-    joystick->OnBeginDrag.Subscribe(
+    const Subscription begins = joystick->OnBeginDrag.Subscribe(
         [&](const ui::PointerEvent&) { begunAt = world.GetTime().physicsStepCount; });
-    joystick->OnEndDrag.Subscribe(
+    const Subscription ends = joystick->OnEndDrag.Subscribe(
         [&](const ui::PointerEvent&) { endedAt = world.GetTime().physicsStepCount; });
     for (const auto& tap : taps) {
         SCOPED_TRACE(tap.name);
@@ -254,7 +255,8 @@ TEST_F(InputTest, ATapWhileTheGameStandsStillEndsWithTheNextFrame) {
 
 TEST_F(InputTest, KeyStateIgnoresRepeatsAndReportsPresses) {
     int downs = 0;
-    input.OnKeyDown.Subscribe([&](Key key) { downs += key == Key::escape ? 1 : 0; });
+    const Subscription counting =
+        input.OnKeyDown.Subscribe([&](Key key) { downs += key == Key::escape ? 1 : 0; });
     input.Inject(KeyDown{Key::escape});
     input.Inject(KeyDown{Key::escape, true});
     Frames(1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST_P(ButtonClickTest, RunsEachListenerOnceOnlyForAnInteractableRelease) {
     Button* button = AddButton("Buy", Vec2(0.0f), Vec2(300.0f, 120.0f));
     button->SetInteractable(c.interactable);
     int eventRuns = 0;
-    button->OnClick.Subscribe([&] { ++eventRuns; });
+    const Subscription counting = button->OnClick.Subscribe([&] { ++eventRuns; });
     Object* target = world.CreateObject("Shop");
     auto* counter = target->AddComponent<HudTestClickCounter>();
     Action action;
@@ -140,7 +141,7 @@ TEST_F(UiTest, AFingerFindsASmallButtonWithin44PointsOfItsCentre) {
         ui.SetPixelsPerPoint(c.pixelsPerPoint);
         Button* button = AddButton("Close", Vec2(0.0f), c.size);
         int clicks = 0;
-        button->OnClick.Subscribe([&clicks] { ++clicks; });
+        const Subscription counting = button->OnClick.Subscribe([&clicks] { ++clicks; });
         ui.Layout();
         Tap(Centre() + Vec2(c.tapRightOfCentre, 0.0f));
         EXPECT_EQ(clicks, c.clicks ? 1 : 0);
@@ -172,8 +173,8 @@ TEST_F(UiTest, TopMostSiblingTakesTheClickAndSiblingOrderCanChangeIt) {
     Button* above = AddButton("Above", Vec2(50.0f, 0.0f), Vec2(300.0f, 120.0f));
     int belowClicks = 0;
     int aboveClicks = 0;
-    below->OnClick.Subscribe([&] { ++belowClicks; });
-    above->OnClick.Subscribe([&] { ++aboveClicks; });
+    const Subscription belowCounting = below->OnClick.Subscribe([&] { ++belowClicks; });
+    const Subscription aboveCounting = above->OnClick.Subscribe([&] { ++aboveClicks; });
 
     Tap(Centre());
     EXPECT_EQ(aboveClicks, 1);
@@ -191,7 +192,7 @@ TEST_F(UiTest, TopMostSiblingTakesTheClickAndSiblingOrderCanChangeIt) {
 TEST_F(UiTest, PanelShieldsButtonsBeneathButAnInvisibleOneDoesNot) {
     Button* button = AddButton("Drop", Vec2(0.0f), Vec2(300.0f, 120.0f));
     int clicks = 0;
-    button->OnClick.Subscribe([&] { ++clicks; });
+    const Subscription counting = button->OnClick.Subscribe([&] { ++clicks; });
     Panel* shield = AddCentred("Modal", Vec2(0.0f), Vec2(1000.0f, 800.0f))->GetObject().AddComponent<Panel>();
 
     Tap(Centre());
@@ -216,18 +217,23 @@ struct Recorded {
     Vec2 pressPosition;
 };
 
-std::vector<Recorded>* Record(DragArea& area) {
-    auto* log = new std::vector<Recorded>();
-    auto add = [log](const char* kind) {
+// What an area's events wrote down, for as long as it listens.
+struct Recording : std::vector<Recorded> {
+    std::vector<Subscription> listening;
+};
+
+std::unique_ptr<Recording> Record(DragArea& area) {
+    auto log = std::make_unique<Recording>();
+    auto add = [log = log.get()](const char* kind) {
         return [log, kind](const PointerEvent& e) {
             log->push_back({kind, e.position, e.delta, e.pressPosition});
         };
     };
-    area.OnPointerDown.Subscribe(add("down"));
-    area.OnBeginDrag.Subscribe(add("begin"));
-    area.OnDrag.Subscribe(add("drag"));
-    area.OnPointerUp.Subscribe(add("up"));
-    area.OnEndDrag.Subscribe(add("end"));
+    log->listening.push_back(area.OnPointerDown.Subscribe(add("down")));
+    log->listening.push_back(area.OnBeginDrag.Subscribe(add("begin")));
+    log->listening.push_back(area.OnDrag.Subscribe(add("drag")));
+    log->listening.push_back(area.OnPointerUp.Subscribe(add("up")));
+    log->listening.push_back(area.OnEndDrag.Subscribe(add("end")));
     return log;
 }
 
@@ -235,7 +241,7 @@ TEST_F(UiTest, DragGivesDownBeginDragsUpAndEndInOrderWithPositions) {
     DragArea* area = Add("Joystick", nullptr, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f))
                          ->GetObject()
                          .AddComponent<DragArea>();
-    std::unique_ptr<std::vector<Recorded>> log(Record(*area));
+    const std::unique_ptr<Recording> log = Record(*area);
 
     ui.PointerDown(3, Vec2(100.0f, 100.0f));
     ui.PointerMove(3, Vec2(110.0f, 100.0f));
@@ -272,8 +278,8 @@ TEST_F(UiTest, ButtonInsideAScrollAreaLosesItsClickWhenTheFingerScrolls) {
     hidden->GetComponent<Widget>()->SetAnchoredPosition(Vec2(0.0f, -900.0f));  // below the view
     int clicks = 0;
     int hiddenClicks = 0;
-    row->OnClick.Subscribe([&] { ++clicks; });
-    hidden->OnClick.Subscribe([&] { ++hiddenClicks; });
+    const Subscription rowCounting = row->OnClick.Subscribe([&] { ++clicks; });
+    const Subscription hiddenCounting = hidden->OnClick.Subscribe([&] { ++hiddenClicks; });
 
     const Vec2 onRow(960.0f, 680.0f);
     ui.PointerDown(1, onRow);

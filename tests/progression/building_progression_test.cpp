@@ -314,8 +314,9 @@ TEST_F(FirstBuilding, RestoreShowsExactlyWhatIsBoughtAndTheRemainingPrices) {
     Json objects = Building1Scene();
     int playerUnlocks = 0;
     LoadScene(objects);
+    std::vector<ww::Subscription> counting;
     for (UnlockZone* spot : _world.FindAll<UnlockZone>(true)) {
-        spot->OnPlayerUnlockZone.Subscribe([&](UnlockZone*) { ++playerUnlocks; });
+        counting.push_back(spot->OnPlayerUnlockZone.Subscribe([&](UnlockZone*) { ++playerUnlocks; }));
     }
 
     const std::vector<std::pair<const char*, bool>> bays{

@@ -41,7 +41,6 @@ protected:
         });
     }
     ~ProgressionTest() override {
-        PurchaseReports::OnUnlock().Unsubscribe(_unlockSubscription);
         PurchaseReports::SetRewardedAds({});
         GameLinks::ClearPlayer(&_player);
     }
@@ -112,7 +111,7 @@ protected:
     std::vector<std::string> _reported;
     std::vector<AdRewardType> _rewardRequests;
     std::function<void()> _grant;
-    ww::SubscriptionId _unlockSubscription = 0;
+    ww::Subscription _unlockSubscription;
 };
 
 }  // namespace progression_test

@@ -74,12 +74,12 @@ TEST_F(PayingIntoASpot, PaidSpotRaisesThePlayersEventThenTheUnlockOnceAndReports
     SaveManager::Data().Building2LeftPrice = 5;
     Monies::SetMoney(100);
     std::vector<std::string> order;
-    _spot->OnPlayerUnlockZone.Subscribe([&](UnlockZone* spot) {
+    const ww::Subscription players = _spot->OnPlayerUnlockZone.Subscribe([&](UnlockZone* spot) {
         EXPECT_EQ(spot, _spot);
         EXPECT_TRUE(spot->Unlocked()) << "already unlocked when the player's event comes";
         order.push_back("player");
     });
-    _spot->OnUnlockZone.Subscribe([&] { order.push_back("unlock"); });
+    const ww::Subscription unlocks = _spot->OnUnlockZone.Subscribe([&] { order.push_back("unlock"); });
 
     Upgrading::MissMoney(_spot, 10);
     Upgrading::MissMoney(_spot, 10);  // nothing is left to pay

@@ -252,7 +252,7 @@ TEST_F(Building1Tutorial, AFinishedTutorialTouchesNothing) {
 TEST_F(Building1Tutorial, TheEndNoticeComesOnceAfterTheFlag) {
     int notices = 0;
     bool completeWhenTold = false;
-    const ww::SubscriptionId id = TutorialBuilding1::OnTutorialEnd().Subscribe([&] {
+    ww::Subscription told = TutorialBuilding1::OnTutorialEnd().Subscribe([&] {
         ++notices;
         completeWhenTold = SaveManager::Data().CompleteTutorial;
     });
@@ -260,7 +260,7 @@ TEST_F(Building1Tutorial, TheEndNoticeComesOnceAfterTheFlag) {
     PlayFor(0.5);
     At<UnlockZone>(kZone2Spot)->UnlockByPlayer();
     PlayFor(1.0);
-    TutorialBuilding1::OnTutorialEnd().Unsubscribe(id);
+    told.Reset();
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(completeWhenTold);
     EXPECT_EQ(Stage(), 1000000);

@@ -48,7 +48,7 @@ TEST_F(OfficeLessons, OnlyTheCopyOfTheWorkerButtonTakesATap) {
     LoadBuilding1();
     Overlay()->Activate();
     int bought = 0;
-    Overlay()->OnBuyWorker.Subscribe([&] { ++bought; });
+    const ww::Subscription counting = Overlay()->OnBuyWorker.Subscribe([&] { ++bought; });
     OpenOffice();
     ASSERT_TRUE(Shown(kOverlay));
     ww::ui::Button* copy = Overlay()->CopyBuyWorkerButton();

@@ -97,12 +97,10 @@ Key KeyFromName(std::string_view name) {
 }
 
 InputSystem::InputSystem(World& world) : _world(world) {
-    _world.OnInput.Subscribe(this, [this] { Deliver(); });
+    _delivery = _world.OnInput.Subscribe([this] { Deliver(); });
 }
 
-InputSystem::~InputSystem() {
-    _world.OnInput.UnsubscribeAll(this);
-}
+InputSystem::~InputSystem() = default;
 
 void InputSystem::Inject(const InputEvent& event, double at) {
     OnInjected.Raise(event);

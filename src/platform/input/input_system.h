@@ -165,6 +165,7 @@ private:
     Vec2 _steeringPoint{0.0f};
     float _steeringRadius = kDefaultSteeringRadius;
     Vec2 _lastPointer{0.0f};
+    Subscription _delivery;  // the world's input step
 };
 
 }  // namespace ww::input

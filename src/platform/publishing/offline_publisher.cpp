@@ -108,8 +108,6 @@ float CardFit(const ui::Canvas& canvas, Vec2 screen) {
 OfflinePublisher::OfflinePublisher(World& world) : _world(world) {}
 
 OfflinePublisher::~OfflinePublisher() {
-    AppNotices::OnPause().UnsubscribeAll(this);
-    AppNotices::OnQuit().UnsubscribeAll(this);
     ClearInstance(this);
 }
 
@@ -131,12 +129,12 @@ void OfflinePublisher::Start(const OfflineSettings& settings) {
     _keptMinutes = static_cast<long long>(_played.playSeconds / 60.0);
     _log.Open(settings.analyticsFile);
     // The play time is handed back when the game may be about to go.
-    AppNotices::OnPause().Subscribe(this, [this](bool paused) {
+    _onPause = AppNotices::OnPause().Subscribe([this](bool paused) {
         if (paused) {
             KeepPlayRecord();
         }
     });
-    AppNotices::OnQuit().Subscribe(this, [this] { KeepPlayRecord(); });
+    _onQuit = AppNotices::OnQuit().Subscribe([this] { KeepPlayRecord(); });
     BeginLoad(_interstitial);
     BeginLoad(_rewarded);
     _framesToStartUp = std::max(0, settings.startUpFrames);
@@ -406,7 +404,7 @@ void OfflinePublisher::BuildCard(AdCard card, const std::string& reward) {
     closePanel->SetColor(accent);
     closePanel->SetCornerRadius(30.0f);
     closePanel->SetOutline(5.0f, kInkColor);
-    close.AddComponent<ui::Button>()->OnClick.Subscribe(this, [this] { CloseCard_BtnClick(); });
+    _closeClick = close.AddComponent<ui::Button>()->OnClick.Subscribe([this] { CloseCard_BtnClick(); });
     AddLabel(_world, close, "Text", rewarded ? "GET REWARD" : "CLOSE", 54.0f, kWhite, Vec2(0.0f),
              Vec2(400.0f, 90.0f))
         ->SetOutline(5.0f, kInkColor);

@@ -41,6 +41,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
@@ -190,6 +191,9 @@ private:
     Ref<ui::Label> _countdown;
     Ref<ui::Scrollbar> _progress;
     Ref<Object> _banner;
+    Subscription _onPause;
+    Subscription _onQuit;
+    Subscription _closeClick;  // the card's close button, while it is up
 };
 
 inline constexpr const char* kInterstitialUnitId = "offline-interstitial";

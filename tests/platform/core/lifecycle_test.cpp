@@ -359,7 +359,7 @@ TEST_F(Lifecycle, OneFrameRunsInTheGamesOrder) {
     TestCoreProbe* doomed = MakeProbe("Doomed");
     doomed->logTicks = false;
     _world.RunFrame(0.02f);
-    _world.OnInput.Subscribe([] { Note("input"); });
+    const Subscription noting = _world.OnInput.Subscribe([] { Note("input"); });
     probe->StartRoutine(StepThenFrame());
     probe->onTick = [&](TestCoreProbe& self) {
         self.GetWorld().Destroy(&doomed->GetObject());

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/core_test_support.h"
@@ -133,51 +136,80 @@ using Events = CoreTest;
 TEST(EventRaise, HandlerThatUnsubscribesItselfIsNotCalledAgain) {
     Event<int> event;
     std::vector<std::string> calls;
-    SubscriptionId self = 0;
+    Subscription self;
     self = event.Subscribe([&](int) {
         calls.push_back("self");
-        event.Unsubscribe(self);
+        self.Reset();
     });
-    event.Subscribe([&](int) { calls.push_back("second"); });
-    event.Subscribe([&](int) { calls.push_back("third"); });
+    const Subscription second = event.Subscribe([&](int) { calls.push_back("second"); });
+    const Subscription third = event.Subscribe([&](int) { calls.push_back("third"); });
     event.Raise(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "second", "third"}));
     calls.clear();
     event.Raise(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "third"}));
     EXPECT_EQ(event.ListenerCount(), 2);
+    EXPECT_FALSE(self.Active());
+    EXPECT_TRUE(second.Active());
 }
 
-TEST(EventRaise, HandlerThatUnsubscribesALaterOneStopsItsCall) {
-    Event<> event;
-    std::vector<std::string> calls;
-    SubscriptionId later = 0;
-    event.Subscribe([&] {
-        calls.push_back("first");
-        event.Unsubscribe(later);
-    });
-    event.Subscribe([&] { calls.push_back("second"); });
-    later = event.Subscribe([&] { calls.push_back("later"); });
-    event.Raise();
-    event.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
+// A later handler ended during a raise, by Reset or by its handle's death, is
+// not called by that raise.
+TEST(EventRaise, HandlerEndedDuringARaiseIsNotCalledByIt) {
+    enum class End { reset, destroyHandle, replaceHandle };
+    const struct {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"reset", End::reset},
+        {"handle destroyed", End::destroyHandle},
+        {"handle assigned another", End::replaceHandle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Event<> event;
+        std::vector<std::string> calls;
+        auto later = std::make_unique<Subscription>();
+        const Subscription first = event.Subscribe([&] {
+            calls.push_back("first");
+            switch (c.end) {
+                case End::reset:
+                    later->Reset();
+                    break;
+                case End::destroyHandle:
+                    later.reset();
+                    break;
+                case End::replaceHandle:
+                    *later = event.Subscribe([&] { calls.push_back("replacement"); });
+                    break;
+            }
+        });
+        const Subscription second = event.Subscribe([&] { calls.push_back("second"); });
+        *later = event.Subscribe([&] { calls.push_back("later"); });
+        event.Raise();
+        EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+        calls.clear();
+        event.Raise();
+        // (a replacement is replaced again before the raise reaches it)
+        EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+        EXPECT_EQ(event.ListenerCount(), c.end == End::replaceHandle ? 3 : 2);
+    }
 }
 
 TEST(EventRaise, HandlerSubscribedDuringARaiseIsFirstCalledOnTheNext) {
     Event<> event;
     std::vector<std::string> calls;
-    bool added = false;
-    event.Subscribe([&] {
+    std::vector<Subscription> added;
+    const Subscription adder = event.Subscribe([&] {
         calls.push_back("adder");
-        if (!added) {
-            added = true;
+        if (added.empty()) {
             // Enough new handlers that the list has to grow while it is being walked.
             for (int i = 0; i < 16; ++i) {
-                event.Subscribe([&calls, i] { calls.push_back("new" + std::to_string(i)); });
+                added.push_back(event.Subscribe([&calls, i] { calls.push_back("new" + std::to_string(i)); }));
             }
         }
     });
-    event.Subscribe([&] { calls.push_back("old"); });
+    const Subscription old = event.Subscribe([&] { calls.push_back("old"); });
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"adder", "old"}));
     calls.clear();
@@ -186,44 +218,123 @@ TEST(EventRaise, HandlerSubscribedDuringARaiseIsFirstCalledOnTheNext) {
     EXPECT_EQ(calls[2], "new0");
 }
 
-TEST(EventRaise, UnsubscribeAllRemovesOnlyThatOwnersHandlers) {
-    Event<> event;
-    int a = 0;
-    int b = 0;
-    int ownerA = 0;
-    int ownerB = 0;
-    event.Subscribe(&ownerA, [&] { ++a; });
-    event.Subscribe(&ownerB, [&] { ++b; });
-    event.Subscribe(&ownerA, [&] { ++a; });
-    event.UnsubscribeAll(&ownerA);
-    event.Raise();
-    EXPECT_EQ(a, 0);
-    EXPECT_EQ(b, 1);
-    EXPECT_EQ(event.ListenerCount(), 1);
-    EXPECT_TRUE(event.HasListeners());
-    // During a raise, too.
-    event.Subscribe(&ownerA, [&] { event.UnsubscribeAll(&ownerB); });
-    event.Subscribe(&ownerB, [&] { ++b; });
-    event.Raise();
-    event.Raise();
-    EXPECT_EQ(b, 2);
-}
-
 TEST(EventRaise, NestedRaiseKeepsEveryHandlerConsistent) {
     Event<int> event;
     std::vector<std::string> calls;
-    SubscriptionId once = 0;
+    Subscription once;
     once = event.Subscribe([&](int depth) {
         calls.push_back("once@" + std::to_string(depth));
-        event.Unsubscribe(once);
+        once.Reset();
         if (depth == 0) {
             event.Raise(1);
         }
     });
-    event.Subscribe([&](int depth) { calls.push_back("always@" + std::to_string(depth)); });
+    const Subscription always =
+        event.Subscribe([&](int depth) { calls.push_back("always@" + std::to_string(depth)); });
     event.Raise(0);
     EXPECT_EQ(calls, (std::vector<std::string>{"once@0", "always@1", "always@0"}));
     EXPECT_EQ(event.ListenerCount(), 1);
+}
+
+// ---------------------------------------------------------------- subscription handles
+
+// Every way a handle ends its subscription: the handler is not called again and
+// the others are.
+TEST(EventSubscription, EndsWhenItsHandleDiesOrIsReset) {
+    enum class End { leaveScope, reset, assignEmpty, assignAnother };
+    const struct {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"handle leaves its scope", End::leaveScope},
+        {"reset", End::reset},
+        {"an empty handle assigned over it", End::assignEmpty},
+        {"another subscription assigned over it", End::assignAnother},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Event<int> event;
+        std::vector<int> ended;
+        std::vector<int> kept;
+        const Subscription keeper = event.Subscribe([&](int value) { kept.push_back(value); });
+        {
+            Subscription handle = event.Subscribe([&](int value) { ended.push_back(value); });
+            event.Raise(1);
+            switch (c.end) {
+                case End::leaveScope:
+                    break;
+                case End::reset:
+                    handle.Reset();
+                    EXPECT_FALSE(handle.Active());
+                    break;
+                case End::assignEmpty:
+                    handle = Subscription();
+                    break;
+                case End::assignAnother:
+                    handle = event.Subscribe([](int) {});
+                    EXPECT_TRUE(handle.Active());
+                    break;
+            }
+            if (c.end == End::reset || c.end == End::assignEmpty) {
+                EXPECT_EQ(event.ListenerCount(), 1);
+            }
+        }
+        event.Raise(2);
+        EXPECT_EQ(ended, (std::vector<int>{1}));
+        EXPECT_EQ(kept, (std::vector<int>{1, 2}));
+        EXPECT_EQ(event.ListenerCount(), 1);
+        EXPECT_TRUE(keeper.Active());
+    }
+}
+
+// The handle may outlive its event: ending it afterwards touches nothing (the
+// sanitizer build sees any read of the freed event).
+TEST(EventSubscription, HandleOutlivingItsEventEndsHarmlessly) {
+    Subscription reset;
+    Subscription dropped;
+    Subscription moved;
+    {
+        Event<std::string> event;
+        int calls = 0;
+        reset = event.Subscribe([&](const std::string&) { ++calls; });
+        dropped = event.Subscribe([&](const std::string&) { ++calls; });
+        moved = event.Subscribe([&](const std::string&) { ++calls; });
+        event.Raise("once");
+        EXPECT_EQ(calls, 3);
+        EXPECT_TRUE(reset.Active());
+    }
+    EXPECT_FALSE(reset.Active());
+    reset.Reset();
+    reset.Reset();
+    const Subscription taken = std::move(moved);
+    EXPECT_FALSE(taken.Active());
+    // dropped and taken die here, after their event.
+}
+
+TEST(EventSubscription, MovedHandleKeepsTheSubscription) {
+    Event<> event;
+    int calls = 0;
+    Subscription first = event.Subscribe([&] { ++calls; });
+    Subscription second(std::move(first));
+    EXPECT_FALSE(first.Active());
+    EXPECT_TRUE(second.Active());
+    first.Reset();  // the moved-from handle holds nothing
+    event.Raise();
+    EXPECT_EQ(calls, 1);
+
+    // Into a container that grows (and moves its handles), then out again.
+    std::vector<Subscription> held;
+    held.push_back(std::move(second));
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(event.Subscribe([&] { calls += 10; }));
+    }
+    event.Raise();
+    EXPECT_EQ(calls, 1 + 1 + 80);
+    Subscription back = std::move(held.front());
+    held.clear();
+    event.Raise();
+    EXPECT_EQ(calls, 82 + 1);
+    EXPECT_TRUE(back.Active());
 }
 
 // Listens to an event for as long as it is enabled, and keeps what it heard.
@@ -234,16 +345,54 @@ public:
     std::vector<int> heard;
 
     void OnEnable() override {
-        source->Subscribe(this, [this] { heard.push_back(static_cast<int>(heard.size())); });
+        _heard = source->Subscribe([this] { heard.push_back(static_cast<int>(heard.size())); });
     }
-    void OnDisable() override { source->UnsubscribeAll(this); }
+    void OnDisable() override { _heard.Reset(); }
+
+private:
+    Subscription _heard;
 };
 WW_REGISTER_COMPONENT(TestCoreListener)
+
+// Holds its subscription as a member and never ends it by hand.
+class TestCoreHolder : public Component {
+    WW_COMPONENT(TestCoreHolder, Component)
+public:
+    void Listen(Event<>& source, std::function<void()> handler) {
+        _heard = source.Subscribe(std::move(handler));
+    }
+
+private:
+    Subscription _heard;
+};
+WW_REGISTER_COMPONENT(TestCoreHolder)
+
+TEST_F(Events, ComponentsHandlesEndWithIt) {
+    Event<> bell;
+    int heard = 0;
+    TestCoreHolder* holder = _world.CreateObject("Holder")->AddComponent<TestCoreHolder>();
+    holder->Listen(bell, [&] { ++heard; });
+    bell.Raise();
+    _world.Destroy(&holder->GetObject());
+    _world.RunFrame(0.02f);
+    bell.Raise();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(bell.ListenerCount(), 0);
+}
+
+TEST_F(Events, ComponentMayOutliveTheEventItListensTo) {
+    TestCoreHolder* holder = _world.CreateObject("Holder")->AddComponent<TestCoreHolder>();
+    {
+        Event<> bell;
+        holder->Listen(bell, [] {});
+    }
+    _world.DestroyImmediate(&holder->GetObject());  // its handle dies after the event
+}
 
 TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     Event<> bell;
     Ref<Object> victim;
-    bell.Subscribe([&] { _world.DestroyImmediate(victim.Get()); });
+    const Subscription destroyer = bell.Subscribe([&] { _world.DestroyImmediate(victim.Get()); });
     // The listeners subscribe when enabled, so they get their source before that.
     _world.BeginBuild();
     victim = _world.CreateObject("Victim");
@@ -252,7 +401,7 @@ TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     kept->source = &bell;
     _world.FinishBuild();
     int callsAfter = 0;
-    bell.Subscribe([&] { ++callsAfter; });
+    const Subscription after = bell.Subscribe([&] { ++callsAfter; });
 
     bell.Raise();  // the victim's handler would write into a freed component
     EXPECT_EQ(kept->heard.size(), 1u);
@@ -261,6 +410,18 @@ TEST_F(Events, HandlerMayDestroyTheObjectOfALaterHandler) {
     bell.Raise();
     EXPECT_EQ(kept->heard.size(), 2u);
     _world.DestroyImmediate(&kept->GetObject());  // it unsubscribes from the bell, which goes first
+}
+
+// The same when the later handler's holder is freed inside the raise.
+TEST_F(Events, HandlerMayDestroyTheHolderOfALaterHandler) {
+    Event<> bell;
+    int heard = 0;
+    TestCoreHolder* holder = _world.CreateObject("Holder")->AddComponent<TestCoreHolder>();
+    const Subscription destroyer = bell.Subscribe([&] { _world.DestroyImmediate(&holder->GetObject()); });
+    holder->Listen(bell, [&] { ++heard; });
+    bell.Raise();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(bell.ListenerCount(), 1);
 }
 
 // Owns an event that others listen to (a button and its press, say).
@@ -274,11 +435,12 @@ WW_REGISTER_COMPONENT(TestCoreBell)
 TEST_F(Events, HandlerMayDestroyTheObjectThatOwnsTheEvent) {
     TestCoreBell* bell = _world.CreateObject("Bell")->AddComponent<TestCoreBell>();
     int later = 0;
-    bell->rung.Subscribe([&] { _world.DestroyImmediate(&bell->GetObject()); });
-    bell->rung.Subscribe([&] { ++later; });
+    Subscription destroyer = bell->rung.Subscribe([&] { _world.DestroyImmediate(&bell->GetObject()); });
+    const Subscription counter = bell->rung.Subscribe([&] { ++later; });
     bell->rung.Raise();  // the event is freed inside its own raise
     EXPECT_EQ(_world.FindByName("Bell"), nullptr);
     EXPECT_EQ(later, 0) << "handlers of a freed event are not called";
+    EXPECT_FALSE(destroyer.Active());
 }
 
 }  // namespace

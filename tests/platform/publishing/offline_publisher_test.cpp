@@ -65,7 +65,8 @@ TEST_F(OfflinePublisherTest, ARewardedVideoIsClosedOnlyAtItsEndAndThenGrantsTheR
 TEST_F(OfflinePublisherTest, TheGameStandsStillWhileACardIsUp) {
     StartGameAds();
     std::vector<bool> notices;
-    AppNotices::OnPause().Subscribe(this, [&notices](bool paused) { notices.push_back(paused); });
+    const Subscription listening =
+        AppNotices::OnPause().Subscribe([&notices](bool paused) { notices.push_back(paused); });
     RunSeconds(3.0);
     _world.GetTime().timeScale = 1.25f;  // a sped-up game
     AdsManager::ShowRewarded([] {}, AdRewardType::skin);
@@ -130,7 +131,8 @@ TEST_F(OfflinePublisherTest, TheCardShieldsTheHudBeneathIt) {
     widget->SetSize(Vec2(0.0f));
     buttonObject->AddComponent<ui::Panel>();
     int clicks = 0;
-    buttonObject->AddComponent<ui::Button>()->OnClick.Subscribe([&clicks] { ++clicks; });
+    const Subscription counting =
+        buttonObject->AddComponent<ui::Button>()->OnClick.Subscribe([&clicks] { ++clicks; });
     Tap(Vec2(100.0f, 600.0f));
     EXPECT_EQ(clicks, 1);
     AdsManager::ShowRewarded([] {}, AdRewardType::other);
