@@ -22,17 +22,9 @@ ww::Vec2 Normalized2(const ww::Vec2& v) {
 void Joystick::SetUp() {
     _area.Reset(GetComponent<ww::ui::DragArea>());
     if (ww::ui::DragArea* area = _area.Get()) {
-        area->OnBeginDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) { OnBeginDrag(e); });
-        area->OnDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) { OnDrag(e); });
-        area->OnEndDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) { OnEndDrag(e); });
-    }
-}
-
-void Joystick::OnDestroy() {
-    if (ww::ui::DragArea* area = _area.Get()) {
-        area->OnBeginDrag.UnsubscribeAll(this);
-        area->OnDrag.UnsubscribeAll(this);
-        area->OnEndDrag.UnsubscribeAll(this);
+        _onBeginDrag = area->OnBeginDrag.Subscribe([this](const ww::ui::PointerEvent& e) { OnBeginDrag(e); });
+        _onDrag = area->OnDrag.Subscribe([this](const ww::ui::PointerEvent& e) { OnDrag(e); });
+        _onEndDrag = area->OnEndDrag.Subscribe([this](const ww::ui::PointerEvent& e) { OnEndDrag(e); });
     }
 }
 
@@ -75,31 +67,20 @@ void JoystickView::SetUp() {
     _area.Reset(GetComponent<ww::ui::DragArea>());
     Hide();
     if (ww::ui::DragArea* area = _area.Get()) {
-        area->OnBeginDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) {
+        _onBeginDrag = area->OnBeginDrag.Subscribe([this](const ww::ui::PointerEvent& e) {
             _centre = e.pressPosition;
             _byKeys = e.pointerId == ww::ui::kKeyboardPointerId;
             Show(_centre, e.position);
         });
-        area->OnDrag.Subscribe(this, [this](const ww::ui::PointerEvent& e) {
+        _onDrag = area->OnDrag.Subscribe([this](const ww::ui::PointerEvent& e) {
             if (_joystick && _joystick->Active()) {
                 Show(_centre, e.position);
             }
         });
-        area->OnEndDrag.Subscribe(this, [this](const ww::ui::PointerEvent&) { Hide(); });
+        _onEndDrag = area->OnEndDrag.Subscribe([this](const ww::ui::PointerEvent&) { Hide(); });
     }
     if (Joystick* joystick = _joystick.Get()) {
-        joystick->OnStopMove.Subscribe(this, [this] { Hide(); });
-    }
-}
-
-void JoystickView::OnDestroy() {
-    if (ww::ui::DragArea* area = _area.Get()) {
-        area->OnBeginDrag.UnsubscribeAll(this);
-        area->OnDrag.UnsubscribeAll(this);
-        area->OnEndDrag.UnsubscribeAll(this);
-    }
-    if (Joystick* joystick = _joystick.Get()) {
-        joystick->OnStopMove.UnsubscribeAll(this);
+        _onStopMove = joystick->OnStopMove.Subscribe([this] { Hide(); });
     }
 }
 

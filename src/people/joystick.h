@@ -17,7 +17,6 @@ class Joystick : public ww::Component {
     WW_COMPONENT(Joystick, ww::Component)
 public:
     void SetUp() override;
-    void OnDestroy() override;
 
     // Unit direction of the drag in screen space (+x right, +y up), or zero.
     ww::Event<ww::Vec2> OnMove;
@@ -36,6 +35,9 @@ private:
     ww::Ref<ww::ui::DragArea> _area;
     bool _active = false;
     ww::Vec2 _lastPos{0.0f};
+    ww::Subscription _onBeginDrag;
+    ww::Subscription _onDrag;
+    ww::Subscription _onEndDrag;
 };
 
 // The joystick as players of the genre know it: a ring where the finger touched
@@ -47,7 +49,6 @@ public:
     static void Describe(ww::TypeBuilder<JoystickView>& type);
 
     void SetUp() override;
-    void OnDestroy() override;
 
 private:
     void Show(const ww::Vec2& centre, const ww::Vec2& finger);
@@ -60,4 +61,8 @@ private:
     ww::Ref<ww::ui::DragArea> _area;
     ww::Vec2 _centre{0.0f};
     bool _byKeys = false;  // the drag in progress is the keys' virtual finger
+    ww::Subscription _onBeginDrag;
+    ww::Subscription _onDrag;
+    ww::Subscription _onEndDrag;
+    ww::Subscription _onStopMove;
 };

@@ -34,8 +34,8 @@ PlayerController* PlayerController::Instance() {
 void PlayerController::Init(Character* character) {
     _character.Reset(character);
     if (Joystick* joystick = _joystick.Get()) {
-        joystick->OnMove.Subscribe(this, [this](ww::Vec2 direction) { Joystick_OnMove(direction); });
-        joystick->OnStopMove.Subscribe(this, [this] { Joystick_OnStopMove(); });
+        _onMove = joystick->OnMove.Subscribe([this](ww::Vec2 direction) { Joystick_OnMove(direction); });
+        _onStopMove = joystick->OnStopMove.Subscribe([this] { Joystick_OnStopMove(); });
     }
     _controller.Reset(GetComponent<ww::CharacterMover>());
     gInstance.Reset(this);
@@ -43,10 +43,6 @@ void PlayerController::Init(Character* character) {
 }
 
 void PlayerController::OnDestroy() {
-    if (Joystick* joystick = _joystick.Get()) {
-        joystick->OnMove.UnsubscribeAll(this);
-        joystick->OnStopMove.UnsubscribeAll(this);
-    }
     GameLinks::ClearPlayer(this);
 }
 

@@ -4,6 +4,7 @@
 // give. Movement can be locked (the camera's trip to a new zone, tutorials).
 
 #include "people/character.h"
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "state/game_links.h"
 
@@ -64,4 +65,6 @@ private:
     ww::Vec3 _currentDirection{0.0f};
     float _curSpeed = 0.0f;
     bool _lockMove = false;
+    ww::Subscription _onMove;
+    ww::Subscription _onStopMove;
 };

@@ -36,13 +36,13 @@ void PoolManager::SetUp() {
 
 void PoolManager::OnEnable() {
     if (Instance() == this) {
-        GetWorld().OnActiveSceneChanged.Subscribe(this,
-                                                  [this](const std::string&) { OnActiveSceneChanged(); });
+        _onSceneChanged =
+            GetWorld().OnActiveSceneChanged.Subscribe([this](const std::string&) { OnActiveSceneChanged(); });
     }
 }
 
 void PoolManager::OnDisable() {
-    GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
+    _onSceneChanged.Reset();
 }
 
 void PoolManager::Grow(std::size_t pool) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 
 class PoolManager : public ww::Component {
@@ -57,6 +58,7 @@ private:
     void OnActiveSceneChanged();
 
     std::vector<std::vector<ww::Ref<ww::Object>>> poolObjects;
+    ww::Subscription _onSceneChanged;  // while enabled
 };
 
 // On every pooled template: sends the copy back to its pool.

@@ -279,8 +279,8 @@ void SaveManager::LoadOnLaunch(ww::World& world) {
 void GameEvent::SetUp() {
     _live = this;
     GetWorld().KeepAcrossScenes(ObjectPtr());
-    ww::AppNotices::OnPause().Subscribe(this, [this](bool paused) { OnPause(paused); });
-    ww::AppNotices::OnQuit().Subscribe(this, [this] { OnQuit(); });
+    _onPause = ww::AppNotices::OnPause().Subscribe([this](bool paused) { OnPause(paused); });
+    _onQuit = ww::AppNotices::OnQuit().Subscribe([this] { OnQuit(); });
 }
 
 void GameEvent::Start() {
@@ -291,8 +291,6 @@ void GameEvent::OnDestroy() {
     if (_live == this) {
         _live = nullptr;
     }
-    ww::AppNotices::OnPause().UnsubscribeAll(this);
-    ww::AppNotices::OnQuit().UnsubscribeAll(this);
 }
 
 // A crash, a power cut or a killed process loses at most the minute since.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 #include "state/save_data.h"
@@ -84,6 +85,8 @@ private:
     ww::Routine SaveEveryMinute();
 
     static inline GameEvent* _live = nullptr;
+    ww::Subscription _onPause;
+    ww::Subscription _onQuit;
 };
 
 // An empty marker component.
