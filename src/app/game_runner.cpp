@@ -240,9 +240,10 @@ int RunGame(const Options& options) {
     }
     const auto worldOwner = std::make_unique<ww::World>();
     ww::World& world = *worldOwner;
+    ww::Subscription followVolumes;
     if (sound) {
         ApplyVolumes(*sound);
-        Settings::OnChanged().Subscribe(sound.get(), [output = sound.get()] { ApplyVolumes(*output); });
+        followVolumes = Settings::OnChanged().Subscribe([output = sound.get()] { ApplyVolumes(*output); });
         world.System<ww::audio::SoundSystem>().SetSink(sound.get());
     }
     SaveManager::LoadOnLaunch(world);
@@ -321,7 +322,6 @@ int RunGame(const Options& options) {
         }
     }
     if (sound) {
-        Settings::OnChanged().UnsubscribeAll(sound.get());
         std::string soundError;
         if (!sound->FinishRecording(soundError)) {
             std::cerr << "wrenchworks: " << soundError << "\n";

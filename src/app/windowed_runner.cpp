@@ -164,6 +164,7 @@ struct BrowserLoop {
     double frames = 0.0;
     FixedTick clock;
     GraphicsLevel graphics{true};
+    ww::Subscription followSettings;
 };
 
 BrowserLoop* theLoop = nullptr;
@@ -303,7 +304,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     }
     loop->window.HoldInput(true);
     loop->graphics.Follow(loop->renderer);
-    Settings::OnChanged().Subscribe(&loop->renderer, [loop] { loop->graphics.Follow(loop->renderer); });
+    loop->followSettings = Settings::OnChanged().Subscribe([loop] { loop->graphics.Follow(loop->renderer); });
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
     return 0;  // not reached: the page runs the loop from here on
 }
@@ -323,11 +324,12 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     }
     const GameSettings settingsAtStart = Settings::Current();
     window.SetFullscreen(settingsAtStart.fullscreen);
-    Settings::OnChanged().Subscribe(&window,
-                                    [&window] { window.SetFullscreen(Settings::Current().fullscreen); });
+    const ww::Subscription followFullscreen =
+        Settings::OnChanged().Subscribe([&window] { window.SetFullscreen(Settings::Current().fullscreen); });
     GraphicsLevel graphics(options.screenshotPath.empty());
     graphics.Follow(renderer);
-    Settings::OnChanged().Subscribe(&renderer, [&graphics, &renderer] { graphics.Follow(renderer); });
+    const ww::Subscription followGraphics =
+        Settings::OnChanged().Subscribe([&graphics, &renderer] { graphics.Follow(renderer); });
     FrameStats stats;
     int status = 0;
     // A fixed frame time plays a scripted run the same on any machine: one tick of
@@ -372,8 +374,6 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         }
     }
     ww::AppNotices::RaiseQuit();
-    Settings::OnChanged().UnsubscribeAll(&window);
-    Settings::OnChanged().UnsubscribeAll(&renderer);
     RememberTheWindow(window);
     if (!(Settings::Current() == settingsAtStart)) {
         Settings::Save();

@@ -42,10 +42,11 @@ void OfferPrice(const ww::Ref<ww::ui::Button>& buy, const ww::Ref<ww::ui::Label>
 }
 
 template <class Handler>
-void Bind(const ww::Ref<ww::ui::Button>& button, const void* owner, Handler handler) {
+ww::Subscription Bind(const ww::Ref<ww::ui::Button>& button, Handler handler) {
     if (ww::ui::Button* b = button.Get()) {
-        b->OnClick.Subscribe(owner, std::move(handler));
+        return b->OnClick.Subscribe(std::move(handler));
     }
+    return {};
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ void WorkerPanel::Describe(ww::TypeBuilder<WorkerPanel>& type) {
 
 // The buttons are bound as soon as the row is first shown, before any tap can reach it.
 void WorkerPanel::SetUp() {
-    Bind(_buyButton, this, [this] { Secretaring::OnBuyWorker_BtnClick(_id); });
-    Bind(_adsButton, this, [this] { Secretaring::OnAdsWorker_BtnClick(_id); });
+    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyWorker_BtnClick(_id); });
+    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsWorker_BtnClick(_id); });
 }
 
 void WorkerPanel::Init(int id, bool locked, bool bought, int price) {
@@ -109,8 +110,8 @@ void UnlockPanel::Describe(ww::TypeBuilder<UnlockPanel>& type) {
 }
 
 void UnlockPanel::SetUp() {
-    Bind(_buyButton, this, [this] { Secretaring::OnBuyUnlock_BtnClick(_unlockType); });
-    Bind(_adsButton, this, [this] { Secretaring::OnAdsUnlock_BtnClick(_unlockType); });
+    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyUnlock_BtnClick(_unlockType); });
+    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsUnlock_BtnClick(_unlockType); });
 }
 
 void UnlockPanel::Init(bool bought, int price) {
@@ -146,8 +147,8 @@ void UpgradePanel::Describe(ww::TypeBuilder<UpgradePanel>& type) {
 }
 
 void UpgradePanel::SetUp() {
-    Bind(_buyButton, this, [this] { Secretaring::OnBuyUpgrade_BtnClick(_upgradeType); });
-    Bind(_adsButton, this, [this] { Secretaring::OnAdsUpgrade_BtnClick(_upgradeType); });
+    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyUpgrade_BtnClick(_upgradeType); });
+    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsUpgrade_BtnClick(_upgradeType); });
 }
 
 void UpgradePanel::Init(float fillAmount, int price, int level) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "progression/office_types.h"
 
@@ -39,6 +40,8 @@ private:
     ww::Ref<ww::Object> _buyedPanel;
     int _id = 0;
     int _price = INT_MAX;  // the offer's price, once shown
+    ww::Subscription _onBuy;
+    ww::Subscription _onAds;
 };
 
 class UnlockPanel : public ww::Component {
@@ -61,6 +64,8 @@ private:
     ww::Ref<ww::Object> _unlockPanel;
     UnlockType _unlockType = UnlockType::workersPickUpMoney;
     int _price = INT_MAX;
+    ww::Subscription _onBuy;
+    ww::Subscription _onAds;
 };
 
 class UpgradePanel : public ww::Component {
@@ -87,4 +92,6 @@ private:
     UpgradeType _upgradeType = UpgradeType::playerSpeed;
     ww::Ref<ww::ui::Label> _levelText;  // optional: the level reached, of five
     int _price = INT_MAX;
+    ww::Subscription _onBuy;
+    ww::Subscription _onAds;
 };

@@ -149,7 +149,6 @@ void Secretaring::SetUp() {
 }
 
 void Secretaring::OnDestroy() {
-    Monies::OnChangeMoney().UnsubscribeAll(this);
     if (CurrentOffice().Get() == this) {
         CurrentOffice().Reset();
     }
@@ -157,12 +156,12 @@ void Secretaring::OnDestroy() {
 
 // The tabs open their pages; the open page's buy buttons follow the wallet.
 void Secretaring::Start() {
-    Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
+    _onChangeMoney = Monies::OnChangeMoney().Subscribe([this](int money) { Monies_OnChangeMoney(money); });
     if (ww::ui::Button* tab = _page1Button.Get()) {
-        tab->OnClick.Subscribe(this, [this] { OpenPage(0); });
+        _onPage1 = tab->OnClick.Subscribe([this] { OpenPage(0); });
     }
     if (ww::ui::Button* tab = _page2Button.Get()) {
-        tab->OnClick.Subscribe(this, [this] { OpenPage(1); });
+        _onPage2 = tab->OnClick.Subscribe([this] { OpenPage(1); });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "progression/office_types.h"
 #include "progression/purchase_reports.h"
@@ -70,4 +71,7 @@ private:
     ww::Ref<UpgradePanel> _playerSpeedPanel;
     ww::Ref<UpgradePanel> _playerMagnetPanel;
     ww::Ref<UpgradePanel> _playerPickUpItemsPanel;
+    ww::Subscription _onChangeMoney;
+    ww::Subscription _onPage1;
+    ww::Subscription _onPage2;
 };

@@ -74,14 +74,7 @@ void PreviewPrice::Start() {
         return;
     }
     Show(spot->ShownPrice());
-    _onPrice = spot->OnPriceShown.Subscribe(this, [this](int price) { Show(price); });
-}
-
-void PreviewPrice::OnDestroy() {
-    if (UnlockZone* spot = _spot.Get(); spot && _onPrice != 0) {
-        spot->OnPriceShown.Unsubscribe(_onPrice);
-    }
-    _onPrice = 0;
+    _onPrice = spot->OnPriceShown.Subscribe([this](int price) { Show(price); });
 }
 
 void PreviewPrice::Show(int price) {

@@ -43,12 +43,11 @@ public:
     static void Describe(ww::TypeBuilder<PreviewPrice>& type);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Show(int price);
 
     ww::Ref<UnlockZone> _spot;
     ww::Ref<ww::ui::Label> _label;
-    ww::SubscriptionId _onPrice = 0;
+    ww::Subscription _onPrice;
 };

@@ -25,10 +25,10 @@ void UnlockEvent::OnEnable() {
     }
     switch (_unlockTrigger) {
         case UnlockTrigger::onUnlockZone:
-            _subscription = zone->OnUnlockZone.Subscribe(this, [this] { OnUnlock(); });
+            _subscription = zone->OnUnlockZone.Subscribe([this] { OnUnlock(); });
             break;
         case UnlockTrigger::onPlayerUnlockZone:
-            _subscription = zone->OnPlayerUnlockZone.Subscribe(this, [this](UnlockZone*) { OnUnlock(); });
+            _subscription = zone->OnPlayerUnlockZone.Subscribe([this](UnlockZone*) { OnUnlock(); });
             break;
         case UnlockTrigger::onStart:
             break;
@@ -36,16 +36,7 @@ void UnlockEvent::OnEnable() {
 }
 
 void UnlockEvent::OnDisable() {
-    UnlockZone* zone = _unlockZone.Get();
-    if (!zone || _subscription == 0) {
-        return;
-    }
-    if (_unlockTrigger == UnlockTrigger::onUnlockZone) {
-        zone->OnUnlockZone.Unsubscribe(_subscription);
-    } else if (_unlockTrigger == UnlockTrigger::onPlayerUnlockZone) {
-        zone->OnPlayerUnlockZone.Unsubscribe(_subscription);
-    }
-    _subscription = 0;
+    _subscription.Reset();
 }
 
 void UnlockEvent::Start() {

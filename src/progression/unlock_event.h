@@ -40,5 +40,5 @@ private:
     UnlockTrigger _unlockTrigger = UnlockTrigger::onUnlockZone;
     ww::Ref<UnlockZone> _unlockZone;
     ww::ActionList _onUnlockEvent;
-    ww::SubscriptionId _subscription = 0;
+    ww::Subscription _subscription;  // while enabled
 };

@@ -38,18 +38,11 @@ void GameSounds::SetUp() {
     ListenToTheWallet();
     ListenToTheMoney();
     ListenToPurchases();
-    GetWorld().OnActiveSceneChanged.Subscribe(this, [this](const std::string&) { ListenToTheGarage(); });
+    _listening.push_back(
+        GetWorld().OnActiveSceneChanged.Subscribe([this](const std::string&) { ListenToTheGarage(); }));
 }
 
 void GameSounds::OnDestroy() {
-    ww::ui::Button::OnAnyClick().UnsubscribeAll(this);
-    GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
-    Monies::OnChangeMoney().UnsubscribeAll(this);
-    MoneyCash::OnAnyLanded().UnsubscribeAll(this);
-    MoneyCash::OnAnyCollected().UnsubscribeAll(this);
-    Money::OnAnyCollected().UnsubscribeAll(this);
-    PurchaseReports::OnUnlock().UnsubscribeAll(this);
-    PurchaseReports::OnAdOffer().UnsubscribeAll(this);
     if (auto* sound = GetWorld().FindSystem<ww::audio::SoundSystem>()) {
         sound->SetListener({});
     }
@@ -58,8 +51,8 @@ void GameSounds::OnDestroy() {
 // ---------------------------------------------------------------- the HUD
 
 void GameSounds::ListenForTheHud() {
-    ww::ui::Button::OnAnyClick().Subscribe(this,
-                                           [](ww::ui::Button&) { Sound::PlayOnHud(Effect::buttonClick); });
+    _listening.push_back(ww::ui::Button::OnAnyClick().Subscribe(
+        [](ww::ui::Button&) { Sound::PlayOnHud(Effect::buttonClick); }));
 }
 
 // ---------------------------------------------------------------- the garage
@@ -68,29 +61,25 @@ void GameSounds::ListenForTheHud() {
 // is heard from the scene's start. (The bay's ratchet plays from the bay itself,
 // as each item goes in.)
 void GameSounds::ListenToTheGarage() {
+    _garage.clear();
     for (ToolBox* box : GetWorld().FindAll<ToolBox>(true)) {
-        box->OnPlayerTakeObject.UnsubscribeAll(this);
-        box->OnPlayerTakeObject.Subscribe(
-            this, [](ToolBox* from) { Sound::PlayAt(Effect::itemPickedUp, from->GetObject().Position()); });
+        _garage.push_back(box->OnPlayerTakeObject.Subscribe(
+            [](ToolBox* from) { Sound::PlayAt(Effect::itemPickedUp, from->GetObject().Position()); }));
     }
     for (CarBoxing* bay : GetWorld().FindAll<CarBoxing>(true)) {
-        bay->OnPlayerFixCar.UnsubscribeAll(this);
-        bay->OnPlayerFixCar.Subscribe(
-            this, [](CarBoxing* fixed) { Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition()); });
+        _garage.push_back(bay->OnPlayerFixCar.Subscribe(
+            [](CarBoxing* fixed) { Sound::PlayAt(Effect::repairDone, fixed->EffectsPosition()); }));
     }
     // The advertising service starts some frames into the launch: by the first
     // scene change it is there.
     if (ww::publishing::Publisher* ads = ww::publishing::Publisher::Instance()) {
-        ads->OnInterstitialDisplayed.UnsubscribeAll(this);
-        ads->OnInterstitialDisplayed.Subscribe(this, [](const std::string&, const ww::publishing::AdInfo&) {
-            Sound::PlayOnHud(Effect::adCard);
-        });
+        _garage.push_back(ads->OnInterstitialDisplayed.Subscribe(
+            [](const std::string&, const ww::publishing::AdInfo&) { Sound::PlayOnHud(Effect::adCard); }));
     }
     for (UnlockZone* spot : GetWorld().FindAll<UnlockZone>(true)) {
-        spot->OnPlayerUnlockZone.UnsubscribeAll(this);
-        spot->OnPlayerUnlockZone.Subscribe(this, [](UnlockZone* bought) {
+        _garage.push_back(spot->OnPlayerUnlockZone.Subscribe([](UnlockZone* bought) {
             Sound::PlayAt(Effect::purchaseCompleted, bought->GetObject().Position());
-        });
+        }));
     }
 }
 
@@ -101,7 +90,7 @@ void GameSounds::ListenToTheGarage() {
 // The sound system keeps every stream pleasant.
 void GameSounds::ListenToTheWallet() {
     _lastBalance = Monies::Money();
-    Monies::OnChangeMoney().Subscribe(this, [this](int balance) { OnChangeMoney(balance); });
+    _listening.push_back(Monies::OnChangeMoney().Subscribe([this](int balance) { OnChangeMoney(balance); }));
 }
 
 void GameSounds::OnChangeMoney(int balance) {
@@ -119,14 +108,12 @@ void GameSounds::OnChangeMoney(int balance) {
 // the desk, a clink for each note that reaches the mechanic, a fuller chink for
 // each bundle a magnet pulls in (a worker's too, quieter with the distance).
 void GameSounds::ListenToTheMoney() {
-    MoneyCash::OnAnyLanded().Subscribe(
-        this, [](MoneyCash& note) { Sound::PlayAt(Effect::noteOnDesk, note.GetObject().Position()); });
-    MoneyCash::OnAnyCollected().Subscribe(this, [this](MoneyCash& note) {
-        OnMoneyCollected(Effect::noteCollected, note.GetObject().Position());
-    });
-    Money::OnAnyCollected().Subscribe(this, [this](Money& bundle) {
-        OnMoneyCollected(Effect::bundleCollected, bundle.GetObject().Position());
-    });
+    _listening.push_back(MoneyCash::OnAnyLanded().Subscribe(
+        [](MoneyCash& note) { Sound::PlayAt(Effect::noteOnDesk, note.GetObject().Position()); }));
+    _listening.push_back(MoneyCash::OnAnyCollected().Subscribe(
+        [this](MoneyCash& note) { OnMoneyCollected(Effect::noteCollected, note.GetObject().Position()); }));
+    _listening.push_back(Money::OnAnyCollected().Subscribe(
+        [this](Money& bundle) { OnMoneyCollected(Effect::bundleCollected, bundle.GetObject().Position()); }));
 }
 
 void GameSounds::OnMoneyCollected(Effect effect, const ww::Vec3& where) {
@@ -135,9 +122,10 @@ void GameSounds::OnMoneyCollected(Effect effect, const ww::Vec3& where) {
 }
 
 void GameSounds::ListenToPurchases() {
-    PurchaseReports::OnUnlock().Subscribe(this,
-                                          [this](const std::string& contentId) { OnUnlock(contentId); });
-    PurchaseReports::OnAdOffer().Subscribe(this, [](AdRewardType) { Sound::PlayOnHud(Effect::adCard); });
+    _listening.push_back(
+        PurchaseReports::OnUnlock().Subscribe([this](const std::string& contentId) { OnUnlock(contentId); }));
+    _listening.push_back(
+        PurchaseReports::OnAdOffer().Subscribe([](AdRewardType) { Sound::PlayOnHud(Effect::adCard); }));
 }
 
 // A whole zone or building bought gets its fanfare once the register has rung.

@@ -5,9 +5,11 @@
 // sound system, never make it.
 
 #include <string>
+#include <vector>
 
 #include "platform/audio/synth.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 
@@ -41,4 +43,7 @@ private:
     // A note or bundle was just heard arriving: the wallet's rise that follows is its.
     bool _arrivalHeard = false;
     void PutTheEarsOnThePlayer();
+    // For the component's life; the scene's garage, again at each scene change.
+    std::vector<ww::Subscription> _listening;
+    std::vector<ww::Subscription> _garage;
 };
