@@ -57,45 +57,40 @@ void Upgrading::MissMoney(::UnlockZone* unlockZone, int count) {
         ww::Log::Error("No progression controller for spot " + std::to_string(unlockZone->Id()));
         return;
     }
-    bool missMoney = false;
-    bool unlock = false;
-    std::string contentId;
-    int price = 0;
-    controller->MissMoneyMethod(*unlockZone, count, missMoney, unlock, contentId, price);
-    if (!missMoney) {
+    const SpotPayment payment = controller->MissMoneyMethod(*unlockZone, count);
+    if (!payment.missMoney) {
         return;
     }
-    Monies::Spend(count);
+    Monies::Spend(payment.count);
     Monies::MissMoney(unlockZone->GetObject().Position());
-    if (unlock) {
-        UnlockZone(*unlockZone, contentId, price);
+    if (payment.unlock) {
+        UnlockZone(*unlockZone, payment.contentId, payment.price);
     }
 }
 
 // The paid part is written into the record at once, so a spot keeps what it got.
-void Upgrading::MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, bool& missMoney, int& count,
-                               bool& unlock) {
+void Upgrading::MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, SpotPayment& payment) {
     if (leftPrice <= 0) {
         return;
     }
-    missMoney = true;
+    payment.missMoney = true;
     const int payable = std::max(std::min(Monies::Money(), leftPrice), 0);
-    count = std::clamp(count, 0, payable);
+    payment.count = std::clamp(payment.count, 0, payable);
     const int oldLeftPrice = leftPrice;
-    leftPrice -= count;
-    if (count < oldLeftPrice) {
+    leftPrice -= payment.count;
+    if (payment.count < oldLeftPrice) {
         unlockZone.UpdatePrice(leftPrice);
     } else {
-        unlock = true;
+        payment.unlock = true;
     }
 }
 
-bool Upgrading::Pay(::UnlockZone& unlockZone, int* leftPrice, int& count, bool& missMoney, bool& unlock) {
+bool Upgrading::Pay(::UnlockZone& unlockZone, int* leftPrice, SpotPayment& payment) {
     if (!leftPrice) {
         return false;
     }
-    MissMoneyValue(unlockZone, *leftPrice, missMoney, count, unlock);
-    return unlock;
+    MissMoneyValue(unlockZone, *leftPrice, payment);
+    return payment.unlock;
 }
 
 void Upgrading::UnlockZone(::UnlockZone& unlockZone, const std::string& contentId, int price) {
@@ -176,34 +171,12 @@ int* Upgrading::LeftPriceAt(std::vector<int>& list, int index, const char* listN
     return &list[static_cast<std::size_t>(index)];
 }
 
-// ------------------------------------------------------------------ the garages' rows of bays and halls
-
-void Upgrading::RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                                  const std::vector<int>& leftPrices) const {
-    for (std::size_t i = 0; i < carBoxings.size(); ++i) {
-        const int leftPrice = i < leftPrices.size() ? leftPrices[i] : 1;
-        RestoreCarBoxing(firstId + static_cast<int>(i), carBoxings[i].Get(), leftPrice);
-    }
-}
+// ------------------------------------------------------------------ the garages' halls
 
 void Upgrading::RestoreWorker(WorkersController* workers, const std::vector<bool>& hired, std::size_t index) {
     if (workers) {
         workers->SetUnlock(static_cast<int>(index), index < hired.size() && hired[index]);
     }
-}
-
-bool Upgrading::PayCarBoxing(::UnlockZone& unlockZone, std::vector<int>& leftPrices, int index,
-                             const char* listName, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                             int& count, bool& missMoney, bool& unlock) {
-    if (!Pay(unlockZone, LeftPriceAt(leftPrices, index, listName), count, missMoney, unlock)) {
-        return false;
-    }
-    if (index >= 0 && static_cast<std::size_t>(index) < carBoxings.size()) {
-        if (CarBoxing* carBoxing = carBoxings[static_cast<std::size_t>(index)].Get()) {
-            carBoxing->SetUnlock(true, true);
-        }
-    }
-    return true;
 }
 
 void Upgrading::HireWorker(WorkersController* hall1, WorkersController* hall2, int zoneId, int workerId) {

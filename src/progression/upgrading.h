@@ -1,11 +1,13 @@
 #pragma once
 // The scene's progression controller. Every playable scene has exactly one,
-// a subclass that knows what each of the scene's purchase spots guards and which
-// remaining price of the save record it drains. The base holds the scene-wide
-// entry points: purchase spots pay through MissMoney, the office turns hired
-// workers on through ActivateWorker.
+// a subclass that keeps the scene's spot table (progression/upgrading_table.h):
+// what each purchase spot guards and which remaining price of the save record it
+// drains. The base holds the scene-wide entry points (purchase spots pay through
+// MissMoney, the office turns hired workers on through ActivateWorker) and the
+// loops that read a table.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,20 @@ class CarBoxing;
 class UnlockZone;
 class WorkersController;
 class Zone;
+template <class Controller>
+struct SpotRow;
+
+// What one frame of paying into a spot did: the count the wallet is charged
+// (lowered to what the wallet holds and the spot still needs), whether the spot
+// takes money at all, whether this frame paid it off, and the content id and the
+// whole price the purchase is reported under.
+struct SpotPayment {
+    int count = 0;
+    bool missMoney = false;
+    bool unlock = false;
+    std::string contentId;
+    int price = 0;
+};
 
 class Upgrading : public ww::Component {
     WW_COMPONENT(Upgrading, ww::Component)
@@ -43,9 +59,8 @@ protected:
     // The scene's table: which remaining price the spot drains, what it opens and
     // under which content id and price the purchase is reported. The price is the
     // spot's whole price as the level sets it, whatever was paid in earlier
-    // sessions or before the player stepped off. Entered with missMoney and unlock false.
-    virtual void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                 std::string& contentId, int& price) = 0;
+    // sessions or before the player stepped off. The count is this frame's.
+    virtual SpotPayment MissMoneyMethod(::UnlockZone& unlockZone, int count) = 0;
     // The scene's worker table.
     virtual void ActivateWorkerMethod(int zoneId, int workerId) = 0;
 
@@ -54,13 +69,12 @@ protected:
     static void UnlockZone(::UnlockZone& unlockZone, const std::string& contentId, int price);
     // Element index of a price table, 0 when the table has none.
     static int PriceAt(const std::vector<int>& prices, int index);
-    // The standard payment step on a remaining price of the save record.
-    static void MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, bool& missMoney, int& count,
-                               bool& unlock);
-
+    // The standard payment step on a remaining price of the save record: it sets
+    // the payment's missMoney and unlock and lowers its count.
+    static void MissMoneyValue(::UnlockZone& unlockZone, int& leftPrice, SpotPayment& payment);
     // The standard payment step on a remaining price that may be missing (none);
     // true on the frame that pays it off, when the caller opens what it guards.
-    static bool Pay(::UnlockZone& unlockZone, int* leftPrice, int& count, bool& missMoney, bool& unlock);
+    static bool Pay(::UnlockZone& unlockZone, int* leftPrice, SpotPayment& payment);
 
     // Restore steps at scene start. A paid spot is unlocked (it raises
     // OnUnlockZone, not OnPlayerUnlockZone, and hides) and what it guards opens
@@ -76,20 +90,28 @@ protected:
     // damaged or imported record holds fewer entries than the scene has spots.
     static int* LeftPriceAt(std::vector<int>& list, int index, const char* listName);
 
-    // --- shared by the garages, whose bays stand in rows and whose halls have workers
+    // --- the loops over a scene's spot table (defined in progression/upgrading_table.h)
 
-    // A row of bays whose spot ids follow on from firstId, each from its entry of
-    // the record's list; a record with fewer entries keeps the rest closed.
-    void RestoreCarBoxings(int firstId, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                           const std::vector<int>& leftPrices) const;
+    // Restores the table's rows in their order: those restored before the
+    // workers, or those after them.
+    template <class Controller>
+    static void RestoreByTable(const Controller& controller, std::span<const SpotRow<Controller>> table,
+                               bool afterWorkers);
+    // The payment step of the row naming the spot; a spot no row names is logged
+    // and takes nothing.
+    template <class Controller>
+    static SpotPayment PayByTable(Controller& controller, std::span<const SpotRow<Controller>> table,
+                                  ::UnlockZone& unlockZone, int count);
+    // The video of the spot's row was watched; a spot whose row is not a video's is ignored.
+    template <class Controller>
+    static void UnlockByTable(Controller& controller, std::span<const SpotRow<Controller>> table,
+                              ::UnlockZone* unlockZone);
+
+    // --- shared by the garages, whose halls have workers
+
     // Worker `index` of a hall as the record's hired flags say; one the record
     // does not list is not hired.
     static void RestoreWorker(WorkersController* workers, const std::vector<bool>& hired, std::size_t index);
-    // The payment step on bay `index` of a row (remaining prices in the record's
-    // list listName); true on the frame that pays it off, when the bay opens.
-    static bool PayCarBoxing(::UnlockZone& unlockZone, std::vector<int>& leftPrices, int index,
-                             const char* listName, const std::vector<ww::Ref<CarBoxing>>& carBoxings,
-                             int& count, bool& missMoney, bool& unlock);
     // The office hired a worker of hall 0 or hall 1.
     static void HireWorker(WorkersController* hall1, WorkersController* hall2, int zoneId, int workerId);
     // A spot given by a rewarded video: the video is asked for and the spot stops

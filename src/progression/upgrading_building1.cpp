@@ -1,32 +1,11 @@
 #include "progression/upgrading_building1.h"
 
 #include "people/workers_controller.h"
-#include "platform/core/log.h"
-#include "platform/core/object.h"
-#include "progression/purchase_reports.h"
-#include "progression/unlock_zone.h"
-#include "progression/zone.h"
-#include "service/car_boxing.h"
+#include "progression/upgrading_table.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
 WW_REGISTER_COMPONENT(UpgradingBuilding1)
-
-namespace {
-
-// The first garage's spot ids.
-constexpr int kFirstCarBoxing1 = 0;  // 0-4: zone 1's bays
-constexpr int kZone2 = 6;
-constexpr int kFirstCarBoxing2 = 8;  // 8-12: zone 2's bays
-constexpr int kPassiveBox1 = 19;
-constexpr int kPassiveBox2 = 20;  // given by a rewarded video
-constexpr int kZone4 = 21;        // the tow yard
-constexpr int kCarBoxing4 = 22;
-constexpr int kToolWrench = 24;
-constexpr int kCashier1 = 25;
-constexpr int kCashier2 = 26;
-
-}  // namespace
 
 void UpgradingBuilding1::Describe(ww::TypeBuilder<UpgradingBuilding1>& type) {
     type.Field("_carBoxing1", &UpgradingBuilding1::_carBoxing1);
@@ -43,21 +22,44 @@ ww::Object* UpgradingBuilding1::PassiveBox(std::size_t index) const {
     return index < _passiveBoxes.size() ? _passiveBoxes[index].Get() : nullptr;
 }
 
+// ------------------------------------------------------------------ the first garage's spots
+
+// In the order the scene restores them. Spot ids 5, 7 and 13-18 and 23 are not the garage's.
+std::span<const SpotRow<UpgradingBuilding1>> UpgradingBuilding1::Spots() {
+    using B = UpgradingBuilding1;
+    using G = GlobalValues;
+    static constexpr auto kFirstBox = [](const B& b) { return b.PassiveBox(0); };
+    static constexpr auto kSecondBox = [](const B& b) { return b.PassiveBox(1); };
+    static constexpr SpotRow<B> kSpots[] = {
+        BayRow(0, 5, &SaveData::LeftPriceToUnlockCarBoxing1, "LeftPriceToUnlockCarBoxing1",
+               &G::Building1Boxing1Price, &B::_carBoxing1, "carBoxing1_", 1),
+        BayRow(8, 5, &SaveData::LeftPriceToUnlockCarBoxing2, "LeftPriceToUnlockCarBoxing2",
+               &G::Building1Boxing2Price, &B::_carBoxing2, "carBoxing2_", 1),
+        BayRow(22, 1, &SaveData::LeftPriceToUnlockCarBoxing4, "LeftPriceToUnlockCarBoxing4",
+               &G::Building1Boxing4Price, &B::_carBoxing4, "carBoxing4_", 1),
+        // the wrench's tool box and the two cashiers open through the scene's reactions
+        ReactionsRow<B>(24, &SaveData::LeftPriceToUnlockToolWrench, &G::ToolWrenchPrice, "toolWrench"),
+        ReactionsRow<B>(25, &SaveData::LeftPriceToUnlockCashier1, &G::Cashier1Price, "cashier1"),
+        ReactionsRow<B>(26, &SaveData::LeftPriceToUnlockCashier2, &G::Cashier2Price, "cashier2"),
+        ZoneRow(6, &SaveData::LeftPriceToUnlockZone2, &G::Building1Zone2Price, &B::_zone2, "building1_zone2"),
+        // the tow yard is the building's third zone to the players' eyes
+        ZoneRow(21, &SaveData::LeftPriceToUnlockZone4, &G::Building1Zone4Price, &B::_zone4,
+                "building1_zone3"),
+        ObjectRow<B>(19, &SaveData::PassiveBox1LeftPriceToUnlock, &G::PassiveBox1UnlockPrice, kFirstBox,
+                     "passiveBox1"),
+        // asked for only while something is left to pay
+        VideoRow<B>(20, &SaveData::PassiveBox2LeftPriceToUnlock, AdRewardType::passive_box2, false,
+                    kSecondBox, "passiveBox2"),
+    };
+    return kSpots;
+}
+
 // ------------------------------------------------------------------ restoring at scene start
 
 void UpgradingBuilding1::Start() {
-    SaveData& data = SaveManager::Data();
-    RestoreCarBoxings(kFirstCarBoxing1, _carBoxing1, data.LeftPriceToUnlockCarBoxing1);
-    RestoreCarBoxings(kFirstCarBoxing2, _carBoxing2, data.LeftPriceToUnlockCarBoxing2);
-    RestoreCarBoxings(kCarBoxing4, _carBoxing4, data.LeftPriceToUnlockCarBoxing4);
-    RestoreSpot(kToolWrench, data.LeftPriceToUnlockToolWrench);
-    RestoreSpot(kCashier1, data.LeftPriceToUnlockCashier1);
-    RestoreSpot(kCashier2, data.LeftPriceToUnlockCashier2);
-    RestoreZone(kZone2, _zone2.Get(), data.LeftPriceToUnlockZone2);
-    RestoreZone(kZone4, _zone4.Get(), data.LeftPriceToUnlockZone4);
+    RestoreByTable(*this, Spots(), false);
     RestoreWorkers();
-    RestoreObject(kPassiveBox1, PassiveBox(0), data.PassiveBox1LeftPriceToUnlock);
-    RestoreObject(kPassiveBox2, PassiveBox(1), data.PassiveBox2LeftPriceToUnlock);
+    RestoreByTable(*this, Spots(), true);
 }
 
 void UpgradingBuilding1::RestoreWorkers() const {
@@ -69,89 +71,15 @@ void UpgradingBuilding1::RestoreWorkers() const {
     }
 }
 
-// ------------------------------------------------------------------ paying
+// ------------------------------------------------------------------ paying, a video, workers
 
-void UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                         std::string& contentId, int& price) {
-    SaveData& data = SaveManager::Data();
-    const int id = unlockZone.Id();
-    if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 4) {
-        const int index = id - kFirstCarBoxing1;
-        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing1, index, "LeftPriceToUnlockCarBoxing1",
-                         _carBoxing1, count, missMoney, unlock)) {
-            contentId = "carBoxing1_" + std::to_string(index + 1);
-            price = PriceAt(GlobalValues::Building1Boxing1Price(), index);
-        }
-    } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 4) {
-        const int index = id - kFirstCarBoxing2;
-        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing2, index, "LeftPriceToUnlockCarBoxing2",
-                         _carBoxing2, count, missMoney, unlock)) {
-            contentId = "carBoxing2_" + std::to_string(index + 1);
-            price = PriceAt(GlobalValues::Building1Boxing2Price(), index);
-        }
-    } else if (id == kCarBoxing4) {
-        if (PayCarBoxing(unlockZone, data.LeftPriceToUnlockCarBoxing4, 0, "LeftPriceToUnlockCarBoxing4",
-                         _carBoxing4, count, missMoney, unlock)) {
-            contentId = "carBoxing4_1";
-            price = PriceAt(GlobalValues::Building1Boxing4Price(), 0);
-        }
-    } else if (id == kZone2 || id == kZone4) {
-        int& leftPrice = id == kZone2 ? data.LeftPriceToUnlockZone2 : data.LeftPriceToUnlockZone4;
-        if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
-            if (Zone* zone = (id == kZone2 ? _zone2 : _zone4).Get()) {
-                zone->Unlock(true);
-            }
-            // The tow yard is the building's third zone to the players' eyes.
-            contentId = id == kZone2 ? "building1_zone2" : "building1_zone3";
-            price = id == kZone2 ? GlobalValues::Building1Zone2Price() : GlobalValues::Building1Zone4Price();
-        }
-    } else if (id == kPassiveBox1) {
-        if (Pay(unlockZone, &data.PassiveBox1LeftPriceToUnlock, count, missMoney, unlock)) {
-            if (ww::Object* box = PassiveBox(0)) {
-                box->SetActive(true);
-            }
-            contentId = "passiveBox1";
-            price = PriceAt(GlobalValues::PassiveBox1UnlockPrice(), 0);
-        }
-    } else if (id == kPassiveBox2) {
-        AskPassiveBox2Video(unlockZone);
-    } else if (id == kToolWrench) {
-        if (Pay(unlockZone, &data.LeftPriceToUnlockToolWrench, count, missMoney, unlock)) {
-            contentId = "toolWrench";  // the wrench's box opens through the scene's reactions
-            price = GlobalValues::ToolWrenchPrice();
-        }
-    } else if (id == kCashier1 || id == kCashier2) {
-        int& leftPrice = id == kCashier1 ? data.LeftPriceToUnlockCashier1 : data.LeftPriceToUnlockCashier2;
-        if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
-            contentId = id == kCashier1 ? "cashier1" : "cashier2";
-            price = id == kCashier1 ? GlobalValues::Cashier1Price() : GlobalValues::Cashier2Price();
-        }
-    } else {
-        ww::Log::Error("Not set zone with id " + std::to_string(id));
-    }
-}
-
-// ------------------------------------------------------------------ the second passive box
-
-// Standing on the spot with money in the wallet asks for the video once; the spot
-// waits until the player steps off and on again.
-void UpgradingBuilding1::AskPassiveBox2Video(::UnlockZone& unlockZone) {
-    if (SaveManager::Data().PassiveBox2LeftPriceToUnlock < 1) {
-        return;
-    }
-    AskRewardedVideo(unlockZone, AdRewardType::passive_box2,
-                     [this](::UnlockZone& spot) { UnlockByAds(&spot); });
+SpotPayment UpgradingBuilding1::MissMoneyMethod(::UnlockZone& unlockZone, int count) {
+    return PayByTable(*this, Spots(), unlockZone, count);
 }
 
 void UpgradingBuilding1::UnlockByAds(::UnlockZone* unlockZone) {
-    if (!unlockZone || unlockZone->Id() != kPassiveBox2) {
-        return;
-    }
-    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox2LeftPriceToUnlock, "passiveBox2",
-                  PassiveBox(1));
+    UnlockByTable(*this, Spots(), unlockZone);
 }
-
-// ------------------------------------------------------------------ workers
 
 void UpgradingBuilding1::ActivateWorkerMethod(int zoneId, int workerId) {
     HireWorker(_workersController1.Get(), _workersController2.Get(), zoneId, workerId);

@@ -1,10 +1,10 @@
 #pragma once
-// The first garage's progression: which remaining price of the save record each
-// purchase spot drains, what it opens when paid and under which content id the
-// purchase is reported; the restore of everything bought at scene start; and
-// the two halls' worker managers for the office.
+// The first garage's progression: its spot table (which remaining price of the
+// save record each purchase spot drains, what it opens when paid and under which
+// content id the purchase is reported), the restore of everything bought at scene
+// start, and the two halls' worker managers for the office.
 
-#include <string>
+#include <span>
 #include <vector>
 
 #include "progression/upgrading.h"
@@ -24,13 +24,12 @@ public:
     void UnlockByAds(::UnlockZone* unlockZone);
 
 protected:
-    void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                         std::string& contentId, int& price) override;
+    SpotPayment MissMoneyMethod(::UnlockZone& unlockZone, int count) override;
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 
 private:
+    static std::span<const SpotRow<UpgradingBuilding1>> Spots();
     void RestoreWorkers() const;
-    void AskPassiveBox2Video(::UnlockZone& unlockZone);
     ww::Object* PassiveBox(std::size_t index) const;
 
     std::vector<ww::Ref<CarBoxing>> _carBoxing1;

@@ -1,28 +1,11 @@
 #include "progression/upgrading_building2.h"
 
 #include "people/workers_controller.h"
-#include "platform/core/log.h"
-#include "platform/core/object.h"
-#include "progression/purchase_reports.h"
-#include "progression/unlock_zone.h"
-#include "progression/zone.h"
-#include "service/car_boxing.h"
+#include "progression/upgrading_table.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
 WW_REGISTER_COMPONENT(UpgradingBuilding2)
-
-namespace {
-
-// The tuning shop's spot ids.
-constexpr int kFirstCarBoxing1 = 0;  // 0-3: zone 1's bays
-constexpr int kZone2 = 4;
-constexpr int kCashier1 = 5;
-constexpr int kFirstCarBoxing2 = 6;  // 6-9: zone 2's bays
-constexpr int kCashier2 = 10;
-constexpr int kPassiveBox = 11;  // given by a rewarded video
-
-}  // namespace
 
 void UpgradingBuilding2::Describe(ww::TypeBuilder<UpgradingBuilding2>& type) {
     type.Field("_carBoxing1", &UpgradingBuilding2::_carBoxing1);
@@ -34,21 +17,44 @@ void UpgradingBuilding2::Describe(ww::TypeBuilder<UpgradingBuilding2>& type) {
     type.Field("_zone3", &UpgradingBuilding2::_zone3);
 }
 
+// ------------------------------------------------------------------ the tuning shop's spots
+
+// In the order the scene restores them.
+std::span<const SpotRow<UpgradingBuilding2>> UpgradingBuilding2::Spots() {
+    using B = UpgradingBuilding2;
+    using G = GlobalValues;
+    static constexpr auto kPassiveBox = [](const B& b) { return b._passiveBox2.Get(); };
+    static constexpr SpotRow<B> kSpots[] = {
+        BayRow(0, 4, &SaveData::Building2Boxing1LeftPrice, "Building2Boxing1LeftPrice",
+               &G::Building2Boxing1Price, &B::_carBoxing1, "building2_zone1_boxing", 1),
+        // zone 2's bays are reported as the eleventh to fourteenth
+        BayRow(6, 4, &SaveData::Building2Boxing2LeftPrice, "Building2Boxing2LeftPrice",
+               &G::Building2Boxing2Price, &B::_carBoxing2, "building2_zone2_boxing", 11),
+        ZoneRow(4, &SaveData::Building2Zone2LeftPrice, &G::Building2Zone2Price, &B::_zone2,
+                "building2_zone2"),
+        // the two cashiers open through the scene's reactions
+        ReactionsRow<B>(5, &SaveData::LeftPriceToUnlockBuilding2Cashier1, &G::Building2Cashier1Price,
+                        "building2_cashier1", true),
+        ReactionsRow<B>(10, &SaveData::LeftPriceToUnlockBuilding2Cashier2, &G::Building2Cashier2Price,
+                        "building2_cashier2", true),
+        // the box keeps the save record's third passive box; asked for whatever is left to pay
+        VideoRow<B>(11, &SaveData::PassiveBox3LeftPriceToUnlock, AdRewardType::passive_box3, true,
+                    kPassiveBox, "passiveBox3"),
+    };
+    return kSpots;
+}
+
 // ------------------------------------------------------------------ restoring at scene start
 
 void UpgradingBuilding2::Start() {
-    SaveData& data = SaveManager::Data();
-    RestoreCarBoxings(kFirstCarBoxing1, _carBoxing1, data.Building2Boxing1LeftPrice);
-    RestoreCarBoxings(kFirstCarBoxing2, _carBoxing2, data.Building2Boxing2LeftPrice);
-    RestoreZone(kZone2, _zone2.Get(), data.Building2Zone2LeftPrice);
+    const SaveData& data = SaveManager::Data();
+    RestoreByTable(*this, Spots(), false);
     if (Zone* zone = _zone3.Get()) {
         zone->Lock();  // what is coming: only its grey preview shows
     }
     RestoreWorkers(_workersController1.Get(), data.Building2Zone1UnlockWorkers);
     RestoreWorkers(_workersController2.Get(), data.Building2Zone2UnlockWorkers);
-    RestoreSpot(kCashier1, data.LeftPriceToUnlockBuilding2Cashier1);
-    RestoreSpot(kCashier2, data.LeftPriceToUnlockBuilding2Cashier2);
-    RestoreObject(kPassiveBox, _passiveBox2.Get(), data.PassiveBox3LeftPriceToUnlock);
+    RestoreByTable(*this, Spots(), true);
 }
 
 // Only the workers the record lists are touched.
@@ -58,67 +64,15 @@ void UpgradingBuilding2::RestoreWorkers(WorkersController* workers, const std::v
     }
 }
 
-// ------------------------------------------------------------------ paying
+// ------------------------------------------------------------------ paying, a video, workers
 
-void UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                                         std::string& contentId, int& price) {
-    SaveData& data = SaveManager::Data();
-    const int id = unlockZone.Id();
-    if (id >= kFirstCarBoxing1 && id <= kFirstCarBoxing1 + 3) {
-        const int index = id - kFirstCarBoxing1;
-        if (PayCarBoxing(unlockZone, data.Building2Boxing1LeftPrice, index, "Building2Boxing1LeftPrice",
-                         _carBoxing1, count, missMoney, unlock)) {
-            contentId = "building2_zone1_boxing" + std::to_string(index + 1);
-            price = PriceAt(GlobalValues::Building2Boxing1Price(), index);
-        }
-    } else if (id >= kFirstCarBoxing2 && id <= kFirstCarBoxing2 + 3) {
-        const int index = id - kFirstCarBoxing2;
-        if (PayCarBoxing(unlockZone, data.Building2Boxing2LeftPrice, index, "Building2Boxing2LeftPrice",
-                         _carBoxing2, count, missMoney, unlock)) {
-            // Zone 2's bays are reported as the eleventh to fourteenth.
-            contentId = "building2_zone2_boxing" + std::to_string(id + 5);
-            price = PriceAt(GlobalValues::Building2Boxing2Price(), index);
-        }
-    } else if (id == kZone2) {
-        if (Pay(unlockZone, &data.Building2Zone2LeftPrice, count, missMoney, unlock)) {
-            if (Zone* zone = _zone2.Get()) {
-                zone->Unlock(true);
-            }
-            contentId = "building2_zone2";
-            price = GlobalValues::Building2Zone2Price();
-        }
-    } else if (id == kCashier1 || id == kCashier2) {
-        int& leftPrice = id == kCashier1 ? data.LeftPriceToUnlockBuilding2Cashier1
-                                         : data.LeftPriceToUnlockBuilding2Cashier2;
-        if (Pay(unlockZone, &leftPrice, count, missMoney, unlock)) {
-            contentId = id == kCashier1 ? "building2_cashier1" : "building2_cashier2";
-            price = id == kCashier1 ? GlobalValues::Building2Cashier1Price()
-                                    : GlobalValues::Building2Cashier2Price();
-        }
-    } else if (id == kPassiveBox) {
-        AskPassiveBoxVideo(unlockZone);
-    } else {
-        ww::Log::Error("Not set zone with id " + std::to_string(id));
-    }
-}
-
-// ------------------------------------------------------------------ the passive box
-
-// This building asks for the video without looking at the remaining price.
-void UpgradingBuilding2::AskPassiveBoxVideo(::UnlockZone& unlockZone) {
-    AskRewardedVideo(unlockZone, AdRewardType::passive_box3,
-                     [this](::UnlockZone& spot) { UnlockByAds(&spot); });
+SpotPayment UpgradingBuilding2::MissMoneyMethod(::UnlockZone& unlockZone, int count) {
+    return PayByTable(*this, Spots(), unlockZone, count);
 }
 
 void UpgradingBuilding2::UnlockByAds(::UnlockZone* unlockZone) {
-    if (!unlockZone || unlockZone->Id() != kPassiveBox) {
-        return;
-    }
-    UnlockByVideo(*unlockZone, SaveManager::Data().PassiveBox3LeftPriceToUnlock, "passiveBox3",
-                  _passiveBox2.Get());
+    UnlockByTable(*this, Spots(), unlockZone);
 }
-
-// ------------------------------------------------------------------ workers
 
 void UpgradingBuilding2::ActivateWorkerMethod(int zoneId, int workerId) {
     HireWorker(_workersController1.Get(), _workersController2.Get(), zoneId, workerId);

@@ -1,9 +1,10 @@
 #pragma once
-// The tuning shop's progression: its bays, its second zone, its cashiers and its
-// passive box (which keeps the save record's third passive box), the restore at
-// scene start and its two worker managers. Its third zone stays locked.
+// The tuning shop's progression: its spot table (its bays, its second zone, its
+// cashiers and its passive box, which keeps the save record's third passive box),
+// the restore at scene start and its two worker managers. Its third zone stays
+// locked.
 
-#include <string>
+#include <span>
 #include <vector>
 
 #include "progression/upgrading.h"
@@ -23,13 +24,12 @@ public:
     void UnlockByAds(::UnlockZone* unlockZone);
 
 protected:
-    void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                         std::string& contentId, int& price) override;
+    SpotPayment MissMoneyMethod(::UnlockZone& unlockZone, int count) override;
     void ActivateWorkerMethod(int zoneId, int workerId) override;
 
 private:
+    static std::span<const SpotRow<UpgradingBuilding2>> Spots();
     void RestoreWorkers(WorkersController* workers, const std::vector<bool>& hired) const;
-    void AskPassiveBoxVideo(::UnlockZone& unlockZone);
 
     std::vector<ww::Ref<CarBoxing>> _carBoxing1;
     ww::Ref<WorkersController> _workersController1;

@@ -2,7 +2,7 @@
 // The world map's progression: its two spots sell the second and the third
 // building, whose entrances open through the map's scene reactions.
 
-#include <string>
+#include <span>
 
 #include "progression/upgrading.h"
 
@@ -14,8 +14,10 @@ public:
     void Start() override;
 
 protected:
-    void MissMoneyMethod(::UnlockZone& unlockZone, int& count, bool& missMoney, bool& unlock,
-                         std::string& contentId, int& price) override;
+    SpotPayment MissMoneyMethod(::UnlockZone& unlockZone, int count) override;
     // The map has no workers.
     void ActivateWorkerMethod(int zoneId, int workerId) override;
+
+private:
+    static std::span<const SpotRow<UpgradingMap>> Spots();
 };

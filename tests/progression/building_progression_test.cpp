@@ -155,6 +155,7 @@ struct Row {
     const char* contentId;
     std::optional<AdRewardType> video;  // given by a rewarded video instead of money
     const char* opens;                  // the object shown on purchase; "" for scene reactions
+    const char* bayInClosedZone = "";   // a bay switched on inside a zone that is not bought yet
 };
 
 class SpotTable : public ProgressionTest, public ::testing::WithParamInterface<Row> {};
@@ -173,6 +174,11 @@ TEST_P(SpotTable, SpotDrainsItsRecordMemberOpensWhatItGuardsAndReportsItsContent
     EXPECT_FALSE(spot->Unlocked());
     if (guarded) {
         EXPECT_FALSE(guarded->ActiveInHierarchy()) << "closed while not bought";
+    }
+    ww::Object* bay = row.bayInClosedZone[0] != '\0' ? Find(row.bayInClosedZone) : nullptr;
+    ASSERT_TRUE(row.bayInClosedZone[0] == '\0' || bay) << row.bayInClosedZone;
+    if (bay) {
+        EXPECT_FALSE(bay->ActiveSelf()) << "closed while not bought";
     }
 
     if (row.video) {
@@ -201,6 +207,9 @@ TEST_P(SpotTable, SpotDrainsItsRecordMemberOpensWhatItGuardsAndReportsItsContent
     EXPECT_EQ(_reported, std::vector<std::string>{row.contentId});
     if (guarded) {
         EXPECT_TRUE(guarded->ActiveInHierarchy()) << row.opens << " opens on the paying frame";
+    }
+    if (bay) {
+        EXPECT_TRUE(bay->ActiveSelf()) << row.bayInClosedZone << " opens on the paying frame";
     }
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
@@ -238,15 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"B1Spot6", B1, 6, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone2; }, 500,
             "building1_zone2", nullopt, "/Zone2"},
         Row{"B1Spot8", B1, 8, [](SaveData& d) -> int& { return Boxing2(d, 0); }, 100, "carBoxing2_1", nullopt,
-            ""},
+            "", "/Zone2/Bays2/Bay0"},
         Row{"B1Spot9", B1, 9, [](SaveData& d) -> int& { return Boxing2(d, 1); }, 250, "carBoxing2_2", nullopt,
-            ""},
+            "", "/Zone2/Bays2/Bay1"},
         Row{"B1Spot10", B1, 10, [](SaveData& d) -> int& { return Boxing2(d, 2); }, 450, "carBoxing2_3",
-            nullopt, ""},
+            nullopt, "", "/Zone2/Bays2/Bay2"},
         Row{"B1Spot11", B1, 11, [](SaveData& d) -> int& { return Boxing2(d, 3); }, 650, "carBoxing2_4",
-            nullopt, ""},
+            nullopt, "", "/Zone2/Bays2/Bay3"},
         Row{"B1Spot12", B1, 12, [](SaveData& d) -> int& { return Boxing2(d, 4); }, 1000, "carBoxing2_5",
-            nullopt, ""},
+            nullopt, "", "/Zone2/Bays2/Bay4"},
         Row{"B1Spot19", B1, 19, [](SaveData& d) -> int& { return d.PassiveBox1LeftPriceToUnlock; }, 40,
             "passiveBox1", nullopt, "/PassiveBox1"},
         Row{"B1Spot20", B1, 20, [](SaveData& d) -> int& { return d.PassiveBox2LeftPriceToUnlock; }, 500,
@@ -254,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"B1Spot21", B1, 21, [](SaveData& d) -> int& { return d.LeftPriceToUnlockZone4; }, 2000,
             "building1_zone3", nullopt, "/Zone4"},
         Row{"B1Spot22", B1, 22, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCarBoxing4[0]; }, 2000,
-            "carBoxing4_1", nullopt, ""},
+            "carBoxing4_1", nullopt, "", "/Zone4/Bays4/Bay0"},
         Row{"B1Spot24", B1, 24, [](SaveData& d) -> int& { return d.LeftPriceToUnlockToolWrench; }, 5,
             "toolWrench", nullopt, ""},
         Row{"B1Spot25", B1, 25, [](SaveData& d) -> int& { return d.LeftPriceToUnlockCashier1; }, 100,
@@ -274,13 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"B2Spot5", B2, 5, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier1; }, 100,
             "building2_cashier1", nullopt, ""},
         Row{"B2Spot6", B2, 6, [](SaveData& d) -> int& { return B2Boxing2(d, 0); }, 2000,
-            "building2_zone2_boxing11", nullopt, ""},
+            "building2_zone2_boxing11", nullopt, "", "/Zone2/Bays2/Bay0"},
         Row{"B2Spot7", B2, 7, [](SaveData& d) -> int& { return B2Boxing2(d, 1); }, 4000,
-            "building2_zone2_boxing12", nullopt, ""},
+            "building2_zone2_boxing12", nullopt, "", "/Zone2/Bays2/Bay1"},
         Row{"B2Spot8", B2, 8, [](SaveData& d) -> int& { return B2Boxing2(d, 2); }, 5000,
-            "building2_zone2_boxing13", nullopt, ""},
+            "building2_zone2_boxing13", nullopt, "", "/Zone2/Bays2/Bay2"},
         Row{"B2Spot9", B2, 9, [](SaveData& d) -> int& { return B2Boxing2(d, 3); }, 10000,
-            "building2_zone2_boxing14", nullopt, ""},
+            "building2_zone2_boxing14", nullopt, "", "/Zone2/Bays2/Bay3"},
         Row{"B2Spot10", B2, 10, [](SaveData& d) -> int& { return d.LeftPriceToUnlockBuilding2Cashier2; }, 300,
             "building2_cashier2", nullopt, ""},
         Row{"B2Spot11", B2, 11, [](SaveData& d) -> int& { return d.PassiveBox3LeftPriceToUnlock; }, 500,
