@@ -1,5 +1,7 @@
-// Starting the game: the data directory and store, the first scene with the save
-// loader, then the windowed or the headless frame loop until the quit notice.
+// Running the game, in its steps: the input script read, the data directory and
+// store opened, the seed and settings, the sound, the world made with the saved
+// game, the first scene loaded, the players and watchers started, the windowed or
+// the headless frame loop until the quit notice, then what the run leaves and tells.
 
 #include <chrono>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "app/frame_stats.h"
 #include "app/run_fingerprint.h"
 #include "app/session.h"
+#include "app/windowed_runner.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/run_report.h"
 #include "autoplay/watchman.h"
@@ -28,11 +31,6 @@
 #include "sound/game_sounds.h"
 #include "state/save_manager.h"
 #include "state/settings.h"
-
-#if __has_include("app/windowed_runner.h")
-#include "app/windowed_runner.h"
-#define WRENCH_HAS_WINDOW 1
-#endif
 
 namespace app {
 namespace {
@@ -183,42 +181,25 @@ bool TellBrokenPromises(ww::World& world) {
     return false;
 }
 
-}  // namespace
-
-void SetHeadlessFrameHook(std::function<void(ww::World&)> hook) {
-    HeadlessFrameHook() = std::move(hook);
+// A bad script is refused before anything starts.
+bool LoadInputScript(const Options& options, ww::input::InputScript& script) {
+    if (options.inputScript.empty()) {
+        return true;
+    }
+    std::vector<std::string> problems;
+    if (ww::input::InputScript::Load(options.inputScript, script, problems)) {
+        return true;
+    }
+    std::cerr << "wrenchworks: the input script cannot be played:\n";
+    for (const std::string& problem : problems) {
+        std::cerr << "  " << problem << "\n";
+    }
+    return false;
 }
 
-int RunGame(const Options& options) {
-#ifndef WRENCH_HAS_WINDOW
-    if (!options.headless) {
-        std::cerr << "wrenchworks: the windowed game is not built yet; run it with --headless\n";
-        return 2;
-    }
-#endif
-    // A bad script is refused before anything starts.
-    ww::input::InputScript script;
-    if (!options.inputScript.empty()) {
-        std::vector<std::string> scriptProblems;
-        if (!ww::input::InputScript::Load(options.inputScript, script, scriptProblems)) {
-            std::cerr << "wrenchworks: the input script cannot be played:\n";
-            for (const std::string& problem : scriptProblems) {
-                std::cerr << "  " << problem << "\n";
-            }
-            return 2;
-        }
-    }
-    // From here on a quit signal ends the run as a quit does; the runners look at it.
-    ww::AppNotices::InstallSignalHandlers();
-    // The session and the world are on the heap: in the browser the frame loop
-    // goes on after this function's frame has been let go.
-    const auto sessionOwner = std::make_unique<Session>();
-    Session& session = *sessionOwner;
-    std::string error;
-    if (!session.Open(options, true, error)) {
-        std::cerr << "wrenchworks: " << error << "\n";
-        return 1;
-    }
+// The content folder, the run's seed and the player's settings (the quality asked
+// for on the command line is kept as the player's). Returns the seed.
+std::uint64_t PrepareLaunch(const Options& options) {
     if (!options.contentDir.empty()) {
         ww::Resources::SetContentDir(options.contentDir);
     }
@@ -231,21 +212,22 @@ int RunGame(const Options& options) {
         Settings::Current().graphics = options.quality;
         Settings::Save();
     }
+    return seed;
+}
 
-    // Made before the world and freed after it: the world's hums stop on it as they go.
-    const std::unique_ptr<ww::audio::AudioOutput> sound = OpenSound(options);
-    if (!options.recordSound.empty() && (!sound || !sound->Recording())) {
-        std::cerr << "wrenchworks: cannot record the sound: there is no sound to record (see the log)\n";
-        return 1;
-    }
-    const auto worldOwner = std::make_unique<ww::World>();
-    ww::World& world = *worldOwner;
-    ww::Subscription followVolumes;
-    if (sound) {
-        ApplyVolumes(*sound);
-        followVolumes = Settings::OnChanged().Subscribe([output = sound.get()] { ApplyVolumes(*output); });
-        world.System<ww::audio::SoundSystem>().SetSink(sound.get());
-    }
+// The world's sound goes to the output, at the player's volumes as they change
+// for as long as the handle returned is kept.
+[[nodiscard]] ww::Subscription ConnectSound(ww::World& world, ww::audio::AudioOutput& sound) {
+    ApplyVolumes(sound);
+    ww::Subscription followVolumes =
+        Settings::OnChanged().Subscribe([output = &sound] { ApplyVolumes(*output); });
+    world.System<ww::audio::SoundSystem>().SetSink(&sound);
+    return followVolumes;
+}
+
+// The saved game and the cars' looks, how scenes load, the publishing service, the
+// pause menu and the game's sounds: everything the first scene finds in place.
+void MakeWorld(ww::World& world, const Options& options, const Session& session) {
     SaveManager::LoadOnLaunch(world);
     CarCustomizer::LoadOnLaunch(world);
     // The window keeps drawing the loading screen while a scene loads; a headless
@@ -256,14 +238,24 @@ int RunGame(const Options& options) {
     StartPublishing(world, options, session);
     PauseMenu::InstallOnLaunch(world);
     GameSounds::InstallOnLaunch(world);
+}
+
+bool LoadFirstScene(ww::World& world, const Options& options) {
     std::vector<std::string> problems;
-    if (!ww::SceneLoader::LoadScene(world, options.scene, problems)) {
-        std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";
-        for (const std::string& problem : problems) {
-            std::cerr << "  " << problem << "\n";
-        }
-        return 1;
+    if (ww::SceneLoader::LoadScene(world, options.scene, problems)) {
+        return true;
     }
+    std::cerr << "wrenchworks: the scene \"" << options.scene << "\" cannot be loaded:\n";
+    for (const std::string& problem : problems) {
+        std::cerr << "  " << problem << "\n";
+    }
+    return false;
+}
+
+// Who plays and who watches: the input script, the run report, the watchman and
+// the autoplayer (in the window a person may take its controls).
+void StartPlayers(ww::World& world, const Options& options, std::uint64_t seed,
+                  ww::input::InputScript script) {
     if (!options.inputScript.empty()) {
         world.System<ww::input::InputScriptPlayer>().Play(std::move(script));
     }
@@ -283,12 +275,14 @@ int RunGame(const Options& options) {
             bot.AllowTakeover();
         }
     }
-    const auto wallStart = std::chrono::steady_clock::now();
+}
 
-    FrameStats stats;
+// The frames, in the window or headless, until the run ends; then the quit.
+int RunFrames(ww::World& world, const Options& options, FrameStats& stats, ww::audio::AudioOutput* sound) {
     int status = 0;
-#ifdef WRENCH_HAS_WINDOW
-    if (!options.headless) {
+    if (options.headless) {
+        status = RunHeadless(world, options, stats, sound);
+    } else {
         WindowedOptions windowed;
         windowed.seconds = options.seconds;
         windowed.screenshotPath = options.screenshot;
@@ -298,13 +292,25 @@ int RunGame(const Options& options) {
         windowed.width = Settings::Current().windowWidth;
         windowed.height = Settings::Current().windowHeight;
         status = RunWindowed(world, windowed);
-    } else {
-        status = RunHeadless(world, options, stats, sound.get());
     }
-#else
-    status = RunHeadless(world, options, stats, sound.get());
-#endif
     ww::AppNotices::RaiseQuit();
+    return status;
+}
+
+// A recording is closed: false when it could not be.
+bool FinishSound(ww::audio::AudioOutput& sound) {
+    std::string error;
+    if (!sound.FinishRecording(error)) {
+        std::cerr << "wrenchworks: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+// After the quit: what the run leaves behind and tells, and its exit status (the
+// frames' own, else 1 for anything lost or not written, 3 for a broken promise).
+int FinishRun(ww::World& world, const Options& options, const FrameStats& stats,
+              ww::audio::AudioOutput* sound, std::chrono::steady_clock::time_point wallStart, int status) {
     // The quit's save was the last: if it failed, the progress of this run is lost
     // from the last save that worked, and that is no success.
     if (const std::string& failure = SaveManager::LastSaveFailure(); !failure.empty()) {
@@ -315,18 +321,14 @@ int RunGame(const Options& options) {
         status = kBrokenPromiseStatus;
     }
     if (options.autoplay || !options.report.empty()) {
-        if (!FinishReport(
-                world, options,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count())) {
+        const double wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!FinishReport(world, options, wallSeconds)) {
             status = 1;
         }
     }
-    if (sound) {
-        std::string soundError;
-        if (!sound->FinishRecording(soundError)) {
-            std::cerr << "wrenchworks: " << soundError << "\n";
-            status = 1;
-        }
+    if (sound && !FinishSound(*sound)) {
+        status = 1;
     }
     if (!options.dumpScene.empty() && !WriteDump(world, options.dumpScene)) {
         status = 1;
@@ -338,6 +340,47 @@ int RunGame(const Options& options) {
         std::cout << "Run " << TakeFingerprint(world).Describe() << std::endl;
     }
     return status;
+}
+
+}  // namespace
+
+void SetHeadlessFrameHook(std::function<void(ww::World&)> hook) {
+    HeadlessFrameHook() = std::move(hook);
+}
+
+int RunGame(const Options& options) {
+    ww::input::InputScript script;
+    if (!LoadInputScript(options, script)) {
+        return 2;
+    }
+    // From here on a quit signal ends the run as a quit does; the runners look at it.
+    ww::AppNotices::InstallSignalHandlers();
+    // The session and the world are on the heap: in the browser the frame loop
+    // goes on after this function's frame has been let go.
+    const auto session = std::make_unique<Session>();
+    std::string error;
+    if (!session->Open(options, true, error)) {
+        std::cerr << "wrenchworks: " << error << "\n";
+        return 1;
+    }
+    const std::uint64_t seed = PrepareLaunch(options);
+    // Made before the world and freed after it: the world's hums stop on it as they go.
+    const std::unique_ptr<ww::audio::AudioOutput> sound = OpenSound(options);
+    if (!options.recordSound.empty() && (!sound || !sound->Recording())) {
+        std::cerr << "wrenchworks: cannot record the sound: there is no sound to record (see the log)\n";
+        return 1;
+    }
+    const auto world = std::make_unique<ww::World>();
+    const ww::Subscription followVolumes = sound ? ConnectSound(*world, *sound) : ww::Subscription();
+    MakeWorld(*world, options, *session);
+    if (!LoadFirstScene(*world, options)) {
+        return 1;
+    }
+    StartPlayers(*world, options, seed, std::move(script));
+    const auto wallStart = std::chrono::steady_clock::now();
+    FrameStats stats;
+    const int status = RunFrames(*world, options, stats, sound.get());
+    return FinishRun(*world, options, stats, sound.get(), wallStart, status);
 }
 
 }  // namespace app
