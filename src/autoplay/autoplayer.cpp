@@ -31,14 +31,13 @@ constexpr double kAvoidSeconds = 45.0;   // a goal the bot got stuck on is left 
 
 Autoplayer::Autoplayer(ww::World& world)
     : _world(world), _index(world), _finger(world), _walk(kCornerReached, kReplanSeconds) {
-    _world.System<ww::input::InputSystem>().OnInjected.Subscribe(
-        this, [this](const ww::input::InputEvent& event) { OnInjected(event); });
-    Monies::OnChangeMoney().Subscribe(this, [this](int) { _lastProgress = _world.GetTime().time; });
+    _onInjected = _world.System<ww::input::InputSystem>().OnInjected.Subscribe(
+        [this](const ww::input::InputEvent& event) { OnInjected(event); });
+    _onChangeMoney =
+        Monies::OnChangeMoney().Subscribe([this](int) { _lastProgress = _world.GetTime().time; });
 }
 
-Autoplayer::~Autoplayer() {
-    Monies::OnChangeMoney().UnsubscribeAll(this);
-}
+Autoplayer::~Autoplayer() = default;
 
 void Autoplayer::Start(std::uint64_t seed, Style style) {
     _random.seed(seed ^ 0x5eed0fb07ULL);

@@ -27,6 +27,7 @@
 #include "autoplay/planned_walk.h"
 #include "autoplay/run_report.h"
 #include "autoplay/scene_index.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/object_memo.h"
@@ -242,6 +243,9 @@ private:
     int _lastMoney = 0;
     double _inPanelSince = -1.0;  // game time the bot began answering the panel up now (negative: none)
     std::vector<StuckEpisode> _stuck;
+
+    ww::Subscription _onInjected;
+    ww::Subscription _onChangeMoney;
 };
 
 }  // namespace autoplay

@@ -49,27 +49,24 @@ int CountActive(const ww::World& world) {
 }  // namespace
 
 RunReport::RunReport(ww::World& world) : _world(world), _index(world) {
-    Monies::OnEarn().Subscribe(this, [this](MoneySource source, int amount) {
+    _listening.push_back(Monies::OnEarn().Subscribe([this](MoneySource source, int amount) {
         _earned[source] += amount;
         Progress();
-    });
+    }));
     // A spot is listed with the price it asks, however the payments into it came
     // (in pieces, between other spots, partly in an earlier session; 0 by video).
-    PurchaseReports::OnSpotBought().Subscribe(this, [this](const std::string& contentId, int price) {
-        _purchases.push_back({contentId, price, Now(), _world.ActiveSceneName()});
-        Progress();
-    });
-    PurchaseReports::OnBought().Subscribe(this, [this](const std::string& what, int price) {
+    _listening.push_back(
+        PurchaseReports::OnSpotBought().Subscribe([this](const std::string& contentId, int price) {
+            _purchases.push_back({contentId, price, Now(), _world.ActiveSceneName()});
+            Progress();
+        }));
+    _listening.push_back(PurchaseReports::OnBought().Subscribe([this](const std::string& what, int price) {
         _purchases.push_back({what, price, Now(), _world.ActiveSceneName()});
         Progress();
-    });
+    }));
 }
 
-RunReport::~RunReport() {
-    Monies::OnEarn().UnsubscribeAll(this);
-    PurchaseReports::OnSpotBought().UnsubscribeAll(this);
-    PurchaseReports::OnBought().UnsubscribeAll(this);
-}
+RunReport::~RunReport() = default;
 
 double RunReport::Now() const {
     return _world.GetTime().time;
@@ -98,16 +95,18 @@ void RunReport::WatchScene() {
     }
     _watchedScene = scene;
     _scenes.push_back({Now(), scene});
+    // Those of the scenes left behind ended with their objects.
+    std::erase_if(_sceneListening, [](const ww::Subscription& s) { return !s.Active(); });
     for (ZonePath* zone : _world.FindAll<ZonePath>(true)) {
-        zone->OnFixCarAction.Subscribe(
-            this, [this](Car* car) { OnRepair(car ? ww::EnumName(car->StartDiagnosis()) : "unknown"); });
+        _sceneListening.push_back(zone->OnFixCarAction.Subscribe(
+            [this](Car* car) { OnRepair(car ? ww::EnumName(car->StartDiagnosis()) : "unknown"); }));
     }
     for (CarBoxing* bay : _world.FindAll<CarBoxing>(true)) {
-        bay->OnPlayerFixCar.Subscribe(this, [this](CarBoxing*) { ++_playerRepairs; });
-        bay->OnCarExit.Subscribe(this, [this](CarBoxing*) { ++_carsLeft; });
+        _sceneListening.push_back(bay->OnPlayerFixCar.Subscribe([this](CarBoxing*) { ++_playerRepairs; }));
+        _sceneListening.push_back(bay->OnCarExit.Subscribe([this](CarBoxing*) { ++_carsLeft; }));
     }
     for (Cash* desk : _world.FindAll<Cash>(true)) {
-        desk->OnDriverPay.Subscribe(this, [this](Cash*) { ++_driversPaid; });
+        _sceneListening.push_back(desk->OnDriverPay.Subscribe([this](Cash*) { ++_driversPaid; }));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/scene_index.h"
+#include "platform/core/event.h"
 #include "platform/core/world.h"
 #include "state/monies.h"
 
@@ -104,6 +105,8 @@ private:
     double _nextCount = 0.0;
     double _lastProgress = 0.0;
     std::string _watchedScene;
+    std::vector<ww::Subscription> _listening;       // the wallet and the purchases
+    std::vector<ww::Subscription> _sceneListening;  // the scene's zones, bays and desks
 };
 
 }  // namespace autoplay

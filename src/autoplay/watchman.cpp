@@ -56,14 +56,11 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 Watchman::Watchman(ww::World& world) : _world(world) {
-    Monies::OnEarn().Subscribe(this, [this](MoneySource, int amount) { _earned += amount; });
-    Monies::OnSpend().Subscribe(this, [this](int amount) { _spent += amount; });
+    _onEarn = Monies::OnEarn().Subscribe([this](MoneySource, int amount) { _earned += amount; });
+    _onSpend = Monies::OnSpend().Subscribe([this](int amount) { _spent += amount; });
 }
 
-Watchman::~Watchman() {
-    Monies::OnEarn().UnsubscribeAll(this);
-    Monies::OnSpend().UnsubscribeAll(this);
-}
+Watchman::~Watchman() = default;
 
 void Watchman::Start(std::uint64_t seed) {
     _watching = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/object_memo.h"
@@ -154,6 +155,8 @@ private:
     ww::Vec3 _boundsMin{0.0f};
     ww::Vec3 _boundsMax{0.0f};
     bool _hasBounds = false;
+    ww::Subscription _onEarn;
+    ww::Subscription _onSpend;
 };
 
 }  // namespace autoplay

@@ -55,13 +55,11 @@ void ZonePath::SetUp() {
 }
 
 void ZonePath::OnEnable() {
-    _tutorialEndSubscription =
-        TutorialBuilding1::OnTutorialEnd().Subscribe(this, [this] { OnTutorialEnd(); });
+    _tutorialEndSubscription = TutorialBuilding1::OnTutorialEnd().Subscribe([this] { OnTutorialEnd(); });
 }
 
 void ZonePath::OnDisable() {
-    TutorialBuilding1::OnTutorialEnd().Unsubscribe(_tutorialEndSubscription);
-    _tutorialEndSubscription = 0;
+    _tutorialEndSubscription.Reset();
 }
 
 void ZonePath::OnTutorialEnd() {

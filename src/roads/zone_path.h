@@ -141,7 +141,7 @@ private:
     int _totalUnlockBoxings = 0;
     ww::Ref<Car> _waitingBoxingCar;
     float _curResetTime = 1.0f;
-    ww::SubscriptionId _tutorialEndSubscription = 0;
+    ww::Subscription _tutorialEndSubscription;  // while enabled
     // The ground the zone's car templates cover, worked out once for the templates
     // it was worked out for: a zone whose spawn spot is taken asks every frame.
     mutable std::vector<const ww::Object*> _footprintTemplates;

@@ -64,12 +64,6 @@ void TutorialBuilding1::SetUp() {
     gInstance.Reset(this);
 }
 
-// The wallet's event outlives the building; the scene's events go with it, but
-// nothing of a freed tutorial may be called on the way out.
-void TutorialBuilding1::OnDestroy() {
-    UnsubscribeAll();
-}
-
 void TutorialBuilding1::SetStage(int stage) {
     SaveManager::Data().TutorialStage = stage;
     TutorialCaption::Clear();
@@ -227,10 +221,7 @@ ww::Routine TutorialBuilding1::TutorialPart2_2() {
 }
 
 void TutorialBuilding1::FinishFirstRepairLesson() {
-    if (Cash* desk = _cash1.Get()) {
-        desk->OnDriverPay.Unsubscribe(_onDriverPay);
-    }
-    _onDriverPay = 0;
+    _onDriverPay.Reset();
     SetStage(2);
     SetWrenchLock(false);
     if (UnlockZone* spot = _uzBoxing2.Get()) {
@@ -242,8 +233,8 @@ void TutorialBuilding1::FinishFirstRepairLesson() {
 // From the lesson's start: a driver may pay before the desk is pointed at.
 void TutorialBuilding1::ListenForTheLessonPay() {
     _lessonPaid = false;
-    if (Cash* desk = _cash1.Get(); desk && _onDriverPay == 0) {
-        _onDriverPay = desk->OnDriverPay.Subscribe(this, [this](Cash* paid) { OnDriverPay(paid); });
+    if (Cash* desk = _cash1.Get(); desk && !_onDriverPay.Active()) {
+        _onDriverPay = desk->OnDriverPay.Subscribe([this](Cash* paid) { OnDriverPay(paid); });
     }
 }
 
@@ -310,8 +301,8 @@ ww::Routine TutorialBuilding1::TutorialPart4() {
 }
 
 void TutorialBuilding1::ListenForTheWheelRepair() {
-    if (ZonePath* zone = _zonePath1.Get(); zone && _onFixCarAction == 0) {
-        _onFixCarAction = zone->OnFixCarAction.Subscribe(this, [this](Car* car) { ZoneOnFixCarAction(car); });
+    if (ZonePath* zone = _zonePath1.Get(); zone && !_onFixCarAction.Active()) {
+        _onFixCarAction = zone->OnFixCarAction.Subscribe([this](Car* car) { ZoneOnFixCarAction(car); });
     }
 }
 
@@ -320,10 +311,7 @@ void TutorialBuilding1::ZoneOnFixCarAction(Car* car) {
     if (SaveManager::Data().TutorialStage != 3 || !car || car->Diagnosis() != PortableType::wheel) {
         return;
     }
-    if (ZonePath* zone = _zonePath1.Get()) {
-        zone->OnFixCarAction.Unsubscribe(_onFixCarAction);
-    }
-    _onFixCarAction = 0;
+    _onFixCarAction.Reset();
     SetStage(4);
     if (UnlockZone* spot = _uzPassive.Get()) {
         spot->ShowWithCheckUnlock();
@@ -364,9 +352,9 @@ ww::Routine TutorialBuilding1::TutorialPart7() {
     }
     if (Monies::Money() < kWorkerLessonMoney) {
         TutorialCaption::Say(TutorialLine::earnForWorker);
-        if (_onChangeMoney == 0) {
+        if (!_onChangeMoney.Active()) {
             _onChangeMoney =
-                Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
+                Monies::OnChangeMoney().Subscribe([this](int money) { Monies_OnChangeMoney(money); });
         }
         co_return;
     }
@@ -375,8 +363,8 @@ ww::Routine TutorialBuilding1::TutorialPart7() {
     TutorialCaption::Say(TutorialLine::hireWorker);
     if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
         overlay->Activate();
-        if (_onBuyWorker == 0) {
-            _onBuyWorker = overlay->OnBuyWorker.Subscribe(this, [this] { TutorialSecretary_OnBuyWorker(); });
+        if (!_onBuyWorker.Active()) {
+            _onBuyWorker = overlay->OnBuyWorker.Subscribe([this] { TutorialSecretary_OnBuyWorker(); });
         }
     }
 }
@@ -385,16 +373,12 @@ void TutorialBuilding1::Monies_OnChangeMoney(int money) {
     if (money < kWorkerLessonMoney || SaveManager::Data().TutorialStage != 6) {
         return;
     }
-    Monies::OnChangeMoney().Unsubscribe(_onChangeMoney);
-    _onChangeMoney = 0;
+    _onChangeMoney.Reset();
     StartRoutine(TutorialPart7());
 }
 
 void TutorialBuilding1::TutorialSecretary_OnBuyWorker() {
-    if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
-        overlay->OnBuyWorker.Unsubscribe(_onBuyWorker);
-    }
-    _onBuyWorker = 0;
+    _onBuyWorker.Reset();
     HidePointer();
     SetStage(7);
     SaveManager::Data().CompleteTutorialAds = true;
@@ -471,12 +455,12 @@ void TutorialBuilding1::SubscribeUnlock(UnlockZone* zone) {
     }
     const bool listening =
         std::any_of(_unlockSubscribed.begin(), _unlockSubscribed.end(),
-                    [zone](const ww::Ref<UnlockZone>& spot) { return spot.Get() == zone; });
+                    [zone](const ListenedSpot& listened) { return listened.spot.Get() == zone; });
     if (listening) {
         return;
     }
-    zone->OnPlayerUnlockZone.Subscribe(this, [this](UnlockZone* bought) { OnPlayerUnlockZone(bought); });
-    _unlockSubscribed.emplace_back(zone);
+    _unlockSubscribed.push_back({zone, zone->OnPlayerUnlockZone.Subscribe(
+                                           [this](UnlockZone* bought) { OnPlayerUnlockZone(bought); })});
 }
 
 // The stage is not consulted: each spot is only out in its own stage. Where the
@@ -586,22 +570,4 @@ template <class T>
 ww::Object* TutorialBuilding1::ObjectOf(const ww::Ref<T>& ref) {
     const T* component = ref.Get();
     return component ? component->ObjectPtr() : nullptr;
-}
-
-void TutorialBuilding1::UnsubscribeAll() {
-    Monies::OnChangeMoney().UnsubscribeAll(this);
-    for (const ww::Ref<UnlockZone>& spot : _unlockSubscribed) {
-        if (UnlockZone* zone = spot.Get()) {
-            zone->OnPlayerUnlockZone.UnsubscribeAll(this);
-        }
-    }
-    if (ZonePath* zone = _zonePath1.Get()) {
-        zone->OnFixCarAction.UnsubscribeAll(this);
-    }
-    if (Cash* desk = _cash1.Get()) {
-        desk->OnDriverPay.UnsubscribeAll(this);
-    }
-    if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
-        overlay->OnBuyWorker.UnsubscribeAll(this);
-    }
 }

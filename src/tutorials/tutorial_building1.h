@@ -45,7 +45,6 @@ public:
 
     void SetUp() override;
     void Start() override;
-    void OnDestroy() override;
 
     Car* CurrentCar() const { return _currentCar.Get(); }
 
@@ -103,7 +102,6 @@ private:
     static bool Bought(const ww::Ref<UnlockZone>& spot);
     template <class T>
     static ww::Object* ObjectOf(const ww::Ref<T>& ref);
-    void UnsubscribeAll();
 
     ww::Ref<UnlockZone> _uzBoxing1;
     ww::Ref<UnlockZone> _uzBoxing2;
@@ -126,10 +124,15 @@ private:
     ww::Ref<Car> _currentCar;
 
     // The spots the purchase dispatch listens to, each once.
-    std::vector<ww::Ref<UnlockZone>> _unlockSubscribed;
-    ww::SubscriptionId _onFixCarAction = 0;
-    ww::SubscriptionId _onDriverPay = 0;
-    ww::SubscriptionId _onChangeMoney = 0;
-    ww::SubscriptionId _onBuyWorker = 0;
+    struct ListenedSpot {
+        ww::Ref<UnlockZone> spot;
+        ww::Subscription bought;
+    };
+    std::vector<ListenedSpot> _unlockSubscribed;
+    // Each listens from its stage's start to its end.
+    ww::Subscription _onFixCarAction;
+    ww::Subscription _onDriverPay;
+    ww::Subscription _onChangeMoney;
+    ww::Subscription _onBuyWorker;
     bool _lessonPaid = false;  // the lesson's driver paid at the first desk
 };

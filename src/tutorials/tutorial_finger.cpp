@@ -25,7 +25,7 @@ void TutorialFinger::Start() {
         GetWorld().Destroy(ObjectPtr());
         return;
     }
-    _onMove = joystick->OnMove.Subscribe(this, [this](ww::Vec2) { OnMove(); });
+    _onMove = joystick->OnMove.Subscribe([this](ww::Vec2) { OnMove(); });
     if (const ww::ui::Widget* hand = _hand.Get()) {
         _handHome = hand->AnchoredPosition();
     }
@@ -45,18 +45,7 @@ void TutorialFinger::Tick() {
 
 // Whatever the direction: the player has found the joystick.
 void TutorialFinger::OnMove() {
-    Unsubscribe();
+    _onMove.Reset();
     GetObject().SetActive(false);
     GetWorld().Destroy(ObjectPtr());
-}
-
-void TutorialFinger::OnDestroy() {
-    Unsubscribe();
-}
-
-void TutorialFinger::Unsubscribe() {
-    if (Joystick* joystick = _joystick.Get(); joystick && _onMove != 0) {
-        joystick->OnMove.Unsubscribe(_onMove);
-    }
-    _onMove = 0;
 }

@@ -19,17 +19,15 @@ public:
 
     void Start() override;
     void Tick() override;
-    void OnDestroy() override;
 
 private:
     void OnMove();
-    void Unsubscribe();
 
     ww::Ref<Joystick> _joystick;
     ww::Ref<ww::ui::Widget> _hand;  // slid sideways, from its place in the layout
     float _dragReach = 110.0f;      // HUD units to either side
     float _dragPeriod = 1.8f;       // seconds for one stroke there and back
-    ww::SubscriptionId _onMove = 0;
+    ww::Subscription _onMove;
     ww::Vec2 _handHome{0.0f};
     float _time = 0.0f;
 };

@@ -17,14 +17,6 @@ void TutorialMaxItems::Describe(ww::TypeBuilder<TutorialMaxItems>& type) {
     type.Operation("ActivateTutorial", &TutorialMaxItems::ActivateTutorial);
 }
 
-// The wallet's event outlives the building.
-void TutorialMaxItems::OnDestroy() {
-    Monies::OnChangeMoney().Unsubscribe(_onChangeMoney);
-    if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
-        overlay->OnBuyItems.Unsubscribe(_onBuyItems);
-    }
-}
-
 int TutorialMaxItems::FirstUpgradePrice() {
     const auto& prices = GlobalValues::UpgradePlayerPickUpItemsPrice();
     return prices.empty() ? 0 : prices.front();
@@ -42,16 +34,14 @@ void TutorialMaxItems::ActivateTutorial() {
         StartRoutine(ShowSecretary());
         return;
     }
-    _onChangeMoney =
-        Monies::OnChangeMoney().Subscribe(this, [this](int money) { Monies_OnChangeMoney(money); });
+    _onChangeMoney = Monies::OnChangeMoney().Subscribe([this](int money) { Monies_OnChangeMoney(money); });
 }
 
 void TutorialMaxItems::Monies_OnChangeMoney(int money) {
     if (money < FirstUpgradePrice()) {
         return;
     }
-    Monies::OnChangeMoney().Unsubscribe(_onChangeMoney);
-    _onChangeMoney = 0;
+    _onChangeMoney.Reset();
     StartRoutine(ShowSecretary());
 }
 
@@ -76,15 +66,12 @@ ww::Routine TutorialMaxItems::ShowSecretary() {
     LockPlayer(false);
     if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
         overlay->ActivateMaxItems();
-        _onBuyItems = overlay->OnBuyItems.Subscribe(this, [this] { TutorialSecretary_OnBuyItems(); });
+        _onBuyItems = overlay->OnBuyItems.Subscribe([this] { TutorialSecretary_OnBuyItems(); });
     }
 }
 
 void TutorialMaxItems::TutorialSecretary_OnBuyItems() {
-    if (TutorialSecretary* overlay = _tutorialSecretary.Get()) {
-        overlay->OnBuyItems.Unsubscribe(_onBuyItems);
-    }
-    _onBuyItems = 0;
+    _onBuyItems.Reset();
     if (TutorialArrow* arrow = Arrow()) {
         arrow->SetActive(false);
     }

@@ -15,8 +15,6 @@ class TutorialMaxItems : public Tutorial {
 public:
     static void Describe(ww::TypeBuilder<TutorialMaxItems>& type);
 
-    void OnDestroy() override;
-
     // For the scene's reactions; at most once per start of the building.
     void ActivateTutorial();
 
@@ -28,7 +26,7 @@ private:
 
     ww::Ref<TutorialSecretary> _tutorialSecretary;
     ww::Ref<ww::Object> _secretatyTransform;
-    ww::SubscriptionId _onChangeMoney = 0;
-    ww::SubscriptionId _onBuyItems = 0;
+    ww::Subscription _onChangeMoney;
+    ww::Subscription _onBuyItems;
     bool _activated = false;
 };

@@ -48,7 +48,7 @@ ww::Routine TutorialSecretary::ShowLesson() {
     if (_tutorialId == kWorkerLesson) {
         if (const ww::ui::Button* original = _buyWorkerButton.Get()) {
             ww::ui::Button* copy = CopyButton(*original);
-            copy->OnClick.Subscribe(this, [this] {
+            _onCopyBuyWorker = copy->OnClick.Subscribe([this] {
                 Secretaring::OnBuyWorker_BtnClick(0);
                 OnBuyWorkerClick();
             });
@@ -64,7 +64,7 @@ ww::Routine TutorialSecretary::ShowLesson() {
     }
     if (const ww::ui::Button* original = _buyItemsButton.Get()) {
         ww::ui::Button* copy = CopyButton(*original);
-        copy->OnClick.Subscribe(this, [this] {
+        _onCopyBuyItems = copy->OnClick.Subscribe([this] {
             Secretaring::OnBuyUpgrade_BtnClick(UpgradeType::playerPickUpItems);
             OnBuyItemsClick();
         });

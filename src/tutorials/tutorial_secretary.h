@@ -47,5 +47,7 @@ private:
     ww::Ref<ww::ui::Button> _closeButton;
     ww::Ref<ww::ui::Button> _copyBuyWorkerButton;
     ww::Ref<ww::ui::Button> _copyBuyItemsButton;
+    ww::Subscription _onCopyBuyWorker;
+    ww::Subscription _onCopyBuyItems;
     int _tutorialId = kWorkerLesson;
 };
