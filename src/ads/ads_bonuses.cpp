@@ -33,7 +33,7 @@ void AdsBonusButton::Init(AdsBonuses* adsBonuses) {
     _adsBonuses.Reset(adsBonuses);
     ww::Object& object = GetObject();
     if (ww::ui::Button* button = object.GetComponent<ww::ui::Button>()) {
-        button->OnClick.Subscribe(this, [this] { OnTap(); });
+        _onTap = button->OnClick.Subscribe([this] { OnTap(); });
     }
     _animator.Reset(object.GetComponent<ww::Animator>());
     ww::ui::Image* ring = nullptr;
@@ -133,10 +133,10 @@ void AdsBonuses::Describe(ww::TypeBuilder<AdsBonuses>& type) {
 
 void AdsBonuses::Start() {
     if (ww::ui::Button* ads = _adsButton.Get()) {
-        ads->OnClick.Subscribe(this, [this] { OnAds_BtnClick(); });
+        _onAds = ads->OnClick.Subscribe([this] { OnAds_BtnClick(); });
     }
     if (ww::ui::Button* close = _closeButton.Get()) {
-        close->OnClick.Subscribe(this, [this] { OnCancel_BtnClick(); });
+        _onClose = close->OnClick.Subscribe([this] { OnCancel_BtnClick(); });
     }
     for (const ww::Ref<AdsBonusButton>& button : _buttons) {
         if (AdsBonusButton* b = button.Get()) {
@@ -146,16 +146,12 @@ void AdsBonuses::Start() {
     if (SaveManager::Data().CompleteTutorial) {
         OffersStart();
     } else {
-        _tutorialEnd = TutorialBuilding1::OnTutorialEnd().Subscribe(this, [this] { OffersStart(); });
+        _tutorialEnd = TutorialBuilding1::OnTutorialEnd().Subscribe([this] { OffersStart(); });
     }
 }
 
 // Leaving the scene ends the running bonuses here (see the header).
 void AdsBonuses::OnDestroy() {
-    if (_tutorialEnd != 0) {
-        TutorialBuilding1::OnTutorialEnd().Unsubscribe(_tutorialEnd);
-        _tutorialEnd = 0;
-    }
     for (const ww::Ref<AdsBonusButton>& button : _buttons) {
         if (const AdsBonusButton* b = button.Get(); b && b->Running()) {
             switch (b->GetBonusType()) {
@@ -175,10 +171,7 @@ void AdsBonuses::OnDestroy() {
 
 // The first offers come one after another, a minute apart.
 void AdsBonuses::OffersStart() {
-    if (_tutorialEnd != 0) {
-        TutorialBuilding1::OnTutorialEnd().Unsubscribe(_tutorialEnd);
-        _tutorialEnd = 0;
-    }
+    _tutorialEnd.Reset();  // heard once
     for (std::size_t i = 0; i < _buttons.size(); ++i) {
         const float delay =
             static_cast<float>(GlobalValues::AdsBonusButtonShowDelay()) * static_cast<float>(i + 1);

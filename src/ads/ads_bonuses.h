@@ -72,6 +72,7 @@ private:
     std::string _nonAdsSprite;
     bool _canClick = false;
     bool _running = false;
+    ww::Subscription _onTap;
 };
 
 class AdsBonuses : public ww::Component {
@@ -114,5 +115,7 @@ private:
     ww::Ref<ww::ui::Button> _adsButton;
     ww::Ref<ww::ui::Button> _closeButton;
     ww::Ref<AdsBonusButton> _curBonus;
-    ww::SubscriptionId _tutorialEnd = 0;
+    ww::Subscription _onAds;
+    ww::Subscription _onClose;
+    ww::Subscription _tutorialEnd;
 };

@@ -43,12 +43,11 @@ void AdsManager::SetUp() {
     _afkRoutine = ww::RoutineHandle();
     _carFixInterstitialTime = std::numeric_limits<float>::max();
     // A reward handed over by the scene that is gone must not run into the next one.
-    GetWorld().OnActiveSceneChanged.Subscribe(this, [](const std::string&) { _actionAfterAd = nullptr; });
+    _onSceneChanged =
+        GetWorld().OnActiveSceneChanged.Subscribe([](const std::string&) { _actionAfterAd = nullptr; });
 }
 
 void AdsManager::OnDestroy() {
-    Unsubscribe();
-    GetWorld().OnActiveSceneChanged.UnsubscribeAll(this);
     if (_instance == this) {
         _instance = nullptr;
         _actionAfterAd = nullptr;
@@ -57,7 +56,7 @@ void AdsManager::OnDestroy() {
 
 ww::Routine AdsManager::Init() {
     co_await ww::WaitUntil([] { return Service() != nullptr; });
-    Subscribe();
+    ListenToTheService();
     co_await ww::WaitSeconds(kSetUpWait);
     StartTimerFirstInterstitial();
     if (Publisher* service = Service()) {
@@ -65,26 +64,15 @@ ww::Routine AdsManager::Init() {
     }
 }
 
-void AdsManager::Subscribe() {
+void AdsManager::ListenToTheService() {
     Publisher* service = Service();
-    service->OnInterstitialDisplayed.Subscribe(this, &AdsManager::OnInterstitialDisplayed);
-    service->OnRewardedAdClosed.Subscribe(this, &AdsManager::OnRewardedClosed);
+    _serviceListening.clear();
+    _serviceListening.push_back(
+        service->OnInterstitialDisplayed.Subscribe(&AdsManager::OnInterstitialDisplayed));
+    _serviceListening.push_back(service->OnRewardedAdClosed.Subscribe(&AdsManager::OnRewardedClosed));
     // A video that could not be shown takes its reward with it.
-    service->OnInterstitialFailed.Subscribe(this, &AdsManager::OnAdFailed);
-    service->OnRewardedFailed.Subscribe(this, &AdsManager::OnAdFailed);
-    _subscribedTo = service;
-}
-
-void AdsManager::Unsubscribe() {
-    Publisher* service = _subscribedTo;
-    _subscribedTo = nullptr;
-    if (!service || service != Service()) {
-        return;  // that service is gone already
-    }
-    service->OnInterstitialDisplayed.UnsubscribeAll(this);
-    service->OnRewardedAdClosed.UnsubscribeAll(this);
-    service->OnInterstitialFailed.UnsubscribeAll(this);
-    service->OnRewardedFailed.UnsubscribeAll(this);
+    _serviceListening.push_back(service->OnInterstitialFailed.Subscribe(&AdsManager::OnAdFailed));
+    _serviceListening.push_back(service->OnRewardedFailed.Subscribe(&AdsManager::OnAdFailed));
 }
 
 // ------------------------------------------------------------------ interstitial timers

@@ -12,8 +12,10 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ads/ad_values.h"
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 
@@ -70,8 +72,7 @@ private:
     // runs on another advertisement's event.
     static void RunActionAfterAd(AdKind kind);
     static bool InterstitialIsLoaded();
-    void Subscribe();
-    void Unsubscribe();
+    void ListenToTheService();
 
     static inline AdsManager* _instance = nullptr;
     static inline std::function<void()> _actionAfterAd;
@@ -79,7 +80,8 @@ private:
     static inline ww::RoutineHandle _afkRoutine;
     static inline float _carFixInterstitialTime = std::numeric_limits<float>::max();
 
-    ww::publishing::Publisher* _subscribedTo = nullptr;
+    ww::Subscription _onSceneChanged;
+    std::vector<ww::Subscription> _serviceListening;  // ends by itself if the service goes first
 };
 
 template <>

@@ -72,39 +72,37 @@ PauseMenu* PauseMenu::Instance() {
 
 void PauseMenu::SetUp() {
     gInstance = this;
-    GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(
-        this, [this](ww::input::Key key) { OnKeyDown(key); });
-    ww::AppNotices::OnWindowPause().Subscribe(this, [this](bool paused) { OnAppPause(paused); });
+    _listening.push_back(GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(
+        [this](ww::input::Key key) { OnKeyDown(key); }));
+    _listening.push_back(
+        ww::AppNotices::OnWindowPause().Subscribe([this](bool paused) { OnAppPause(paused); }));
     if (auto* button = _pauseButton.Get()) {
-        button->OnClick.Subscribe(this, [this] { Pause_BtnClick(); });
+        _listening.push_back(button->OnClick.Subscribe([this] { Pause_BtnClick(); }));
     }
     if (auto* button = _resumeButton.Get()) {
-        button->OnClick.Subscribe(this, [this] { Resume_BtnClick(); });
+        _listening.push_back(button->OnClick.Subscribe([this] { Resume_BtnClick(); }));
     }
     if (auto* button = _fullScreenButton.Get()) {
-        button->OnClick.Subscribe(this, [this] { FullScreen_BtnClick(); });
+        _listening.push_back(button->OnClick.Subscribe([this] { FullScreen_BtnClick(); }));
     }
     if (auto* button = _graphicsButton.Get()) {
-        button->OnClick.Subscribe(this, [this] { Graphics_BtnClick(); });
+        _listening.push_back(button->OnClick.Subscribe([this] { Graphics_BtnClick(); }));
     }
     if (auto* button = _quitButton.Get()) {
-        button->OnClick.Subscribe(this, [this] { Quit_BtnClick(); });
+        _listening.push_back(button->OnClick.Subscribe([this] { Quit_BtnClick(); }));
     }
     if (auto* slider = _soundSlider.Get()) {
-        slider->OnValueChanged.Subscribe(this, [this](float volume) { OnSoundVolume(volume); });
+        _listening.push_back(
+            slider->OnValueChanged.Subscribe([this](float volume) { OnSoundVolume(volume); }));
     }
     if (auto* slider = _effectsSlider.Get()) {
-        slider->OnValueChanged.Subscribe(this, [this](float volume) { OnEffectsVolume(volume); });
+        _listening.push_back(
+            slider->OnValueChanged.Subscribe([this](float volume) { OnEffectsVolume(volume); }));
     }
-    Settings::OnChanged().Subscribe(this, [this] { ShowSettings(); });
+    _listening.push_back(Settings::OnChanged().Subscribe([this] { ShowSettings(); }));
 }
 
 void PauseMenu::OnDestroy() {
-    if (auto* input = GetWorld().FindSystem<ww::input::InputSystem>()) {
-        input->OnKeyDown.UnsubscribeAll(this);
-    }
-    ww::AppNotices::OnWindowPause().UnsubscribeAll(this);
-    Settings::OnChanged().UnsubscribeAll(this);
     if (_open) {
         ReleaseTheGame();
     }

@@ -5,7 +5,10 @@
 // the graphics level (Auto, High, Medium, Low in turn) and Quit (not in the browser, where a page cannot
 // quit), and writes the settings when it closes.
 
+#include <vector>
+
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
@@ -72,6 +75,7 @@ private:
     bool _open = false;
     bool _settingsChanged = false;
     float _timeScaleBefore = 1.0f;
+    std::vector<ww::Subscription> _listening;  // the keys, the window, its controls and the settings
 };
 
 // On the menu's page, so it ticks only while the menu is open: the game stays

@@ -60,10 +60,10 @@ void PassiveBoxing::SetUp() {
 
 void PassiveBoxing::Start() {
     if (ww::ui::Button* buy = _buyButton.Get()) {
-        buy->OnClick.Subscribe(this, [this] { OnBuy_BtnClick(); });
+        _onBuy = buy->OnClick.Subscribe([this] { OnBuy_BtnClick(); });
     }
     if (ww::ui::Button* ads = _adsButton.Get()) {
-        ads->OnClick.Subscribe(this, [this] { OnAds_BtnClick(); });
+        _onAds = ads->OnClick.Subscribe([this] { OnAds_BtnClick(); });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 
 namespace ww::ui {
@@ -46,6 +47,8 @@ private:
     ww::Ref<ww::ui::Button> _buyButton;
     ww::Ref<ww::ui::Label> _priceText;
     ww::Ref<ww::ui::Button> _adsButton;
+    ww::Subscription _onBuy;
+    ww::Subscription _onAds;
 
     static inline PassiveBoxing* _instance = nullptr;
     static inline int _curZoneId = 0;

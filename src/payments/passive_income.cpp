@@ -81,10 +81,10 @@ void PassiveIncome::Show() {
         text->SetText(std::to_string(_addMoney));
     }
     if (ww::ui::Button* claim = _claimBtn.Get()) {
-        claim->OnClick.Subscribe(this, [this] { OnClaim_BtnClick(); });
+        _onClaim = claim->OnClick.Subscribe([this] { OnClaim_BtnClick(); });
     }
     if (ww::ui::Button* adClaim = _adClaimBtn.Get()) {
-        adClaim->OnClick.Subscribe(this, [this] { OnAdClaim_BtnClick(); });
+        _onAdClaim = adClaim->OnClick.Subscribe([this] { OnAdClaim_BtnClick(); });
     }
     Analytics::AdOffer(AdRewardType::passive_income);
 }

@@ -4,6 +4,7 @@
 // money for every whole second away, or twice that after a rewarded video. Nothing
 // is kept across launches.
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 
 namespace ww::ui {
@@ -36,6 +37,8 @@ private:
     ww::Ref<ww::ui::Button> _claimBtn;
     ww::Ref<ww::ui::Button> _adClaimBtn;
     bool _active = true;
+    ww::Subscription _onClaim;
+    ww::Subscription _onAdClaim;
 
     static inline bool _init = false;
     static inline int _addMoney = 0;

@@ -35,10 +35,10 @@ void SuitcasePanel::SetElements(ww::ui::Label* moneyText, ww::ui::Label* adsMone
 
 void SuitcasePanel::Start() {
     if (ww::ui::Button* ads = _adsButton.Get()) {
-        ads->OnClick.Subscribe(this, [this] { OnAds_BtnClick(); });
+        _onAds = ads->OnClick.Subscribe([this] { OnAds_BtnClick(); });
     }
     if (ww::ui::Button* cancel = _cancelButton.Get()) {
-        cancel->OnClick.Subscribe(this, [this] { OnCancel_BtnClick(); });
+        _onCancel = cancel->OnClick.Subscribe([this] { OnCancel_BtnClick(); });
     }
 }
 

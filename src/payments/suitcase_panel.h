@@ -2,6 +2,7 @@
 // The suitcase reward panel: take the suitcase's money, or ten times as much
 // after a rewarded video.
 
+#include "platform/core/event.h"
 #include "platform/core/fields.h"
 
 namespace ww::ui {
@@ -36,4 +37,6 @@ private:
     ww::Ref<ww::ui::Button> _adsButton;
     ww::Ref<ww::ui::Button> _cancelButton;
     int _addMoney = 0;
+    ww::Subscription _onAds;
+    ww::Subscription _onCancel;
 };
