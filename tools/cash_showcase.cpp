@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     QuickMechanics mechanics(world);
     bool stepped = false;
     double steppedAt = 0.0;
-    const ww::Subscription stepping = desk->OnDriverPay.Subscribe([&](Cash*) {
+    ww::Subscription stepping = desk->OnDriverPay.Subscribe([&](Cash*) {
         if (!stepped && static_cast<int>(desk->Stack().size()) >= stacked && mechanic) {
             mechanic->SetPosition(kMoneyCorner);
             stepped = true;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    desk->OnDriverPay.UnsubscribeAll(&world);
+    stepping.Reset();  // the shot's frames step no one
     // The mechanic's follow camera frames the desk, looking closer than in play so
     // that the notes in the air read; without one, a view of our own.
     if (!world.FindFirst<MainCamera>()) {

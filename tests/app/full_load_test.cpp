@@ -36,11 +36,11 @@ protected:
         SaveManager::Data() = app::FullLoadRecord();
         PassiveIncome::ResetForLaunch();
         LoadingScene::ResetForLaunch();
-        Monies::OnEarn().Subscribe(this,
-                                   [this](MoneySource source, int amount) { _earned[source] += amount; });
+        _earnings =
+            Monies::OnEarn().Subscribe([this](MoneySource source, int amount) { _earned[source] += amount; });
     }
     ~FullLoadPlayerTest() override {
-        Monies::OnEarn().UnsubscribeAll(this);
+        _earnings.Reset();
         SaveManager::Data() = SaveData();
         PassiveIncome::ResetForLaunch();
         LoadingScene::ResetForLaunch();
@@ -72,6 +72,7 @@ protected:
     bool PanelShown(const ww::Object* panel) const { return panel && panel->ActiveInHierarchy(); }
 
     std::map<MoneySource, int> _earned;
+    ww::Subscription _earnings;
 };
 
 // A suitcase thrown onto the hall's floor is walked to, its panel answered with

@@ -143,8 +143,8 @@ class ScriptWriter {
 public:
     explicit ScriptWriter(const fs::path& file) : _out(file) {}
     void Watch(ww::World& world) {
-        world.System<ww::input::InputSystem>().OnInjected.Subscribe(
-            this, [this, &world](const ww::input::InputEvent& event) { Write(world, event); });
+        _watching = world.System<ww::input::InputSystem>().OnInjected.Subscribe(
+            [this, &world](const ww::input::InputEvent& event) { Write(world, event); });
     }
     void Quit(ww::World& world) { Line(world, "quit"); }
 
@@ -173,6 +173,7 @@ private:
         _out << time << " " << step << "\n";
     }
     std::ofstream _out;
+    ww::Subscription _watching;
 };
 
 // One launch of one order, in the program's own run. WRENCH_RECORD_ORDER names

@@ -154,7 +154,7 @@ TEST_F(PauseMenuTest, LosingTheWindowOpensTheMenuAndTheGameComesBackAtTheSpeedIt
 TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCloses) {
     ASSERT_TRUE(_store->Set(SaveManager::kSaveKey, R"({"Money":99})"));
     int changes = 0;
-    Settings::OnChanged().Subscribe(this, [&changes] { ++changes; });
+    const ww::Subscription counting = Settings::OnChanged().Subscribe([&changes] { ++changes; });
     Press(Key::escape);
     EXPECT_EQ(Text("Sound Row/Value"), "80%");
     EXPECT_EQ(Text("Effects Row/Value"), "100%");
@@ -184,7 +184,6 @@ TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCl
     EXPECT_FLOAT_EQ(stored.effectsVolume, 0.0f);
     EXPECT_TRUE(stored.fullscreen);
     EXPECT_EQ(_store->Get(SaveManager::kSaveKey), R"({"Money":99})");
-    Settings::OnChanged().UnsubscribeAll(this);
 }
 
 TEST_F(PauseMenuTest, GraphicsGoesRoundAutoHighMediumLowAndIsKeptWhenTheMenuCloses) {

@@ -122,7 +122,7 @@ TEST_F(Building1CashIntegration, ARepairIsPaidAtTheDeskAndCollected) {
     Porter* hands = _player->GetComponent<Porter>();
     ASSERT_NE(hands, nullptr);
     int paid = 0;
-    desk->OnDriverPay.Subscribe(this, [&paid](Cash*) { ++paid; });
+    const ww::Subscription counting = desk->OnDriverPay.Subscribe([&paid](Cash*) { ++paid; });
 
     // Oil from the wrench box.
     ASSERT_TRUE(WaitFor([&] { return bay->NeedTool(); }, 10.0f)) << "bay 0 asks for oil";
@@ -162,7 +162,6 @@ TEST_F(Building1CashIntegration, ARepairIsPaidAtTheDeskAndCollected) {
     ASSERT_TRUE(WaitFor([&] { return !car; }, 40.0f)) << "the car reached the end of its way out";
     EXPECT_EQ(hud->MoneyText()->Text(), "10");
     EXPECT_EQ(paid, 1);
-    desk->OnDriverPay.UnsubscribeAll(this);
     EXPECT_FALSE(_log.HasErrors()) << _log.Text();
 }
 

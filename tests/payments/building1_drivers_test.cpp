@@ -141,17 +141,18 @@ TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
         bays += static_cast<int>(zone->CarBoxings().size());
     }
     EXPECT_EQ(bays, 11);
+    std::vector<ww::Subscription> counting;
     for (Cash* desk : _desks) {
         desk->PlayerActivate();  // someone serves each desk throughout
         // The driver who paid is on its way back to its car.
-        desk->OnDriverPay.Subscribe(this, [this](Cash*) {
+        counting.push_back(desk->OnDriverPay.Subscribe([this](Cash*) {
             ++_payments;
             for (const CarDriver* driver : _world.FindAll<CarDriver>()) {
                 if (driver->GetState() == CarDriver::State::moveToCar) {
                     _paidFor.insert(driver->GetCarBoxing());
                 }
             }
-        });
+        }));
     }
 
     WalkRecord record;
@@ -188,7 +189,6 @@ TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
     }
     for (Cash* desk : _desks) {
         EXPECT_GT(desk->Stack().size(), 0u) << desk->GetObject().Name() << " took payments";
-        desk->OnDriverPay.UnsubscribeAll(this);
     }
 }
 

@@ -85,11 +85,12 @@ TEST_F(CashTest, StackIsAGridCentredOnItsBaseThatGrowsUpward) {
 TEST_F(CashTest, NotesArcOntoTheStackAndLieInArrivalOrder) {
     CarDriver* driver = DriverInBay(1, PortableType::paintRed);  // 6 notes
     ww::Vec3 paidAt(0.0f);
-    _desk->OnDriverPay.Subscribe(this, [&paidAt, driver](Cash*) { paidAt = driver->GetObject().Position(); });
+    ww::Subscription noting =
+        _desk->OnDriverPay.Subscribe([&paidAt, driver](Cash*) { paidAt = driver->GetObject().Position(); });
     _desk->PlayerActivate();
     driver->OnCarRepair();
     ASSERT_TRUE(RunUntil([&] { return !NotesOut().empty(); }, 20.0f));
-    _desk->OnDriverPay.UnsubscribeAll(this);
+    noting.Reset();
     MoneyCash* note = NotesOut().front();
     const ww::Vec3 start = note->GetObject().Position();
     EXPECT_TRUE(ww::math::Approximately(start, paidAt + ww::math::kUp));
@@ -172,7 +173,7 @@ TEST_F(CashTest, ThreeQueuedDriversMoveUpOnePlaceWhenTheFirstPays) {
     EXPECT_TRUE(NotesOut().empty());
 
     int payments = 0;
-    _desk->OnDriverPay.Subscribe(this, [&payments, this](Cash* desk) {
+    const ww::Subscription counting = _desk->OnDriverPay.Subscribe([&payments, this](Cash* desk) {
         EXPECT_EQ(desk, _desk);
         ++payments;
     });
@@ -187,7 +188,6 @@ TEST_F(CashTest, ThreeQueuedDriversMoveUpOnePlaceWhenTheFirstPays) {
     EXPECT_FLOAT_EQ(drivers[0]->Agent()->Speed(), 6.0f) << "back to the car at double speed";
     ASSERT_EQ(_desk->Queue().size(), 2u);
     EXPECT_EQ(_desk->Queue()[0].Get(), drivers[1]);
-    _desk->OnDriverPay.UnsubscribeAll(this);
 }
 
 TEST_F(CashTest, DriverWhoLosesTheServerOnTheWayWaitsAtTheCounter) {

@@ -27,11 +27,6 @@ protected:
         MoveTo(kCentre + offset);
         Frames(1);
     }
-    int CountStops() {
-        int stops = 0;
-        _joystick->OnStopMove.Subscribe(this, [&stops] { ++stops; });
-        return stops;
-    }
 };
 
 TEST_F(PlayerControllerTest, TheCharacterSetsThePlayerUp) {
@@ -104,7 +99,7 @@ TEST_F(PlayerControllerTest, StoppingKeepsTheDirectionSoTheSameWayResumesAtFullS
 
 TEST_F(PlayerControllerTest, ResettingTheJoystickDuringADrag) {
     int stops = 0;
-    _joystick->OnStopMove.Subscribe(this, [&stops] { ++stops; });
+    const ww::Subscription counting = _joystick->OnStopMove.Subscribe([&stops] { ++stops; });
     DragBy(Vec2(80.0f, 0.0f));
     Frames(5);
     _joystick->ResetJoystick();

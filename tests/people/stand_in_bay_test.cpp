@@ -73,8 +73,8 @@ protected:
         ASSERT_FALSE(_bay->ActiveSelf()) << "the bay is not bought yet";
         ASSERT_NE(_zone->Cash(), nullptr);
         _desk = _zone->Cash()->GetComponent<Cash>();
-        _desk->OnDriverPay.Subscribe(this, [this](Cash*) { ++_paid; });
-        _zone->OnFixCarAction.Subscribe(this, [this](Car* car) { _repaired.emplace_back(car); });
+        _payCount = _desk->OnDriverPay.Subscribe([this](Cash*) { ++_paid; });
+        _repairCount = _zone->OnFixCarAction.Subscribe([this](Car* car) { _repaired.emplace_back(car); });
         _mechanic = _world.FindByPath("/Player");
         ASSERT_NE(_mechanic, nullptr);
     }
@@ -124,6 +124,8 @@ protected:
     Cash* _desk = nullptr;
     int _paid = 0;
     std::vector<ww::Ref<Car>> _repaired;
+    ww::Subscription _payCount;
+    ww::Subscription _repairCount;
 
     // Two items or more from the box.
     void FetchTwo() {

@@ -172,7 +172,7 @@ TEST_F(Workers, AHiredWorkerRepairsACarOnItsOwnFromTheRequestToTheExit) {
     EXPECT_LT(DistanceToWaitingPoint(bot), 0.3f) << "walked from the spawn point to its place";
 
     int exits = 0;
-    _bays[0]->OnCarExit.Subscribe(this, [&](CarBoxing*) { ++exits; });
+    const ww::Subscription counting = _bays[0]->OnCarExit.Subscribe([&](CarBoxing*) { ++exits; });
     Car* car = ParkCar(_bays[0], PortableType::wheel);
     EXPECT_EQ(bot->GetState(), BotController::State::moveToToolBox);
     EXPECT_EQ(bot->TargetToolBox(), _wheelBox);

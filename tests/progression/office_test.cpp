@@ -21,9 +21,9 @@ protected:
         _office = Secretaring::Instance();
         ASSERT_NE(_office, nullptr);
         _offers = 0;
-        PurchaseReports::OnAdOffer().Subscribe(this, [this](AdRewardType) { ++_offers; });
+        _offerCount = PurchaseReports::OnAdOffer().Subscribe([this](AdRewardType) { ++_offers; });
     }
-    void TearDown() override { PurchaseReports::OnAdOffer().UnsubscribeAll(this); }
+    void TearDown() override { _offerCount.Reset(); }
 
     static constexpr const char* kPanel = "/OfficeHud/Panel";
     static constexpr const char* kWorkers = "/OfficeHud/Panel/Window/WorkersPage/Scroll/Content/";
@@ -53,6 +53,7 @@ protected:
 
     Secretaring* _office = nullptr;
     int _offers = 0;
+    ww::Subscription _offerCount;
 };
 
 TEST_F(Office, ANewGameOffersTheFirstWorkerAt50AndHiresTheNextOnesInOrder) {
@@ -216,7 +217,7 @@ TEST_F(Office, CarryingCapacityClimbsFromThreeToEighteenItems) {
 TEST_F(Office, AVideoHiresTheWorkerForNothingOnce) {
     Monies::SetMoney(10);
     int announced = 0;
-    Monies::OnChangeMoney().Subscribe(this, [&](int) { ++announced; });
+    ww::Subscription announcing = Monies::OnChangeMoney().Subscribe([&](int) { ++announced; });
     Secretaring::OpenPanel(0, 0);
     EXPECT_GT(_offers, 0) << "the worker's video offer is reported";
     Press(std::string(kWorkers) + "Worker0/Offer/Video");
@@ -225,7 +226,7 @@ TEST_F(Office, AVideoHiresTheWorkerForNothingOnce) {
     ASSERT_TRUE(_grant);
     _grant();
     _grant();
-    Monies::OnChangeMoney().UnsubscribeAll(this);
+    announcing.Reset();
     EXPECT_EQ(SaveManager::Data().Zone1UnlockWorkers, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(Monies::Money(), 10);
     EXPECT_EQ(announced, 1) << "the free hire is announced like any wallet change, once";

@@ -23,7 +23,7 @@ protected:
         for (CarBoxing* bay : _bays) {
             bay->SetUnlock(true, true);
         }
-        _zone->OnFixCarAction.Subscribe(this, [this](Car*) { ++_fixes; });
+        _fixCount = _zone->OnFixCarAction.Subscribe([this](Car*) { ++_fixes; });
     }
 
     // A car of a content template that is just rolling into bay `id`.
@@ -50,6 +50,7 @@ protected:
 
     ZonePath4* _zone = nullptr;
     int _fixes = 0;
+    ww::Subscription _fixCount;
 };
 
 bool IsPaint(PortableType type) {

@@ -156,9 +156,10 @@ void PlayEveryZoneForAnHour(const Garage& garage) {
     }
     ASSERT_EQ(bays.size(), garage.bays);
     std::map<const CarBoxing*, std::vector<double>> exits;
+    std::vector<ww::Subscription> exitsHeard;
     for (CarBoxing* bay : bays) {
-        bay->OnCarExit.Subscribe(&exits,
-                                 [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); });
+        exitsHeard.push_back(bay->OnCarExit.Subscribe(
+            [&exits](CarBoxing* b) { exits[b].push_back(ww::Time::TimeSinceStart()); }));
     }
 
     Servant servant(world);

@@ -35,7 +35,7 @@ protected:
     BayTest() {
         _zone = MakeZone<ZonePath3>(1, SpawnType::afterFix);
         _bay = _bays[0];
-        _bay->OnCarExit.Subscribe(this, [this](CarBoxing*) { ++_exits; });
+        _exitCount = _bay->OnCarExit.Subscribe([this](CarBoxing*) { ++_exits; });
     }
 
     void GiveBayAnimation() {
@@ -61,6 +61,7 @@ protected:
     ZonePath3* _zone = nullptr;
     CarBoxing* _bay = nullptr;
     int _exits = 0;
+    ww::Subscription _exitCount;
 };
 
 TEST_F(BayTest, UnlockOpensTheBayAndTellsTheZoneWhetherItWasRestored) {
@@ -102,7 +103,7 @@ TEST_F(BayTest, SuitcaseCarLeavesWhenTheFinishingClipSaysSo) {
     Car* car = ArriveWith(PortableType::wheel, true);
     RunSeconds(0.6f);
     int fixed = 0;
-    _zone->OnFixCarAction.Subscribe(this, [&fixed](Car*) { ++fixed; });
+    const ww::Subscription counting = _zone->OnFixCarAction.Subscribe([&fixed](Car*) { ++fixed; });
     HandOver(_world, *_bay);
     EXPECT_EQ(fixed, 1);
     EXPECT_FALSE(_bay->NeedTool());
@@ -158,7 +159,8 @@ TEST_F(BayTest, PartialRepairAsksAgainOnlyWhenTheCarSaysSo) {
     Car* car = ArriveWith(PortableType::wash, true);
     car->SetRepairElements(2);
     int fixedByPlayer = 0;
-    _bay->OnPlayerFixCar.Subscribe(this, [&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
+    const ww::Subscription counting =
+        _bay->OnPlayerFixCar.Subscribe([&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
     HandOver(_world, *_bay);
     EXPECT_EQ(car->RepairElements(), 1);
     EXPECT_FALSE(_bay->NeedTool());
@@ -180,7 +182,8 @@ TEST_F(BayTest, APlayerStandingInTheBayIsServedOnceItIsReadyAndStaysForTheNextIt
     Porter* player = roads_test::MakeCarrier(_world, Character::Identefier::player,
                                              {PortableType::wheel, PortableType::oil, PortableType::wheel});
     int fixedByPlayer = 0;
-    _bay->OnPlayerFixCar.Subscribe(this, [&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
+    const ww::Subscription counting =
+        _bay->OnPlayerFixCar.Subscribe([&fixedByPlayer](CarBoxing*) { ++fixedByPlayer; });
     _bay->RequestPortableObject(player);
     EXPECT_EQ(player->ItemsInHands(), 3) << "the lift is still going up";
     RunSeconds(0.6f);

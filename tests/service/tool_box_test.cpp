@@ -22,7 +22,7 @@ protected:
     ToolBoxTest() {
         _box = MakeToolBox(PortableType::oil);
         _ring = _box->Ring();
-        _box->OnPlayerTakeObject.Subscribe(this, [this](ToolBox*) { ++_taken; });
+        _takes = _box->OnPlayerTakeObject.Subscribe([this](ToolBox*) { ++_taken; });
     }
     bool RingShown() const { return _ring->GetObject().ActiveSelf(); }
     float Fill() const { return _ring->Fill()->FillAmount(); }
@@ -32,6 +32,7 @@ protected:
     ToolBox* _box = nullptr;
     HoldActivator* _ring = nullptr;
     int _taken = 0;
+    ww::Subscription _takes;
 };
 
 TEST_F(ToolBoxTest, TheRingIsHiddenUntilThePlayerStepsOn) {

@@ -51,7 +51,6 @@ protected:
                                   MakePool("Suitcase", MakeTemplate<Suitcase>("Suitcase"), 2)});
     }
     ~MoniesTest() override {
-        Monies::OnChangeMoney().UnsubscribeAll(this);
         GameLinks::ClearHud(&_hud);
         GameLinks::ClearPlayer(&_player);
         Calls().clear();
@@ -72,7 +71,7 @@ protected:
 };
 
 TEST_F(MoniesTest, SetMoneyStoresRedrawsThenAnnounces) {
-    Monies::OnChangeMoney().Subscribe(this, [](int value) {
+    const ww::Subscription noting = Monies::OnChangeMoney().Subscribe([](int value) {
         Calls().push_back("event " + std::to_string(value) + " stored " +
                           std::to_string(SaveManager::Data().Money));
     });

@@ -61,35 +61,21 @@ public:
         Forget();
         _world = &world;
         for (ZonePath* zone : world.FindAll<ZonePath>(true)) {
-            zone->OnFixCarAction.Subscribe(this, [this](Car* car) {
+            _listening.push_back(zone->OnFixCarAction.Subscribe([this](Car* car) {
                 _repaired.emplace_back(car);
                 _withDriver += car && !car->DropSuitcase() ? 1 : 0;
-            });
-            _zones.emplace_back(zone);
+            }));
         }
         for (Cash* desk : world.FindAll<Cash>(true)) {
-            desk->OnDriverPay.Subscribe(this, [this](Cash*) { ++_paid; });
-            _desks.emplace_back(desk);
+            _listening.push_back(desk->OnDriverPay.Subscribe([this](Cash*) { ++_paid; }));
         }
     }
     void Forget() {
-        for (const ww::Ref<ZonePath>& zone : _zones) {
-            if (zone) {
-                zone->OnFixCarAction.UnsubscribeAll(this);
-            }
-        }
-        for (const ww::Ref<Cash>& desk : _desks) {
-            if (desk) {
-                desk->OnDriverPay.UnsubscribeAll(this);
-            }
-        }
-        _zones.clear();
-        _desks.clear();
+        _listening.clear();
         _repaired.clear();
         _withDriver = 0;
         _paid = 0;
     }
-    ~CarLedger() { Forget(); }
 
     int Repaired() const { return static_cast<int>(_repaired.size()); }
     int RepairedWithDriver() const { return _withDriver; }
@@ -108,11 +94,10 @@ public:
 
 private:
     ww::World* _world = nullptr;
-    std::vector<ww::Ref<ZonePath>> _zones;
-    std::vector<ww::Ref<Cash>> _desks;
     std::vector<ww::Ref<Car>> _repaired;
     int _withDriver = 0;
     int _paid = 0;
+    std::vector<ww::Subscription> _listening;  // last: ends before what it counts into
 };
 
 class NewPlayer {

@@ -248,10 +248,9 @@ protected:
         SaveManager::Data().CompleteTutorial = true;
         SaveManager::Data().TutorialStage = 1000000;
         SaveManager::Data().Money = 6000;
-        _world.OnActiveSceneChanged.Subscribe(this,
-                                              [this](const std::string& name) { _visited.push_back(name); });
+        _visits = _world.OnActiveSceneChanged.Subscribe(
+            [this](const std::string& name) { _visited.push_back(name); });
     }
-    ~Building2Visit() override { _world.OnActiveSceneChanged.UnsubscribeAll(this); }
 
     void PlayUntil(double seconds) {
         while (ww::Time::TimeSinceStart() < seconds) {
@@ -260,6 +259,7 @@ protected:
     }
 
     std::vector<std::string> _visited;
+    ww::Subscription _visits;
 };
 
 TEST_F(Building2Visit, BoughtOnTheMapWalkedIntoAndStartedInAgain) {

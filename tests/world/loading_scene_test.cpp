@@ -20,10 +20,9 @@ using worldtest::SceneChangeTest;
 class LoadingSceneTest : public SceneChangeTest {
 protected:
     LoadingSceneTest() {
-        _world.OnActiveSceneChanged.Subscribe(this,
-                                              [this](const std::string& name) { _visited.push_back(name); });
+        _visits = _world.OnActiveSceneChanged.Subscribe(
+            [this](const std::string& name) { _visited.push_back(name); });
     }
-    ~LoadingSceneTest() override { _world.OnActiveSceneChanged.UnsubscribeAll(this); }
 
     const ww::ui::Label* ProgressLabel() const {
         const ww::Object* text = _world.FindByPath("/Loading Screen/Progress Text");
@@ -35,6 +34,7 @@ protected:
     }
 
     std::vector<std::string> _visited;
+    ww::Subscription _visits;
 };
 
 TEST_F(LoadingSceneTest, FirstLaunchGoesStraightToTheSavedBuilding) {

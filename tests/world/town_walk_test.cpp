@@ -26,12 +26,11 @@ protected:
         SaveManager::Data().CompleteTutorial = true;
         SaveManager::Data().TutorialStage = 1000000;
         SaveManager::Data().Money = 30000;
-        _world.OnActiveSceneChanged.Subscribe(this, [this](const std::string& name) {
+        _visits = _world.OnActiveSceneChanged.Subscribe([this](const std::string& name) {
             _visited.push_back(name);
             _arrivals.push_back(ww::Time::TimeSinceStart());
         });
     }
-    ~TownWalk() override { _world.OnActiveSceneChanged.UnsubscribeAll(this); }
 
     void PlayUntil(double seconds) {
         while (ww::Time::TimeSinceStart() < seconds) {
@@ -41,6 +40,7 @@ protected:
 
     std::vector<std::string> _visited;
     std::vector<double> _arrivals;
+    ww::Subscription _visits;
 };
 
 TEST_F(TownWalk, OutOfTheFirstGarageAcrossTheTownIntoTheThirdBuilding) {

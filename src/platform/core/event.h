@@ -104,34 +104,8 @@ public:
             _list = std::make_shared<List>();
         }
         const SubscriptionId id = ++_nextId;
-        _list->slots.push_back({id, nullptr, std::move(handler)});
+        _list->slots.push_back({id, std::move(handler)});
         return Subscription(_list, id);
-    }
-
-    // Being retired: subscriptions by owner, ended by hand.
-    SubscriptionId Subscribe(const void* owner, Handler handler) {
-        if (!_list) {
-            _list = std::make_shared<List>();
-        }
-        const SubscriptionId id = ++_nextId;
-        _list->slots.push_back({id, owner, std::move(handler)});
-        return id;
-    }
-    void Unsubscribe(SubscriptionId id) {
-        if (_list) {
-            _list->Remove(id);
-        }
-    }
-    void UnsubscribeAll(const void* owner) {
-        if (!_list) {
-            return;
-        }
-        for (Slot& slot : _list->slots) {
-            if (slot.owner == owner) {
-                slot.id = 0;
-            }
-        }
-        _list->Compact();
     }
 
     bool HasListeners() const { return ListenerCount() > 0; }
@@ -180,7 +154,6 @@ public:
 private:
     struct Slot {
         SubscriptionId id;  // 0 once unsubscribed
-        const void* owner;
         Handler handler;
     };
 

@@ -26,8 +26,6 @@ using publishing::OfflineSettings;
 
 class OfflinePublisherTest : public AdsTest {
 protected:
-    ~OfflinePublisherTest() override { AppNotices::OnPause().UnsubscribeAll(this); }
-
     // `ready` as the command line gives it: every advertisement ready, no pacing.
     static OfflineSettings Ready() {
         OfflineSettings settings;
