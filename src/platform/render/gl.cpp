@@ -18,6 +18,7 @@ std::string ShaderForContext(const char* source) {
                      "#version 300 es\n"
                      "precision highp float;\n"
                      "precision highp int;\n"
+                     "precision highp sampler2D;\n"
                      "precision highp sampler2DShadow;");
     }
     return text;

@@ -40,6 +40,10 @@ namespace ww::render {
 namespace {
 
 constexpr int kShadowMapSize = 2048;
+// The shadow map's depth range is kept per block of this many texels a side
+// (the block of shaders::kShadowRangeFragment).
+constexpr int kShadowRangeBlock = 8;
+constexpr int kShadowRangeSize = kShadowMapSize / kShadowRangeBlock;
 
 struct Instance {
     Mat4 model;
@@ -224,6 +228,11 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0;
     GLuint shadowTexture = 0;
+    GLuint shadowDepthSampler = 0;  // the map read as plain depths
+    GLuint shadowRangeProgram = 0;
+    GLuint shadowSpreadProgram = 0;
+    GLuint shadowRangeFbos[2] = {};  // per block; then widened to the neighbours'
+    GLuint shadowRangeTextures[2] = {};
     GLuint sceneFbo = 0;  // multisampled
     GLuint sceneColor = 0;
     GLuint sceneDepth = 0;
@@ -281,6 +290,7 @@ struct Renderer::Impl {
     void Gather(const RenderSystem& system, const ViewVolume& view, const ViewVolume& light, bool shadows);
     void Upload(GpuMesh& mesh);
     void DrawShadows(const Mat4& lightViewProjection);
+    void FindShadowRanges();
     void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
     bool AnyOnTop() const;
     void DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection,
@@ -310,7 +320,14 @@ bool Renderer::Impl::CreatePrograms(std::string& error) {
         return false;
     }
     shadowProgram = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
-    skyProgram = shadowProgram ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    shadowRangeProgram = shadowProgram ? BuildProgram("shadow range", shaders::kFullScreenVertex,
+                                                      shaders::kShadowRangeFragment, error)
+                                       : 0;
+    shadowSpreadProgram = shadowRangeProgram ? BuildProgram("shadow spread", shaders::kFullScreenVertex,
+                                                            shaders::kShadowSpreadFragment, error)
+                                             : 0;
+    skyProgram =
+        shadowSpreadProgram ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     particleProgram =
         skyProgram ? BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)
                    : 0;
@@ -334,6 +351,26 @@ void Renderer::Impl::CreateShadowMap() {
     const GLenum noColour = GL_NONE;
     glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
+
+    glGenSamplers(1, &shadowDepthSampler);
+    glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glGenTextures(2, shadowRangeTextures);
+    glGenFramebuffers(2, shadowRangeFbos);
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, shadowRangeTextures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowRangeSize, kShadowRangeSize, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowRangeFbos[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowRangeTextures[i],
+                               0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -519,6 +556,30 @@ void Renderer::Impl::DrawShadows(const Mat4& lightViewProjection) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// The depth range of each block of the shadow map, widened to its neighbours':
+// the mesh shader filters only where a fragment's taps may disagree.
+void Renderer::Impl::FindShadowRanges() {
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, kShadowRangeSize, kShadowRangeSize);
+    glBindVertexArray(emptyVao);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowRangeFbos[0]);
+    glUseProgram(shadowRangeProgram);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindSampler(0, shadowDepthSampler);
+    glUniform1i(glGetUniformLocation(shadowRangeProgram, "uShadowDepth"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowRangeFbos[1]);
+    glUseProgram(shadowSpreadProgram);
+    glBindTexture(GL_TEXTURE_2D, shadowRangeTextures[0]);
+    glUniform1i(glGetUniformLocation(shadowSpreadProgram, "uShadowRange"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    figures.drawCalls += 2;
+}
+
 void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -568,6 +629,10 @@ void Renderer::Impl::DrawMeshes(bool onTop, const CameraPose& camera, const Mat4
     glUniform1i(glGetUniformLocation(meshProgram, "uShadowsOn"), light.shadows ? 1 : 0);
     glUniform2f(glGetUniformLocation(meshProgram, "uShadowTexel"), 1.0f / kShadowMapSize,
                 1.0f / kShadowMapSize);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowTaps"), shaders::ShadowTaps(quality));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowRangeTextures[1]);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowRange"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
@@ -773,6 +838,9 @@ void Renderer::Shutdown() {
     impl.DestroyTargets();
     glDeleteFramebuffers(1, &impl.shadowFbo);
     glDeleteTextures(1, &impl.shadowTexture);
+    glDeleteSamplers(1, &impl.shadowDepthSampler);
+    glDeleteFramebuffers(2, impl.shadowRangeFbos);
+    glDeleteTextures(2, impl.shadowRangeTextures);
     glDeleteVertexArrays(1, &impl.emptyVao);
     glDeleteVertexArrays(1, &impl.particleVao);
     glDeleteBuffers(1, &impl.particleCorners);
@@ -780,8 +848,8 @@ void Renderer::Shutdown() {
     for (GLuint program : impl.meshPrograms) {
         glDeleteProgram(program);
     }
-    for (GLuint program :
-         {impl.referenceProgram, impl.shadowProgram, impl.skyProgram, impl.particleProgram}) {
+    for (GLuint program : {impl.referenceProgram, impl.shadowProgram, impl.shadowRangeProgram,
+                           impl.shadowSpreadProgram, impl.skyProgram, impl.particleProgram}) {
         glDeleteProgram(program);
     }
     impl.window = nullptr;
@@ -873,6 +941,9 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
     impl.Gather(system, ViewVolume(viewProjection), ViewVolume(lightViewProjection), light.shadows);
     if (light.shadows) {
         impl.DrawShadows(lightViewProjection);
+        if (impl.reference == ReferenceFrame::off) {
+            impl.FindShadowRanges();
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, impl.sceneFbo);
     glViewport(0, 0, impl.sceneWidth, impl.sceneHeight);

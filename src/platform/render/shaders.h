@@ -22,6 +22,20 @@ inline const char* MeshVariantDefines(Quality quality) {
     return "";
 }
 
+// The filtered shadow taps of a level's mesh shader, handed to it as a uniform
+// so that its loop stays a loop (see Shadow() below).
+inline int ShadowTaps(Quality quality) {
+    switch (quality) {
+        case Quality::medium:
+            return 4;
+        case Quality::low:
+            return 0;
+        case Quality::high:
+            break;
+    }
+    return 16;
+}
+
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -72,31 +86,44 @@ uniform float uShadowStrength;
 uniform int uShadowsOn;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+// The nearest and farthest depth round each block of the shadow map (see
+// kShadowRangeFragment): a fragment wholly nearer the light than all of them is
+// lit by every tap, one wholly farther is lit by none.
+uniform sampler2D uShadowRange;
+uniform int uShadowTaps;  // the taps below; a uniform, so the loop stays a loop
+
+#ifdef SHADOW_TAPS_4
+// 2x2 taps, each a comparison the sampler filters over 2x2 texels itself.
+vec2 TapOffset(int k) {
+    return (vec2(float(k & 1), float(k >> 1)) * 2.0 - 1.0) * uShadowTexel * 1.5;
+}
+#else
+// 4x4 filtered taps: soft edges at mobile-friendly cost.
+vec2 TapOffset(int k) {
+    return (vec2(float(k & 3) - 2.0, float(k >> 2) - 2.0) + 0.5) * uShadowTexel * 1.5;
+}
+#endif
+
+float DecodeDepth(vec2 bytes) {
+    return dot(floor(bytes * 255.0 + 0.5), vec2(256.0, 1.0)) / 65535.0;
+}
 
 float Shadow() {
     if (uShadowsOn == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float depth = p.z - 0.0015;
+    vec4 range = texelFetch(uShadowRange, ivec2(p.xy * vec2(textureSize(uShadowRange, 0))), 0);
+    bool allLit = depth < DecodeDepth(range.xy) - 1e-5;
+    bool noneLit = depth > DecodeDepth(range.zw) + 1e-5;
+    // Only fragments near a shadow's edge filter; a software rasteriser then
+    // skips the loop for every block of pixels whose taps would all agree.
+    int taps = allLit || noneLit ? 0 : uShadowTaps;
     float lit = 0.0;
-#ifdef SHADOW_TAPS_4
-    // 2x2 taps, each a comparison the sampler filters over 2x2 texels itself.
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 2; ++x) {
-            vec2 offset = (vec2(x, y) * 2.0 - 1.0) * uShadowTexel * 1.5;
-            lit += texture(uShadowMap, vec3(p.xy + offset, p.z - 0.0015));
-        }
+    for (int k = 0; k < taps; ++k) {
+        lit += textureLod(uShadowMap, vec3(p.xy + TapOffset(k), depth), 0.0);
     }
-    return lit / 4.0;
-#else
-    // 4x4 filtered taps: soft edges at mobile-friendly cost.
-    for (int y = -2; y < 2; ++y) {
-        for (int x = -2; x < 2; ++x) {
-            vec2 offset = (vec2(x, y) + 0.5) * uShadowTexel * 1.5;
-            lit += texture(uShadowMap, vec3(p.xy + offset, p.z - 0.0015));
-        }
-    }
-    return lit / 16.0;
-#endif
+    return taps > 0 ? lit / float(taps) : (allLit ? 1.0 : 0.0);
 }
 #endif
 
@@ -153,6 +180,85 @@ in vec3 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// A triangle over the whole target, for the passes that work texel by texel.
+inline constexpr const char* kFullScreenVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The shadow map's depth range per block of 8x8 texels (kShadowRangeBlock): the
+// nearest rounded down and the farthest rounded up to 16 bits, two bytes each
+// (an 8-bit target is drawable everywhere, the browser's included).
+inline constexpr const char* kShadowRangeFragment = R"(#version 330 core
+#ifndef GL_ES
+#extension GL_ARB_texture_gather : enable
+#endif
+uniform sampler2D uShadowDepth;   // read as depths, unfiltered
+const int kBlock = 8;
+out vec4 fragColor;
+vec2 EncodeDepth(float units) {
+    float high = floor(units / 256.0);
+    return vec2(high, units - high * 256.0) / 255.0;
+}
+void main() {
+    ivec2 origin = ivec2(gl_FragCoord.xy) * kBlock;
+    float nearest = 1.0;
+    float farthest = 0.0;
+#ifdef GL_ARB_texture_gather
+    // Four texels a look-up where the context can (not in the browser).
+    vec2 texel = 1.0 / vec2(textureSize(uShadowDepth, 0));
+    for (int y = 0; y < kBlock; y += 2) {
+        for (int x = 0; x < kBlock; x += 2) {
+            vec4 depths = textureGather(uShadowDepth, (vec2(origin + ivec2(x, y)) + 1.0) * texel);
+            nearest = min(nearest, min(min(depths.x, depths.y), min(depths.z, depths.w)));
+            farthest = max(farthest, max(max(depths.x, depths.y), max(depths.z, depths.w)));
+        }
+    }
+#else
+    for (int y = 0; y < kBlock; ++y) {
+        for (int x = 0; x < kBlock; ++x) {
+            float depth = texelFetch(uShadowDepth, origin + ivec2(x, y), 0).r;
+            nearest = min(nearest, depth);
+            farthest = max(farthest, depth);
+        }
+    }
+#endif
+    // Widened by a unit each way, so that rounding never narrows the range.
+    fragColor = vec4(EncodeDepth(clamp(floor(nearest * 65535.0) - 1.0, 0.0, 65535.0)),
+                     EncodeDepth(clamp(ceil(farthest * 65535.0) + 1.0, 0.0, 65535.0)));
+}
+)";
+
+// Each block's range widened to its eight neighbours': a fragment's taps reach
+// at most into the blocks beside its own.
+inline constexpr const char* kShadowSpreadFragment = R"(#version 330 core
+uniform sampler2D uShadowRange;
+out vec4 fragColor;
+float Decode(vec2 bytes) {
+    return dot(floor(bytes * 255.0 + 0.5), vec2(256.0, 1.0));
+}
+vec2 Encode(float units) {
+    float high = floor(units / 256.0);
+    return vec2(high, units - high * 256.0) / 255.0;
+}
+void main() {
+    ivec2 here = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uShadowRange, 0) - 1;
+    float nearest = 65535.0;
+    float farthest = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            vec4 range = texelFetch(uShadowRange, clamp(here + ivec2(x, y), ivec2(0), last), 0);
+            nearest = min(nearest, Decode(range.xy));
+            farthest = max(farthest, Decode(range.zw));
+        }
+    }
+    fragColor = vec4(Encode(nearest), Encode(farthest));
 }
 )";
 
