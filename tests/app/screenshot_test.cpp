@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/render/png.h"
 
 namespace {
@@ -25,8 +27,9 @@ TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
     if (!OnPath("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / "wrench_program_screenshot";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("wrench_program_screenshot_" + std::to_string(::getpid()));
+    // One folder per run: other checkouts' runs of this test may share the temporary folder.
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path png = dir / "TestScene.png";
@@ -65,6 +68,7 @@ TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
     }
     EXPECT_GT(white, 300) << "the money figures";
     EXPECT_GT(dark, 100) << "their outline";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

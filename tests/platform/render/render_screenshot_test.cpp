@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -333,7 +335,9 @@ TEST(RenderScreenshot, DrawsLitShapesAShadowAndHudText) {
     } else if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no display and no xvfb-run";
     }
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "wrench_render_test";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("wrench_render_test_" + std::to_string(::getpid()));
+    // One folder per run: other checkouts' runs of this test may share the temporary folder.
     std::filesystem::create_directories(dir);
     const std::filesystem::path png = dir / "test_scene.png";
     const std::filesystem::path log = dir / "child.log";
@@ -352,6 +356,7 @@ TEST(RenderScreenshot, DrawsLitShapesAShadowAndHudText) {
     }
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(std::filesystem::exists(png)) << output;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
