@@ -3,8 +3,9 @@
 // compiled shader variant:
 //   high:   the full picture: 16 filtered shadow taps, 4x multisampling;
 //   medium: 4 hardware-filtered shadow taps, 2x multisampling;
-//   low:    no shadow code and no shadow pass, no multisampling, the 3D scene
-//           drawn at three quarters of the size and scaled up (the HUD stays sharp).
+//   low:    no shadow code and no shadow pass, lit per vertex, no multisampling,
+//           the 3D scene drawn at three quarters of the size and scaled up (the
+//           HUD stays sharp).
 
 #include <optional>
 #include <string_view>

@@ -201,12 +201,13 @@ Mat4 LightViewProjection(const CameraPose& camera, const Vec3& lightDirection) {
     return projection * view;
 }
 
-// The mesh shader's variant for a level: its defines go right after the version line.
+// The mesh shader's variant for a level: its defines go right after the version
+// line, the shared lighting after them.
 std::string MeshVariant(const char* source, Quality quality) {
     std::string text(source);
     const std::size_t lineEnd = text.find('\n');
     text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1,
-                shaders::MeshVariantDefines(quality));
+                std::string(shaders::MeshVariantDefines(quality)) + shaders::kMeshLighting);
     return text;
 }
 
@@ -580,8 +581,10 @@ void Renderer::Impl::FindShadowRanges() {
     figures.drawCalls += 2;
 }
 
+// Drawn after the scene's meshes, on the far plane, so only where none of them is.
 void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
     SetMat4(skyProgram, "uInverseViewProjection", glm::inverse(viewProjection));
@@ -636,14 +639,17 @@ void Renderer::Impl::DrawMeshes(bool onTop, const CameraPose& camera, const Mat4
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+    const GLint twoSidedLocation = glGetUniformLocation(meshProgram, "uTwoSided");
     for (auto& [key, mesh] : meshes) {
         if (mesh.batch.empty() || OnTopPass(key) != onTop) {
             continue;
         }
         // Planes are seen from below too (a raised floor, a sign).
-        if (std::get<0>(key) == static_cast<int>(MeshKind::plane)) {
+        const bool twoSided = std::get<0>(key) == static_cast<int>(MeshKind::plane);
+        if (twoSided) {
             glDisable(GL_CULL_FACE);
         }
+        glUniform1i(twoSidedLocation, twoSided ? 1 : 0);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(mesh.batch.size()));
@@ -959,8 +965,8 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
         _last = impl.figures;
         return;
     }
-    impl.DrawSky(camera, viewProjection, background);
     impl.DrawMeshes(false, camera, viewProjection, lightViewProjection, light, background);
+    impl.DrawSky(camera, viewProjection, background);
     impl.DrawParticles(world, system, camera, viewProjection);
     if (impl.AnyOnTop()) {
         glClear(GL_DEPTH_BUFFER_BIT);

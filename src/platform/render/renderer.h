@@ -1,7 +1,7 @@
 #pragma once
-// Draws a world into the window each frame: the sky, a shadow pass for the sun,
-// the meshes (instanced, one draw per mesh shape), the particles, then the HUD
-// draw list. Needs an open Window; nothing here is used by headless runs.
+// Draws a world into the window each frame: a shadow pass for the sun, the
+// meshes (instanced, one draw per mesh shape), the sky where they leave it
+// open, the particles, then the HUD draw list. Needs an open Window; nothing here is used by headless runs.
 
 #include <cstdint>
 #include <memory>

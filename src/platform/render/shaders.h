@@ -4,7 +4,7 @@
 //
 // The mesh shaders come in one compiled variant per quality level, chosen by a
 // line of defines after the version line (see MeshVariantDefines): none for
-// high, SHADOW_TAPS_4 for medium, NO_SHADOWS for low.
+// high, SHADOW_TAPS_4 for medium, NO_SHADOWS and VERTEX_LIGHTING for low.
 
 #include "platform/render/quality.h"
 
@@ -15,7 +15,7 @@ inline const char* MeshVariantDefines(Quality quality) {
         case Quality::medium:
             return "#define SHADOW_TAPS_4\n";
         case Quality::low:
-            return "#define NO_SHADOWS\n";
+            return "#define NO_SHADOWS\n#define VERTEX_LIGHTING\n";
         case Quality::high:
             break;
     }
@@ -36,6 +36,38 @@ inline int ShadowTaps(Quality quality) {
     return 16;
 }
 
+// The light on a surface, shared by the mesh shaders: it follows a variant's
+// defines in both stages (see MeshVariant), so that the low level can light
+// each vertex and the others each pixel with the same terms.
+inline constexpr const char* kMeshLighting = R"(
+uniform vec3 uLightDirection;   // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+
+// The colour of a surface of colour base and material (specular, shininess,
+// emissive) at world, with unit normal n turned towards the viewer, where the
+// share lit of the sunlight reaches it (1 in the open), before the fog.
+vec3 Shade(vec3 base, vec3 material, vec3 n, vec3 world, float lit) {
+    vec3 toLight = -normalize(uLightDirection);
+    vec3 toEye = normalize(uCameraPosition - world);
+    float facing = dot(n, toLight);
+    // Slightly wrapped diffuse: the terminator falls off gently, as on painted toys.
+    float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
+    float shadow = lit * smoothstep(-0.1, 0.15, facing);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 halfway = normalize(toLight + toEye);
+    float specular = material.x * pow(max(dot(n, halfway), 0.0), material.y) * shadow;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
+    vec3 color = base * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular
+               + base * material.z + uSkyAmbient * rim;
+    // A soft shoulder instead of a hard clip keeps sunlit pale floors from burning out.
+    vec3 over = max(color - 0.8, 0.0);
+    return min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -45,11 +77,15 @@ layout(location = 7) in vec4 aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vMaterial;
+flat out vec4 vColor;
+flat out vec4 vMaterial;
 #ifndef NO_SHADOWS
 uniform mat4 uLightViewProjection;
 out vec4 vLightSpace;
+#endif
+#ifdef VERTEX_LIGHTING
+uniform int uTwoSided;   // a plane, seen from below too
+out vec3 vShaded;        // the lit colour before the fog
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -62,6 +98,10 @@ void main() {
     // Looked up a little off the surface, which keeps flat ground free of acne.
     vLightSpace = uLightViewProjection * vec4(world.xyz + normal * 0.04, 1.0);
 #endif
+#ifdef VERTEX_LIGHTING
+    vec3 n = uTwoSided != 0 && dot(normal, uCameraPosition - world.xyz) < 0.0 ? -normal : normal;
+    vShaded = Shade(aColor.rgb, aMaterial.xyz, n, world.xyz, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -69,13 +109,8 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vMaterial;   // specular, shininess, emissive, unlit
-uniform vec3 uLightDirection;   // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPosition;
+flat in vec4 vColor;
+flat in vec4 vMaterial;   // specular, shininess, emissive, unlit
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
@@ -127,33 +162,28 @@ float Shadow() {
 }
 #endif
 
+#ifdef VERTEX_LIGHTING
+in vec3 vShaded;
+#endif
+
 void main() {
     vec3 base = vColor.rgb;
     if (vMaterial.w > 0.5) {
         fragColor = vec4(base, vColor.a);
         return;
     }
+#ifdef VERTEX_LIGHTING
+    vec3 color = vShaded;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -normalize(uLightDirection);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float facing = dot(n, toLight);
-    // Slightly wrapped diffuse: the terminator falls off gently, as on painted toys.
-    float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
 #ifdef NO_SHADOWS
-    float shadow = smoothstep(-0.1, 0.15, facing);
+    float lit = 1.0;
 #else
-    float shadow = mix(1.0, Shadow(), uShadowStrength) * smoothstep(-0.1, 0.15, facing);
+    float lit = mix(1.0, Shadow(), uShadowStrength);
 #endif
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 halfway = normalize(toLight + toEye);
-    float specular = vMaterial.x * pow(max(dot(n, halfway), 0.0), vMaterial.y) * shadow;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular
-               + base * vMaterial.z + uSkyAmbient * rim;
-    // A soft shoulder instead of a hard clip keeps sunlit pale floors from burning out.
-    vec3 over = max(color - 0.8, 0.0);
-    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+    vec3 color = Shade(base, vMaterial.xyz, n, vWorld, lit);
+#endif
     float distance = length(uCameraPosition - vWorld);
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
@@ -280,7 +310,7 @@ out vec2 vNdc;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.9999, 1.0);
+    gl_Position = vec4(vNdc, 1.0, 1.0);   // on the far plane
 }
 )";
 
