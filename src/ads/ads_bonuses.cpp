@@ -11,10 +11,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
-#include "roads/zone_path.h"
+#include "state/game_events.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
-#include "tutorials/tutorial_building1.h"
 
 WW_REGISTER_COMPONENT(AdsBonusButton)
 WW_REGISTER_COMPONENT(AdsBonuses)
@@ -146,7 +145,7 @@ void AdsBonuses::Start() {
     if (SaveManager::Data().CompleteTutorial) {
         OffersStart();
     } else {
-        _tutorialEnd = TutorialBuilding1::OnTutorialEnd().Subscribe([this] { OffersStart(); });
+        _tutorialEnd = GameEvents::TutorialEnd().Subscribe([this] { OffersStart(); });
     }
 }
 
@@ -264,7 +263,7 @@ void AdsBonuses::RemoveAllQueuesAndSpawnCar() {
     if (!world) {
         return;
     }
-    for (ZonePath* zone : world->FindAll<ZonePath>()) {
+    for (IBonusCarFlow* zone : world->FindAll<IBonusCarFlow>()) {
         zone->RemoveQueueAndSpawnCar();
     }
 }

@@ -40,6 +40,15 @@ struct ww::EnumNames<BonusType> {
     };
 };
 
+// A zone's car flow as the gold-cars bonus sees it. The zones live on the roads
+// floor, above this one, and implement it.
+class IBonusCarFlow {
+public:
+    virtual ~IBonusCarFlow() = default;
+    // The waiting cars give way to new ones, which come in the new look.
+    virtual void RemoveQueueAndSpawnCar() = 0;
+};
+
 class AdsBonusButton : public ww::Component {
     WW_COMPONENT(AdsBonusButton, ww::Component)
 public:

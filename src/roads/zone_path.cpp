@@ -11,9 +11,9 @@
 #include "roads/spawn_point.h"
 #include "roads/waypath.h"
 #include "service/car_boxing.h"
+#include "state/game_events.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
-#include "tutorials/tutorial_building1.h"
 
 WW_REGISTER_COMPONENT(ZonePath)
 
@@ -55,7 +55,7 @@ void ZonePath::SetUp() {
 }
 
 void ZonePath::OnEnable() {
-    _tutorialEndSubscription = TutorialBuilding1::OnTutorialEnd().Subscribe([this] { OnTutorialEnd(); });
+    _tutorialEndSubscription = GameEvents::TutorialEnd().Subscribe([this] { OnTutorialEnd(); });
 }
 
 void ZonePath::OnDisable() {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/ads_bonuses.h"
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "roads/spawn_point.h"
@@ -31,7 +32,7 @@ struct ww::EnumNames<SpawnType> {
     };
 };
 
-class ZonePath : public ww::Component {
+class ZonePath : public ww::Component, public IBonusCarFlow {
     WW_COMPONENT(ZonePath, ww::Component)
 public:
     static void Describe(ww::TypeBuilder<ZonePath>& type);
@@ -53,7 +54,7 @@ public:
     void OnCarBoxingEmpty();
     void OnFixCar(CarBoxing* carBoxing, Car* car);
     // A rewarded bonus asks for fresh cars: the queue goes, owed cars grow by as many.
-    void RemoveQueueAndSpawnCar();
+    void RemoveQueueAndSpawnCar() override;
 
     // Spawns one car if there is room; answers whether it did.
     bool SpawnCar();

@@ -14,6 +14,7 @@
 #include "service/portable.h"
 #include "service/porter.h"
 #include "service/tool_box.h"
+#include "state/game_events.h"
 #include "state/monies.h"
 #include "state/save_manager.h"
 #include "tutorials/tutorial_arrow.h"
@@ -55,9 +56,9 @@ TutorialBuilding1* TutorialBuilding1::Instance() {
     return gInstance.Get();
 }
 
+// The event lives with its listeners, the zones and the bonus offers, a few floors down.
 ww::Event<>& TutorialBuilding1::OnTutorialEnd() {
-    static ww::Event<> event;
-    return event;
+    return GameEvents::TutorialEnd();
 }
 
 void TutorialBuilding1::SetUp() {

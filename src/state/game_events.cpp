@@ -1,0 +1,6 @@
+#include "state/game_events.h"
+
+ww::Event<>& GameEvents::TutorialEnd() {
+    static ww::Event<> event;
+    return event;
+}
