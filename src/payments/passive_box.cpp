@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "payments/passive_boxing.h"
-#include "people/player.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphics.h"
@@ -17,20 +16,6 @@
 WW_REGISTER_COMPONENT(PassiveBox)
 
 namespace {
-
-// The player steps on a box (its volume is on the box or a child) and off it.
-[[maybe_unused]] const bool kPlayerStandsOnBoxes =
-    Player::AddReaction({"PassiveBox",
-                         [](ww::Object& touched) {
-                             if (PassiveBox* box = touched.GetComponentInParent<PassiveBox>()) {
-                                 box->Activate();
-                             }
-                         },
-                         [](ww::Object& touched) {
-                             if (PassiveBox* box = touched.GetComponentInParent<PassiveBox>()) {
-                                 box->Deactivate();
-                             }
-                         }});
 
 std::optional<std::vector<int>> CapacityTable(int zoneId) {
     switch (zoneId) {

@@ -4,6 +4,7 @@
 
 #include "payments/cash.h"
 #include "payments/money.h"
+#include "payments/passive_box.h"
 #include "platform/physics/collider.h"
 
 WW_REGISTER_COMPONENT(Player)
@@ -39,7 +40,8 @@ void OnReceiver(ww::Object& touched, void (T::*call)()) {
 
 }  // namespace
 
-// Each receiver adds its row here as it joins the game.
+// The receivers on the floors below (the money, the cash desk, the passive boxes)
+// have their rows here; those above add theirs (AddReaction).
 const std::vector<Player::Reaction>& Player::Reactions() {
     static const std::vector<Reaction> reactions = {
         {"Suitcase", [](ww::Object& touched) { OnReceiver(touched, &Suitcase::Take); }, {}},
@@ -47,6 +49,8 @@ const std::vector<Player::Reaction>& Player::Reactions() {
          [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerDeactivate); }},
         {"CashMoney", [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerStartTakeMoney); },
          [](ww::Object& touched) { OnReceiver(touched, &Cash::PlayerStopTakeMoney); }},
+        {"PassiveBox", [](ww::Object& touched) { OnReceiver(touched, &PassiveBox::Activate); },
+         [](ww::Object& touched) { OnReceiver(touched, &PassiveBox::Deactivate); }},
     };
     return reactions;
 }
