@@ -1,4 +1,4 @@
-#include "progression/purchase_reports.h"
+#include "ads/purchase_reports.h"
 
 #include <utility>
 

@@ -1,7 +1,8 @@
 #pragma once
-// Where progression meets the publishing side: a bought spot is reported to the
-// analytics with its content id and the condition "buy", an office row reports
-// its video offer, and free purchases ask the ad manager for a rewarded video.
+// Where purchases meet the publishing side (progression and the passive boxes
+// report here): a bought spot is reported to the analytics with its content id
+// and the condition "buy", an office row reports its video offer, and free
+// purchases ask the ad manager for a rewarded video.
 // The same notices are raised here for the game's own listeners (and tests), and
 // a test can stand in for the ad manager.
 

@@ -1,6 +1,7 @@
 #include "autoplay/run_report.h"
 
 #include "ads/ads_bonuses.h"
+#include "ads/purchase_reports.h"
 #include "autoplay/watchman.h"
 #include "payments/car_driver.h"
 #include "payments/cash.h"
@@ -8,7 +9,6 @@
 #include "people/bot_controller.h"
 #include "platform/core/files.h"
 #include "platform/core/object.h"
-#include "progression/purchase_reports.h"
 #include "roads/car.h"
 #include "roads/zone_path.h"
 #include "service/car_boxing.h"

@@ -4,11 +4,11 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics.h"
+#include "ads/purchase_reports.h"
 #include "platform/core/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
-#include "progression/purchase_reports.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 #include "state/save_manager.h"

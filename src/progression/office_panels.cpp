@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "ads/purchase_reports.h"
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
-#include "progression/purchase_reports.h"
 #include "progression/secretaring.h"
 #include "state/global_values.h"
 #include "state/monies.h"

@@ -4,12 +4,12 @@
 #include <climits>
 #include <string>
 
+#include "ads/purchase_reports.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 #include "progression/office_panels.h"
-#include "progression/purchase_reports.h"
 #include "progression/upgrading.h"
 #include "state/global_values.h"
 #include "state/monies.h"

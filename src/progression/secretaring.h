@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "ads/purchase_reports.h"
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "progression/office_types.h"
-#include "progression/purchase_reports.h"
 
 class UnlockPanel;
 class UpgradePanel;

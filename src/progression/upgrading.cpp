@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "ads/purchase_reports.h"
 #include "people/workers_controller.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "progression/zone.h"
 #include "service/car_boxing.h"

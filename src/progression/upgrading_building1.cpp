@@ -1,5 +1,6 @@
 #include "progression/upgrading_building1.h"
 
+#include "ads/purchase_reports.h"
 #include "people/workers_controller.h"
 #include "progression/upgrading_table.h"
 #include "state/global_values.h"

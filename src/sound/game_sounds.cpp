@@ -1,5 +1,6 @@
 #include "sound/game_sounds.h"
 
+#include "ads/purchase_reports.h"
 #include "payments/money.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/object.h"
@@ -8,7 +9,6 @@
 #include "platform/render/camera.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"  // before controls.h, whose inline setters need it
-#include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "service/car_boxing.h"
 #include "service/tool_box.h"

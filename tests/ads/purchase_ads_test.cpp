@@ -6,7 +6,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_test_support.h"
-#include "progression/purchase_reports.h"
+#include "ads/purchase_reports.h"
 
 namespace ww::test {
 namespace {

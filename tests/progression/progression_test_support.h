@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/purchase_reports.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
-#include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "state/game_links.h"
 #include "state/monies.h"

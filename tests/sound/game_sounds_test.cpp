@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/purchase_reports.h"
 #include "platform/audio/fake_sink.h"
 #include "platform/audio/sound_system.h"
 #include "platform/content/scene_loader.h"
@@ -18,7 +19,6 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
-#include "progression/purchase_reports.h"
 #include "progression/unlock_zone.h"
 #include "progression/upgrading.h"
 #include "service/car_boxing.h"

@@ -9,10 +9,10 @@
 #include <functional>
 #include <iterator>
 
+#include "ads/purchase_reports.h"
 #include "payments/money.h"
 #include "platform/app/app_notices.h"
 #include "platform/ui/graphics.h"
-#include "progression/purchase_reports.h"
 #include "state_test_support.h"
 #include "support/full_disk.h"
 
