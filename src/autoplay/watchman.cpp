@@ -435,7 +435,7 @@ void Watchman::CheckPairings() {
     std::map<const BotController*, std::vector<const CarBoxing*>> baysOfBot;
     std::map<const CarBoxing*, std::vector<const BotController*>> botsOfBay;
     for (const CarBoxing* bay : Live<CarBoxing>(_world)) {
-        if (const BotController* bot = bay->Worker()) {
+        if (const BotController* bot = ww::ComponentAs<BotController>(bay->Worker())) {
             baysOfBot[bot].push_back(bay);
         }
     }

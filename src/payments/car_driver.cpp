@@ -45,6 +45,10 @@ void CarDriver::Init(CarBoxing* carBoxing, Cash* cash) {
     }
 }
 
+void CarDriver::StepOut(CarBoxing* carBoxing, ww::Object* cashDesk) {
+    Init(carBoxing, cashDesk ? cashDesk->GetComponent<Cash>() : nullptr);
+}
+
 // One look of the several the template carries.
 void CarDriver::ChooseSkin() {
     if (_skins.empty()) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/core/fields.h"
+#include "service/car_boxing.h"
 
 class Cash;
-class CarBoxing;
 class CarDriverAnimator;
 
 namespace ww {
@@ -16,7 +16,7 @@ class Animator;
 class NavAgent;
 }  // namespace ww
 
-class CarDriver : public ww::Component {
+class CarDriver : public ww::Component, public IBayDriver {
     WW_COMPONENT(CarDriver, ww::Component)
 public:
     enum class State { moveToWaitingPoint, moveToQueue, moveToCash, moveToCar };
@@ -25,8 +25,10 @@ public:
 
     // The bay has just made the driver; desk is where its zone's drivers pay.
     void Init(CarBoxing* carBoxing, Cash* cash);
+    // The same, as the bay says it: the desk's Cash is on cashDesk.
+    void StepOut(CarBoxing* carBoxing, ww::Object* cashDesk) override;
     // The car is fully repaired: off to the desk.
-    void OnCarRepair();
+    void OnCarRepair() override;
     // The desk gives the driver its place in the queue; place 0 is the counter.
     void OnChangeQueue(const ww::Vec3& place, int queueId);
     // Paid: back to the car at double speed.

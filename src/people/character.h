@@ -3,13 +3,11 @@
 // it is, its controller, its animator, its carrying stack, and the money magnet
 // that pulls nearby bundles.
 
-#include <utility>
-
 #include "platform/core/fields.h"
+#include "service/porter.h"
 
 class Character;
 class CharacterAnimator;
-class Porter;
 
 namespace ww {
 class Animator;
@@ -24,10 +22,11 @@ public:
     virtual float SpeedValue() const = 0;
 };
 
-class Character : public ww::Component {
+class Character : public ww::Component, public IPorterOwner {
     WW_COMPONENT(Character, ww::Component)
 public:
-    enum class Identefier { player = 0, bot = 1 };
+    // The kind of character: the stack's word for it (service/porter.h), one floor down.
+    using Identefier = ::Identefier;
 
     static void Describe(ww::TypeBuilder<Character>& type);
 
@@ -35,7 +34,7 @@ public:
     void Start() override;
     void Tick() override;
 
-    Identefier CharacterIdentefier() const { return _identefier; }
+    Identefier CharacterIdentefier() const override { return _identefier; }
     void SetIdentefier(Identefier identefier) { _identefier = identefier; }
     ::Porter* Porter() const { return _porter.Get(); }
     ICharacterController* Controller() const { return _controller; }
@@ -55,14 +54,6 @@ private:
     ICharacterController* _controller = nullptr;  // a component on the same object
     ww::Ref<ww::Component> _controllerComponent;
     ww::Ref<::Porter> _porter;
-};
-
-template <>
-struct ww::EnumNames<Character::Identefier> {
-    static constexpr std::pair<Character::Identefier, const char*> entries[] = {
-        {Character::Identefier::player, "player"},
-        {Character::Identefier::bot, "bot"},
-    };
 };
 
 // Feeds the character's animation controller: the walk blend from the

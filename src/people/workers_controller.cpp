@@ -115,7 +115,7 @@ void WorkersController::CarIsReady(CarBoxing* boxing) {
 // The bay's bot, if it has one, stops its job, and becomes idle: paired at once
 // with the next waiting bay, or back to its waiting place.
 void WorkersController::ReleaseWorker(CarBoxing& boxing) {
-    BotController* bot = boxing.Worker();
+    BotController* bot = ww::ComponentAs<BotController>(boxing.Worker());
     if (!bot) {
         return;
     }

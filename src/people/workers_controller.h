@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/core/fields.h"
+#include "service/car_boxing.h"
 #include "service/portable_type.h"
 
 class BotController;
-class CarBoxing;
 class ToolBox;
 
-class WorkersController : public ww::Component {
+class WorkersController : public ww::Component, public IBayCrew {
     WW_COMPONENT(WorkersController, ww::Component)
 public:
     static void Describe(ww::TypeBuilder<WorkersController>& type);
@@ -24,9 +24,9 @@ public:
     // False: hidden.
     void SetUnlock(int workerId, bool value);
     // A bay has a car that needs an item: it waits for a bot.
-    void CarInBoxing(CarBoxing* boxing);
+    void CarInBoxing(CarBoxing* boxing) override;
     // A bay's car is fully repaired: its bot is free again.
-    void CarIsReady(CarBoxing* boxing);
+    void CarIsReady(CarBoxing* boxing) override;
 
     // The first of the zone's tool boxes that hands out this kind of item.
     ToolBox* GetToolBox(PortableType type) const;

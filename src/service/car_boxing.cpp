@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "ads/ads_manager.h"
-#include "payments/car_driver.h"
-#include "payments/cash.h"
-#include "people/bot_controller.h"
-#include "people/workers_controller.h"
 #include "platform/audio/sound_system.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -67,11 +63,12 @@ void CarBoxing::SetZonePath(ZonePath* zonePath, int zonePathId) {
     _zonePathId = zonePathId;
 }
 
-void CarBoxing::SetWorkerController(WorkersController* workersController) {
-    _workersController.Reset(workersController);
+void CarBoxing::SetWorkerController(IBayCrew* workersController) {
+    _workersController = workersController;
+    _workersControllerLife.Reset(dynamic_cast<ww::Component*>(workersController));
 }
 
-void CarBoxing::SetWorker(BotController* worker) {
+void CarBoxing::SetWorker(ww::Component* worker) {
     _worker.Reset(worker);
 }
 
@@ -105,15 +102,19 @@ void CarBoxing::MakeDriver(const Car& car) {
     ww::Object* driver =
         GetWorld().Instantiate(*source, CarDriverSpawnPoint(), ww::math::Upright(car.GetObject().Rotation()));
     _carDriver.Reset(driver);
-    if (auto* carDriver = driver->GetComponent<::CarDriver>()) {
-        carDriver->Init(this, ZoneCash());
+    if (IBayDriver* carDriver = Driver()) {
+        carDriver->StepOut(this, ZoneCashDesk());
     }
 }
 
-Cash* CarBoxing::ZoneCash() const {
+ww::Object* CarBoxing::ZoneCashDesk() const {
     const ZonePath* zone = _zonePath.Get();
-    const ww::Object* desk = zone ? zone->Cash() : nullptr;
-    return desk ? desk->GetComponent<::Cash>() : nullptr;
+    return zone ? zone->Cash() : nullptr;
+}
+
+IBayDriver* CarBoxing::Driver() const {
+    ww::Object* driver = _carDriver.Get();
+    return driver ? driver->GetComponent<IBayDriver>() : nullptr;
 }
 
 void CarBoxing::OnCarReadyToRepair() {
@@ -124,7 +125,7 @@ void CarBoxing::OnCarReadyToRepair() {
     _needTool = true;
     _needObjectType = car->Diagnosis();
     ShowNeedBubble();
-    if (WorkersController* workers = _workersController.Get()) {
+    if (IBayCrew* workers = GetWorkersController()) {
         workers->CarInBoxing(this);
     }
     // A player already standing in the bay is served now. The first stack that
@@ -164,16 +165,17 @@ void CarBoxing::RequestPortableObject(Porter* porter) {
     }
     // A player is listed for as long as he stands here, whatever the bay needs
     // now: he hands over now if he can, and again whenever the bay asks next.
-    if (porter->Identefier() == Character::Identefier::player) {
+    if (porter->Identefier() == Identefier::player) {
         if (!IsWaiting(*porter)) {
             _waitingPorters.emplace_back(porter);
         }
         TryHandOver(*porter);
         return;
     }
-    // A bot hands over only to the bay it was sent to.
-    const BotController* bot = porter->GetComponent<BotController>();
-    if (_needTool && bot && bot == _worker.Get()) {
+    // A bot hands over only to the bay it was sent to: the bay's worker is the
+    // bot on the stack's object.
+    const ww::Component* worker = _worker.Get();
+    if (_needTool && worker && &worker->GetObject() == &porter->GetObject()) {
         TryHandOver(*porter);
     }
 }
@@ -227,12 +229,12 @@ void CarBoxing::FullRepair(Car& car, const Porter& porter) {
         Monies::SpawnSuitcase(EffectsPosition(), car.DropSuitcaseMoney());
     }
     // The driver is told the car is repaired and joins the zone's cash-desk queue.
-    if (auto* driver = _carDriver.Get() ? _carDriver->GetComponent<::CarDriver>() : nullptr) {
+    if (IBayDriver* driver = Driver()) {
         driver->OnCarRepair();
     }
     PlayConfetti();
     HideNeedBubble();
-    if (WorkersController* workers = _workersController.Get()) {
+    if (IBayCrew* workers = GetWorkersController()) {
         workers->CarIsReady(this);
     }
     _worker.Reset();
@@ -246,7 +248,7 @@ void CarBoxing::FullRepair(Car& car, const Porter& porter) {
         zone->OnFixCar(this, &car);
     }
     // A bot's repair raises neither.
-    if (porter.Identefier() == Character::Identefier::player) {
+    if (porter.Identefier() == Identefier::player) {
         OnPlayerFixCar.Raise(this);
         AdsManager::ShowRepeatInterstitialAd();
     }

@@ -13,17 +13,39 @@
 #include "platform/core/fields.h"
 #include "service/portable_type.h"
 
-class BotController;
 class Car;
+class CarBoxing;
 class CarBoxingAnimator;
 class Porter;
-class WorkersController;
-class Cash;
 class ZonePath;
 
 namespace ww::ui {
 class Image;
 }
+
+// The bay's partners live on the floors above it and implement what the bay
+// asks of them (src/floors.txt):
+
+// The zone's worker manager (people): it sends a bot to a bay that waits for an
+// item and frees it when the car is repaired.
+class IBayCrew {
+public:
+    virtual ~IBayCrew() = default;
+    // The bay has a car that needs an item.
+    virtual void CarInBoxing(CarBoxing* boxing) = 0;
+    // The bay's car is fully repaired.
+    virtual void CarIsReady(CarBoxing* boxing) = 0;
+};
+
+// The driver the bay makes from its template (a customer of the cash desk, payments).
+class IBayDriver {
+public:
+    virtual ~IBayDriver() = default;
+    // Just made, beside the car; cashDesk is the object of the zone's cash desk, if any.
+    virtual void StepOut(CarBoxing* carBoxing, ww::Object* cashDesk) = 0;
+    // The car is fully repaired: off to the desk.
+    virtual void OnCarRepair() = 0;
+};
 
 class CarBoxing : public ww::Component {
     WW_COMPONENT(CarBoxing, ww::Component)
@@ -34,10 +56,11 @@ public:
     // restored from the save at scene start.
     void SetUnlock(bool value, bool byPlayer);
     void SetZonePath(ZonePath* zonePath, int zonePathId);
-    // The zone's worker manager tells the bay about itself when it starts.
-    void SetWorkerController(WorkersController* workersController);
-    // The bot the worker manager sent for the current car.
-    void SetWorker(BotController* worker);
+    // The zone's worker manager (a component) tells the bay about itself when it starts.
+    void SetWorkerController(IBayCrew* workersController);
+    // The bot the worker manager sent for the current car (its BotController);
+    // the bay takes items from no other bot.
+    void SetWorker(ww::Component* worker);
     // The car has reached the bay.
     void SetCar(Car* car);
     // The bay is ready to take the item the car needs.
@@ -68,8 +91,8 @@ public:
     Car* ActiveCar() const { return _activeCar.Get(); }
     CarBoxingAnimator* Animator() const { return _animator.Get(); }
     ww::Object* CarDriver() const { return _carDriver.Get(); }
-    BotController* Worker() const { return _worker.Get(); }
-    WorkersController* GetWorkersController() const { return _workersController.Get(); }
+    ww::Component* Worker() const { return _worker.Get(); }
+    IBayCrew* GetWorkersController() const { return _workersControllerLife ? _workersController : nullptr; }
     int WaitingPorterCount() const { return static_cast<int>(_waitingPorters.size()); }
     // Whether the stack stands in the bay waiting to hand over.
     bool IsWaiting(const Porter& porter) const;
@@ -83,7 +106,8 @@ private:
     ww::Vec3 LocalPoint(const ww::Vec3& offset) const;
     void MakeDriver(const Car& car);
     bool TryHandOver(Porter& porter);
-    Cash* ZoneCash() const;
+    ww::Object* ZoneCashDesk() const;
+    IBayDriver* Driver() const;
     void PartRepair(Car& car);
     void FullRepair(Car& car, const Porter& porter);
     void PlayConfetti();
@@ -102,12 +126,13 @@ private:
 
     bool _needTool = false;
     PortableType _needObjectType = PortableType::none;
-    ww::Ref<WorkersController> _workersController;
+    IBayCrew* _workersController = nullptr;
+    ww::Ref<ww::Component> _workersControllerLife;
     ww::Ref<ZonePath> _zonePath;
     int _zonePathId = -1;
     ww::Ref<CarBoxingAnimator> _animator;
     ww::Ref<Car> _activeCar;
-    ww::Ref<BotController> _worker;
+    ww::Ref<ww::Component> _worker;
     ww::Ref<ww::Object> _carDriver;
     std::vector<ww::Ref<Porter>> _waitingPorters;  // the player stacks standing in the bay
     bool _isEmpty = false;

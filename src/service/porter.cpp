@@ -18,13 +18,13 @@ void Porter::Describe(ww::TypeBuilder<Porter>& type) {
     type.Field("_tablet", &Porter::_tablet);
 }
 
-void Porter::Init(Character* character) {
-    _character.Reset(character);
+void Porter::Init(IPorterOwner* owner) {
+    _owner = owner;
+    _ownerComponent.Reset(dynamic_cast<ww::Component*>(owner));
 }
 
-Character::Identefier Porter::Identefier() const {
-    const Character* character = _character.Get();
-    return character ? character->CharacterIdentefier() : Character::Identefier::bot;
+::Identefier Porter::Identefier() const {
+    return _ownerComponent ? _owner->CharacterIdentefier() : ::Identefier::bot;
 }
 
 int Porter::PlayerCapacity() {
@@ -39,7 +39,7 @@ int Porter::PlayerCapacity() {
 }
 
 bool Porter::CanPickUpItems() const {
-    if (Identefier() == Character::Identefier::bot) {
+    if (Identefier() == ::Identefier::bot) {
         return true;
     }
     return ItemsInHands() < PlayerCapacity();
@@ -100,7 +100,7 @@ void Porter::LayOutStack() {
         portable.GetObject().SetLocalPosition(portable.StackOffset() + ww::math::kUp * _portablesHeight);
         _portablesHeight += portable.Height();
     }
-    if (Identefier() == Character::Identefier::player) {
+    if (Identefier() == ::Identefier::player) {
         ShowHandsState();
     }
 }
@@ -122,7 +122,7 @@ void Porter::OnTriggerEnter(ww::Collider& other) {
     ww::Object& touched = other.GetObject();
     if (touched.CompareTag("ToolBox")) {
         ToolBox* box = touched.GetComponentInParent<ToolBox>();
-        if (box && Identefier() == Character::Identefier::player) {
+        if (box && Identefier() == ::Identefier::player) {
             box->Activate(this);
         }
     } else if (touched.CompareTag("CarBoxing")) {
@@ -136,7 +136,7 @@ void Porter::OnTriggerExit(ww::Collider& other) {
     ww::Object& touched = other.GetObject();
     if (touched.CompareTag("ToolBox")) {
         ToolBox* box = touched.GetComponentInParent<ToolBox>();
-        if (box && Identefier() == Character::Identefier::player) {
+        if (box && Identefier() == ::Identefier::player) {
             box->Deactivate();
         }
     } else if (touched.CompareTag("CarBoxing")) {

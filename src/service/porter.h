@@ -5,21 +5,40 @@
 // touches one, the stack tells it. The player's stack has a capacity that grows
 // with an upgrade; a worker bot's has none.
 
+#include <utility>
 #include <vector>
 
-#include "people/character.h"
 #include "platform/core/fields.h"
 #include "service/portable_type.h"
 
 class Portable;
+
+// Whose hands a stack is in: the player's or a worker bot's. The character (on
+// the people floor, above) carries it as Character::Identefier.
+enum class Identefier { player = 0, bot = 1 };
+
+template <>
+struct ww::EnumNames<Identefier> {
+    static constexpr std::pair<Identefier, const char*> entries[] = {
+        {Identefier::player, "player"},
+        {Identefier::bot, "bot"},
+    };
+};
+
+// The one who carries the stack, as the stack sees him: the character implements it.
+class IPorterOwner {
+public:
+    virtual ~IPorterOwner() = default;
+    virtual ::Identefier CharacterIdentefier() const = 0;
+};
 
 class Porter : public ww::Component {
     WW_COMPONENT(Porter, ww::Component)
 public:
     static void Describe(ww::TypeBuilder<Porter>& type);
 
-    // The owner; the character calls this when it starts.
-    void Init(Character* character);
+    // The owner (a component: the character); it calls this when it starts.
+    void Init(IPorterOwner* owner);
 
     // Puts the item on top of the stack.
     void AddPortableObject(Portable* portable);
@@ -31,7 +50,7 @@ public:
 
     bool Carrying() const { return !_portablesInHands.empty(); }
     int ItemsInHands() const { return static_cast<int>(_portablesInHands.size()); }
-    Character::Identefier Identefier() const;
+    ::Identefier Identefier() const;
     bool CanPickUpItems() const;
     // The held items, bottom first.
     std::vector<Portable*> Items() const;
@@ -55,5 +74,6 @@ private:
     ww::Ref<ww::Object> _tablet;
     std::vector<ww::Ref<Portable>> _portablesInHands;  // bottom first
     float _portablesHeight = 0.0f;
-    ww::Ref<Character> _character;
+    const IPorterOwner* _owner = nullptr;
+    ww::Ref<ww::Component> _ownerComponent;  // the owner's life
 };

@@ -115,7 +115,7 @@ void ToolBox::TakeObject(Porter* porter) {
         return;
     }
     porter->AddPortableObject(portable);
-    if (porter->Identefier() == Character::Identefier::bot) {
+    if (porter->Identefier() == Identefier::bot) {
         return;
     }
     OnPlayerTakeObject.Raise(this);

@@ -133,7 +133,7 @@ protected:
         }
         std::set<const CarBoxing*> served;
         for (CarBoxing* bay : _bays) {
-            if (BotController* bot = bay->Worker()) {
+            if (BotController* bot = ww::ComponentAs<BotController>(bay->Worker())) {
                 if (std::find(free.begin(), free.end(), bot) != free.end()) {
                     ADD_FAILURE() << "bot " << bot->GetObject().Name() << " is idle and at work";
                 }

@@ -18,8 +18,8 @@
 
 namespace ww {
 
-// The component as a T, or null: what dynamic_cast gives, learned once per
-// concrete class. The garage asks for components thousands of times a frame
+// The component as a T, or null (also for no component): what dynamic_cast
+// gives, learned once per concrete class. The garage asks for components thousands of times a frame
 // (the HUD layout, the physics' attachments, the game's own lookups), and a
 // dynamic_cast that fails walks the class tree comparing type names; the step
 // from a concrete class's Component part to its T part never changes.
@@ -38,6 +38,9 @@ T* ComponentAs(Component* component) {
         constexpr std::size_t kSlots = 64;
         static thread_local Known slots[kSlots];
         static thread_local std::vector<Known> known;
+        if (!component) {
+            return nullptr;
+        }
         const std::type_info* type = &typeid(*component);
         char* const base = reinterpret_cast<char*>(component);
         Known& slot = slots[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
