@@ -3,8 +3,6 @@
 #include <string>
 
 #include "payments/suitcase_panel.h"
-#include "people/joystick.h"
-#include "people/player_controller.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphics.h"
@@ -12,6 +10,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
+WW_REGISTER_COMPONENT(HudJoystick)
 WW_REGISTER_COMPONENT(UIController)
 
 namespace {
@@ -35,7 +34,7 @@ void UIController::Describe(ww::TypeBuilder<UIController>& type) {
     type.Operation("OnDropItems_BtnClick", &UIController::OnDropItems_BtnClick);
 }
 
-void UIController::SetElements(Joystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
+void UIController::SetElements(HudJoystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
                                ww::Object* dropItemsButton, SuitcasePanel* suitcasePanel) {
     _joystick.Reset(joystick);
     _moneyText.Reset(moneyText);
@@ -110,7 +109,7 @@ void UIController::DropItemsButtonSetActive(bool value) {
 }
 
 void UIController::OnDropItems_BtnClick() {
-    if (PlayerController* player = PlayerController::Instance()) {
+    if (IPlayerLocator* player = GameLinks::Player()) {
         player->DropAllItems();
     }
     if (ww::Object* button = _dropItemsButton.Get()) {
@@ -119,7 +118,7 @@ void UIController::OnDropItems_BtnClick() {
 }
 
 void UIController::ResetJoystick() {
-    if (Joystick* joystick = _joystick.Get()) {
+    if (HudJoystick* joystick = _joystick.Get()) {
         joystick->ResetJoystick();
     }
 }

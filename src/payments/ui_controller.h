@@ -6,7 +6,6 @@
 #include "platform/core/routine.h"
 #include "state/game_links.h"
 
-class Joystick;
 class SuitcasePanel;
 
 namespace ww::ui {
@@ -14,6 +13,15 @@ class Image;
 class Label;
 class Widget;
 }  // namespace ww::ui
+
+// The HUD's drag area as the HUD sees it: the joystick (people, the floor above)
+// implements it, and the HUD can cancel the drag in progress.
+class HudJoystick : public ww::Component {
+    WW_COMPONENT(HudJoystick, ww::Component)
+public:
+    // The finger still down moves nothing until it is lifted and a new drag begins.
+    virtual void ResetJoystick() = 0;
+};
 
 class UIController : public ww::Component, public IHud {
     WW_COMPONENT(UIController, ww::Component)
@@ -34,7 +42,7 @@ public:
 
     SuitcasePanel* GetSuitcasePanel() const { return _suitcasePanel.Get(); }
     // The designer's elements, for HUDs built in code.
-    void SetElements(Joystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
+    void SetElements(HudJoystick* joystick, ww::ui::Label* moneyText, ww::ui::Image* fadeImage,
                      ww::Object* dropItemsButton, SuitcasePanel* suitcasePanel);
     ww::ui::Label* MoneyText() const { return _moneyText.Get(); }
     // The wallet's panel (the balance's frame), for HUD lines that must stay clear of it.
@@ -47,7 +55,7 @@ public:
 private:
     ww::Routine PulseMoney();
 
-    ww::Ref<Joystick> _joystick;
+    ww::Ref<HudJoystick> _joystick;
     ww::Ref<ww::ui::Label> _moneyText;
     ww::Ref<ww::ui::Image> _fadeImage;
     ww::Ref<ww::Object> _dropItemsButton;

@@ -5,6 +5,7 @@
 // and no magnitude. The steering keys drive the same drag area with a virtual
 // finger, so they reach the player through these same events.
 
+#include "payments/ui_controller.h"
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 
@@ -13,8 +14,8 @@ class DragArea;
 struct PointerEvent;
 }  // namespace ww::ui
 
-class Joystick : public ww::Component {
-    WW_COMPONENT(Joystick, ww::Component)
+class Joystick : public HudJoystick {
+    WW_COMPONENT(Joystick, HudJoystick)
 public:
     void SetUp() override;
 
@@ -27,7 +28,7 @@ public:
     void OnEndDrag(const ww::ui::PointerEvent& event);
     // Cancels the drag in progress: the finger still down moves nothing until it
     // is lifted and a new drag begins.
-    void ResetJoystick();
+    void ResetJoystick() override;
 
     bool Active() const { return _active; }
 

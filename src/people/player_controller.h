@@ -40,7 +40,7 @@ public:
     void SetLockMove(bool value);
     bool LockMove() const { return _lockMove; }
     // Drops every carried item (the HUD's drop button).
-    void DropAllItems();
+    void DropAllItems() override;
     // One physics step of movement; only the controller's own step calls it.
     void Move();
 

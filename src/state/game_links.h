@@ -20,11 +20,13 @@ public:
     virtual void DropItemsButtonSetActive(bool value) = 0;
 };
 
-// Where the player is (the player controller).
+// Where the player is, and the HUD's drop-items button (the player controller).
 class IPlayerLocator {
 public:
     virtual ~IPlayerLocator() = default;
     virtual ww::Vec3 PlayerPosition() const = 0;
+    // Destroys every item in the player's hands.
+    virtual void DropAllItems() {}
 };
 
 namespace GameLinks {
