@@ -3,9 +3,11 @@
 // notes and suitcases.
 
 #include <cstdint>
+
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
+#include "state/monies.h"
 
 class Cash;
 
@@ -16,7 +18,7 @@ class Rigidbody;
 
 // A collectable money bundle. It lies on the money layer; a character's magnet
 // pulls it in. It is also the decorative bundle thrown into a purchase spot.
-class Money : public ww::Component {
+class Money : public ww::Component, public IMoneyBundle {
     WW_COMPONENT(Money, ww::Component)
 public:
     enum class State { take, miss };
@@ -28,14 +30,15 @@ public:
 
     // Releases the bundle to physics: it drops under gravity with no push, cannot
     // be collected for its first 0.01 s, and is worth 1 until told otherwise.
-    void Take();
+    void Take() override;
+    void SetAddMoney(int value) override { AddMoney = value; }
     // Collected by a character's magnet: flies to the target in 0.3 s, following it,
     // then pays its value (three times while the triple-money bonus runs) and goes
     // back to its pool. A bundle that may not be collected yet, or is already on its
     // way, is left alone.
     void Take(ww::Object& target);
     // Flies straight to target in 0.5 s and goes back to its pool; carries no money.
-    void Miss(const ww::Vec3& target);
+    void Miss(const ww::Vec3& target) override;
 
     // Any bundle reaching its collector, just before its money goes into the
     // wallet (the sound of a bundle caught, not of a note).
@@ -79,9 +82,10 @@ struct ww::EnumNames<Money::State> {
 
 // A cash-desk note: flies from a paying driver onto the desk's stack, and from
 // the stack to the player.
-class MoneyCash : public ww::Component {
+class MoneyCash : public ww::Component, public IMoneyNote {
     WW_COMPONENT(MoneyCash, ww::Component)
 public:
+    MoneyCash* Note() override { return this; }
     // An arc onto the desk's stack; the desk then puts the note on its slot.
     void MoveToCash(Cash& desk);
     // An arc to the player's chest, followed as the player moves; pays one note's worth.
@@ -104,12 +108,17 @@ private:
 };
 
 // A suitcase of money dropped by a super car. Touching it opens the suitcase panel.
-class Suitcase : public ww::Component {
+class Suitcase : public ww::Component, public IMoneySuitcase {
     WW_COMPONENT(Suitcase, ww::Component)
 public:
     int AddMoney = 1;
     // When it was dropped, counted over the launch: the lowest lies longest.
     std::uint64_t DropOrder = 0;
+
+    int GetAddMoney() const override { return AddMoney; }
+    void SetAddMoney(int value) override { AddMoney = value; }
+    std::uint64_t GetDropOrder() const override { return DropOrder; }
+    void SetDropOrder(std::uint64_t order) override { DropOrder = order; }
 
     // Thrown out along its own forward direction each time it comes out of its
     // pool, worth 1 until the spawner sets the real value.

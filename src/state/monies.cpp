@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "payments/money.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -67,18 +66,20 @@ int TakeBackTheOldestSuitcase() {
     if (!world) {
         return 0;
     }
-    const std::vector<Suitcase*> lying = world->FindAll<Suitcase>();
+    const std::vector<IMoneySuitcase*> lying = world->FindAll<IMoneySuitcase>();
     if (lying.size() < kMaxSuitcasesLying) {
         return 0;
     }
-    Suitcase* oldest =
-        *std::min_element(lying.begin(), lying.end(),
-                          [](const Suitcase* a, const Suitcase* b) { return a->DropOrder < b->DropOrder; });
-    const int money = oldest->AddMoney;
-    if (auto* pooled = oldest->GetComponent<PoolObject>()) {
+    IMoneySuitcase* oldest =
+        *std::min_element(lying.begin(), lying.end(), [](const IMoneySuitcase* a, const IMoneySuitcase* b) {
+            return a->GetDropOrder() < b->GetDropOrder();
+        });
+    const int money = oldest->GetAddMoney();
+    ww::Object& object = dynamic_cast<ww::Component&>(*oldest).GetObject();
+    if (auto* pooled = object.GetComponent<PoolObject>()) {
         pooled->ReturnToPool();
     } else {
-        oldest->GetObject().SetActive(false);
+        object.SetActive(false);
     }
     return money;
 }
@@ -143,28 +144,29 @@ void Monies::SpawnMoney(const ww::Vec3& position, int count) {
         const float yaw = static_cast<float>(i) * 360.0f / static_cast<float>(bundles);
         const ww::Vec3 offset = ww::math::AngleAxis(yaw, ww::math::kUp) * ww::Vec3(0.0f, 0.0f, kRingRadius);
         const ww::Quat rotation = ww::math::LookRotation(ww::math::Normalized(offset) + ww::math::kUp);
-        ::Money* money = TakeFromPool<::Money>("Money", "Money", position + offset, rotation);
+        IMoneyBundle* money = TakeFromPool<IMoneyBundle>("Money", "Money", position + offset, rotation);
         if (!money) {
             return;
         }
         money->Take();
         if (shared) {
-            money->AddMoney = SharedBundleValue(count, i);
+            money->SetAddMoney(SharedBundleValue(count, i));
         }
     }
 }
 
 MoneyCash* Monies::SpawnCashMoney(const ww::Vec3& position, const ww::Quat& rotation) {
-    return TakeFromPool<MoneyCash>("MoneyCash", "MoneyCash", position, rotation);
+    IMoneyNote* note = TakeFromPool<IMoneyNote>("MoneyCash", "MoneyCash", position, rotation);
+    return note ? note->Note() : nullptr;
 }
 
 void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
     const std::int64_t carried = TakeBackTheOldestSuitcase();
     const float yaw = static_cast<float>(ww::Random::Range(0, 360));
     const ww::Quat rotation = ww::math::AngleAxis(yaw, ww::math::kUp);
-    if (auto* suitcase = TakeFromPool<Suitcase>("Suitcase", "Suitcase", position, rotation)) {
-        suitcase->AddMoney = static_cast<int>(std::min<std::int64_t>(moneyCount + carried, INT32_MAX));
-        suitcase->DropOrder = ++DropsSoFar();
+    if (auto* suitcase = TakeFromPool<IMoneySuitcase>("Suitcase", "Suitcase", position, rotation)) {
+        suitcase->SetAddMoney(static_cast<int>(std::min<std::int64_t>(moneyCount + carried, INT32_MAX)));
+        suitcase->SetDropOrder(++DropsSoFar());
     }
 }
 
@@ -184,7 +186,7 @@ void Monies::MissMoney(const ww::Vec3& target) {
     const ww::Vec3 direction = ww::math::Normalized(flat);
     const ww::Quat rotation = ww::math::AngleAxis(ww::Random::Range(-kMissTurn, kMissTurn), ww::math::kUp) *
                               ww::math::LookRotation(direction);
-    if (auto* money = TakeFromPool<::Money>("Money", "Money", origin + direction * 0.2f, rotation)) {
+    if (auto* money = TakeFromPool<IMoneyBundle>("Money", "Money", origin + direction * 0.2f, rotation)) {
         money->Miss(scattered);
     }
 }

@@ -1,10 +1,45 @@
 #pragma once
 // The player's wallet and the factory of the garage's physical money objects.
 
+#include <cstdint>
+
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 
 class MoneyCash;
+
+// The money objects the wallet takes from the pools, as the wallet sees them.
+// They are made on the payments floor (payments/money.h), which implements these:
+// the wallet places them, gives them their value and starts them.
+
+// A collectable bundle ("Money").
+class IMoneyBundle {
+public:
+    virtual ~IMoneyBundle() = default;
+    // Released where it was placed, worth 1.
+    virtual void Take() = 0;
+    virtual void SetAddMoney(int value) = 0;
+    // The decorative throw into a purchase spot: flies to target, carries no money.
+    virtual void Miss(const ww::Vec3& target) = 0;
+};
+
+// A cash-desk note ("MoneyCash"): the desk that asked for it drives it.
+class IMoneyNote {
+public:
+    virtual ~IMoneyNote() = default;
+    virtual MoneyCash* Note() = 0;
+};
+
+// A suitcase ("Suitcase"), worth what the wallet puts in it.
+class IMoneySuitcase {
+public:
+    virtual ~IMoneySuitcase() = default;
+    virtual int GetAddMoney() const = 0;
+    virtual void SetAddMoney(int value) = 0;
+    // When it was dropped, counted over the launch: the lowest lies longest.
+    virtual std::uint64_t GetDropOrder() const = 0;
+    virtual void SetDropOrder(std::uint64_t order) = 0;
+};
 
 // Where money that reaches the wallet came from (for the run report and balance).
 enum class MoneySource { deskNote, bundle, suitcase, timeAway };
