@@ -1,7 +1,5 @@
 #include "app/options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <set>
 
 #include "app/version.h"
+#include "platform/app/command_line.h"
 #include "platform/core/json_reading.h"
 
 namespace app {
@@ -70,40 +69,28 @@ bool ReadDecimalSeconds(const std::string& text, double& value) {
 
 // The library's own check would print its whole range, up to the largest double,
 // and lets "nan" and "inf" through: a run that never ends.
-CLI::Validator NonNegativeSeconds() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            double value = 0.0;
-            if (!ReadDecimalSeconds(text, value)) {
-                return "give a number of seconds in decimal, 0 or more, not " + Given(text);
-            }
-            return "";
-        },
-        "SECONDS");
+std::string NonNegativeSeconds(const std::string& text) {
+    double value = 0.0;
+    if (!ReadDecimalSeconds(text, value)) {
+        return "give a number of seconds in decimal, 0 or more, not " + Given(text);
+    }
+    return "";
 }
 
-CLI::Validator FrameTime() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            double value = 0.0;
-            if (!ReadDecimalSeconds(text, value) || value < 1e-4 || value > 1.0 / 3.0) {
-                return "give a frame time in decimal from 0.0001 to 0.333 seconds, not " + Given(text);
-            }
-            return "";
-        },
-        "SECONDS");
+std::string FrameTime(const std::string& text) {
+    double value = 0.0;
+    if (!ReadDecimalSeconds(text, value) || value < 1e-4 || value > 1.0 / 3.0) {
+        return "give a frame time in decimal from 0.0001 to 0.333 seconds, not " + Given(text);
+    }
+    return "";
 }
 
-CLI::Validator FrameDelay() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            double value = 0.0;
-            if (!ReadDecimalSeconds(text, value) || value > 2.0) {
-                return "give a delay in decimal from 0 to 2 seconds, not " + Given(text);
-            }
-            return "";
-        },
-        "SECONDS");
+std::string FrameDelay(const std::string& text) {
+    double value = 0.0;
+    if (!ReadDecimalSeconds(text, value) || value > 2.0) {
+        return "give a delay in decimal from 0 to 2 seconds, not " + Given(text);
+    }
+    return "";
 }
 
 // Digits only, within 64 bits: "-1" must not wrap round to the largest seed.
@@ -122,7 +109,7 @@ bool ParseSeed(const std::string& text, std::uint64_t& seed) {
     return true;
 }
 
-// CLI11 reports a save command it does not know as a missing one.
+// The parser reports a save command it does not know as a missing one.
 std::string UnknownSaveCommand(int argc, const char* const* argv) {
     static const std::set<std::string> known = {"show", "export", "import", "reset"};
     for (int i = 1; i + 1 < argc; ++i) {
@@ -154,153 +141,138 @@ constexpr const char* kSaveCommandsHelp =
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
-    CLI::App cli{std::string(kGameName) + " " + Version() +
-                 " - run a car-repair garage. Without arguments the game opens in a window."};
-    cli.set_version_flag("--version", Version());
+    ww::cli::Parser cli(std::string(kGameName) + " " + Version() +
+                            " - run a car-repair garage. Without arguments the game opens in a window.",
+                        Version());
 
-    cli.add_flag("--headless", o.headless,
-                 "Run without a window: the same game with a fixed frame time, as fast as "
-                 "the CPU allows");
-    cli.add_option("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
-        ->check(NonNegativeSeconds());
-    CLI::Option* frameTime =
-        cli.add_option(
-               "--frame-time", o.frameTime,
-               "Frame length in seconds: headless (default 1/60), and in the window when given, "
-               "each frame that much game time whatever the clock says (a run the same on any machine)")
-            ->check(FrameTime());
-    cli.add_option("--quality", o.quality,
-                   "Graphics: auto (follows the frame rate, the default), high, medium or low; kept in "
-                   "the settings, as the pause menu's choice is")
-        ->check(CLI::IsMember({"auto", "high", "medium", "low"}));
-    cli.add_option("--frame-delay", o.frameDelay,
-                   "In the window: wait this long after each drawn frame, to try the game at a slow "
-                   "frame rate (a debugging aid; the game keeps to real time)")
-        ->check(FrameDelay());
-    cli.add_option(
-        "--data-dir", o.dataDir,
-        "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");
-    cli.add_option("--content-dir", o.contentDir,
-                   "Where the scenes and templates are (default: the game's own)")
-        ->check(CLI::ExistingDirectory);
+    cli.Flag("--headless", o.headless,
+             "Run without a window: the same game with a fixed frame time, as fast as "
+             "the CPU allows");
+    cli.Value("--seconds", o.seconds, "Quit (and save) after this many seconds of game time")
+        .Check(NonNegativeSeconds, "SECONDS");
+    const ww::cli::Option frameTime =
+        cli.Value("--frame-time", o.frameTime,
+                  "Frame length in seconds: headless (default 1/60), and in the window when given, "
+                  "each frame that much game time whatever the clock says (a run the same on any machine)")
+            .Check(FrameTime, "SECONDS");
+    cli.Value("--quality", o.quality,
+              "Graphics: auto (follows the frame rate, the default), high, medium or low; kept in "
+              "the settings, as the pause menu's choice is")
+        .OneOf({"auto", "high", "medium", "low"});
+    cli.Value("--frame-delay", o.frameDelay,
+              "In the window: wait this long after each drawn frame, to try the game at a slow "
+              "frame rate (a debugging aid; the game keeps to real time)")
+        .Check(FrameDelay, "SECONDS");
+    cli.Value("--data-dir", o.dataDir,
+              "Where saves and logs live (default $XDG_DATA_HOME/wrenchworks or ~/.local/share/wrenchworks)");
+    cli.Value("--content-dir", o.contentDir, "Where the scenes and templates are (default: the game's own)")
+        .ExistingDirectory();
     std::string seedText;
-    cli.add_option("--seed", seedText,
-                   "Seed of the random numbers, 0 to 18446744073709551615 (the same seed and inputs "
-                   "give the same run)");
-    cli.add_option("--scene", o.scene, "Start in this scene instead of \"Loading\"");
-    cli.add_option("--dump-scene", o.dumpScene, "At quit, write the live scene as JSON to this file");
-    cli.add_option("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
-    cli.add_flag("--stats", o.stats, "At quit, print frame figures");
-    cli.add_flag("--fingerprint", o.fingerprint,
-                 "At quit, print the run's fingerprint (the same seed and input give the same one, "
-                 "in the browser too)");
-    cli.add_option("--hold-loading", o.holdLoading,
-                   "Keep every loading screen up for at least this many real seconds (to look at it)")
-        ->check(NonNegativeSeconds());
+    cli.Value("--seed", seedText,
+              "Seed of the random numbers, 0 to 18446744073709551615 (the same seed and inputs "
+              "give the same run)");
+    cli.Value("--scene", o.scene, "Start in this scene instead of \"Loading\"");
+    cli.Value("--dump-scene", o.dumpScene, "At quit, write the live scene as JSON to this file");
+    cli.Value("--screenshot", o.screenshot, "With --seconds: write a PNG of the window at quit");
+    cli.Flag("--stats", o.stats, "At quit, print frame figures");
+    cli.Flag("--fingerprint", o.fingerprint,
+             "At quit, print the run's fingerprint (the same seed and input give the same one, "
+             "in the browser too)");
+    cli.Value("--hold-loading", o.holdLoading,
+              "Keep every loading screen up for at least this many real seconds (to look at it)")
+        .Check(NonNegativeSeconds, "SECONDS");
     std::string ads = "ready";
-    cli.add_option("--ads", ads,
-                   "Advertisements of the offline publishing service. Without it they are paced as a "
-                   "real service paces them: no interstitial in the first 10 minutes of play, then at most "
-                   "one in 3 minutes. ready: one always available, no pacing (tests, demonstrations); "
-                   "never: none; random: availability and failures drawn from the seed, within the pacing")
-        ->check(CLI::IsMember({"ready", "never", "random"}));
-    cli.add_flag("--mute", o.mute, "No sound this run (the volumes in the settings stay as they are)");
-    cli.add_option("--record-sound", o.recordSound,
-                   "Write what the game plays to this WAV file (with --headless: mixed silently, "
-                   "the game then runs at real-time pace)");
-    cli.add_option("--input-script", o.inputScript,
-                   "Play the game from a file of timed input steps (see the README), as a player would")
-        ->check(CLI::ExistingFile);
+    cli.Value("--ads", ads,
+              "Advertisements of the offline publishing service. Without it they are paced as a "
+              "real service paces them: no interstitial in the first 10 minutes of play, then at most "
+              "one in 3 minutes. ready: one always available, no pacing (tests, demonstrations); "
+              "never: none; random: availability and failures drawn from the seed, within the pacing")
+        .OneOf({"ready", "never", "random"});
+    cli.Flag("--mute", o.mute, "No sound this run (the volumes in the settings stay as they are)");
+    cli.Value("--record-sound", o.recordSound,
+              "Write what the game plays to this WAV file (with --headless: mixed silently, "
+              "the game then runs at real-time pace)");
+    cli.Value("--input-script", o.inputScript,
+              "Play the game from a file of timed input steps (see the README), as a player would")
+        .ExistingFile();
 
     std::string autoplayStyle;
-    CLI::Option* autoplay =
-        cli.add_option("--autoplay", autoplayStyle,
-                       "The game plays itself through the joystick and the HUD's buttons, as a player would "
-                       "(in the window, touch the joystick to take over; it waits until you have been idle "
-                       "a few seconds). STYLE: sensible (the default) or careless (stands in the way, buys "
-                       "in any order, taps everything, pauses and wanders off, handing over to the sensible "
-                       "style now and then)")
-            ->expected(0, 1)
-            ->type_name("[STYLE]")
-            ->check(CLI::IsMember({"sensible", "careless"}));
-    cli.add_flag("--watch", o.watch,
-                 "Check the game's promises every game-second (cars leave their bays, the wallet adds up, "
-                 "nobody falls through the floor ...); each broken one goes in the log and the --report, "
-                 "and the run exits with status 3");
-    cli.add_option(
-        "--report", o.report,
-        "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
-        "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
+    const ww::cli::Option autoplay =
+        cli.Value("--autoplay", autoplayStyle,
+                  "The game plays itself through the joystick and the HUD's buttons, as a player would "
+                  "(in the window, touch the joystick to take over; it waits until you have been idle "
+                  "a few seconds). STYLE: sensible (the default) or careless (stands in the way, buys "
+                  "in any order, taps everything, pauses and wanders off, handing over to the sensible "
+                  "style now and then)")
+            .ValueOptional("[STYLE]")
+            .OneOf({"sensible", "careless"});
+    cli.Flag("--watch", o.watch,
+             "Check the game's promises every game-second (cars leave their bays, the wallet adds up, "
+             "nobody falls through the floor ...); each broken one goes in the log and the --report, "
+             "and the run exits with status 3");
+    cli.Value("--report", o.report,
+              "Write a JSON report of the run to this file at the end (the wallet each minute, purchases, "
+              "repairs, earnings, the tutorial's stages, stuck episodes of --autoplay, speed)");
 
-    cli.footer(kSaveCommandsHelp);
+    cli.Footer(kSaveCommandsHelp);
 
     // Fallthrough: "save show --data-dir D" works as well as "--data-dir D save show".
-    CLI::App* save = cli.add_subcommand("save", "Look at or change the saved game (in the data directory)");
-    save->require_subcommand(1);
-    save->fallthrough();
-    save->add_subcommand("show", "Print the saved game")->fallthrough()->callback([&] {
-        o.save = SaveCommand::show;
-    });
-    CLI::App* exporter = save->add_subcommand("export", "Write the saved game to FILE");
-    exporter->add_option("FILE", o.saveFile, "File to write")->required();
-    exporter->fallthrough()->callback([&] { o.save = SaveCommand::exportTo; });
-    CLI::App* importer = save->add_subcommand(
-        "import", "Replace the saved game with FILE (checked first; a bad file is refused)");
-    importer->add_option("FILE", o.saveFile, "File to read")->required()->check(CLI::ExistingFile);
-    importer->fallthrough()->callback([&] { o.save = SaveCommand::importFrom; });
-    save->add_subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
-        ->fallthrough()
-        ->callback([&] { o.save = SaveCommand::reset; });
-    save->add_subcommand(
-            "recover",
-            "Rebuild a damaged store from the rows that can still be read (the damaged file is kept aside)")
-        ->fallthrough()
-        ->callback([&] { o.save = SaveCommand::recover; });
+    ww::cli::Command save =
+        cli.Subcommand("save", "Look at or change the saved game (in the data directory)");
+    save.RequireSubcommand();
+    save.Subcommand("show", "Print the saved game").OnChosen([&] { o.save = SaveCommand::show; });
+    ww::cli::Command exporter = save.Subcommand("export", "Write the saved game to FILE");
+    exporter.Value("FILE", o.saveFile, "File to write").Required();
+    exporter.OnChosen([&] { o.save = SaveCommand::exportTo; });
+    ww::cli::Command importer =
+        save.Subcommand("import", "Replace the saved game with FILE (checked first; a bad file is refused)");
+    importer.Value("FILE", o.saveFile, "File to read").Required().ExistingFile();
+    importer.OnChosen([&] { o.save = SaveCommand::importFrom; });
+    save.Subcommand("reset", "Start over: the saved game is set aside (kept in the store as a backup)")
+        .OnChosen([&] { o.save = SaveCommand::reset; });
+    save.Subcommand("recover",
+                    "Rebuild a damaged store from the rows that can still be read (the damaged file is kept "
+                    "aside)")
+        .OnChosen([&] { o.save = SaveCommand::recover; });
 
-    CLI::App* content =
-        cli.add_subcommand("content", "Look at the game's content (scenes, templates, animations)");
-    content->require_subcommand(1);
-    content->fallthrough();
+    ww::cli::Command content =
+        cli.Subcommand("content", "Look at the game's content (scenes, templates, animations)");
+    content.RequireSubcommand();
     content
-        ->add_subcommand(
-            "check",
-            "Load every scene, template and animation controller (of --content-dir, or the game's "
-            "own) and name each fault; exit status 1 when there is any")
-        ->fallthrough()
-        ->callback([&] { o.contentCheck = true; });
+        .Subcommand("check",
+                    "Load every scene, template and animation controller (of --content-dir, or the game's "
+                    "own) and name each fault; exit status 1 when there is any")
+        .OnChosen([&] { o.contentCheck = true; });
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        result.exitCode = cli.exit(e);
+    const ww::cli::Parsed parsed = cli.Parse(argc, argv);
+    if (parsed.outcome == ww::cli::Parsed::Outcome::shown) {
+        result.exitCode = parsed.exitCode;
         return result;
-    } catch (const CLI::CallForVersion& e) {
-        result.exitCode = cli.exit(e);
-        return result;
-    } catch (const CLI::ParseError& e) {
+    }
+    if (parsed.outcome == ww::cli::Parsed::Outcome::refused) {
         if (const std::string unknown = UnknownSaveCommand(argc, argv); !unknown.empty()) {
             std::cerr << "wrenchworks: there is no save command " << Given(unknown)
                       << "; use save show, save export FILE, save import FILE, save reset or save recover\n"
                       << "Run with --help to see the options.\n";
         } else {
-            std::cerr << "wrenchworks: " << ww::ShortText(e.what(), 300) << "\n"
+            std::cerr << "wrenchworks: " << ww::ShortText(parsed.error, 300) << "\n"
                       << "Run with --help to see the options.\n";
         }
         result.exitCode = 2;
         return result;
     }
-    o.frameTimeGiven = frameTime->count() > 0;
-    o.autoplay = autoplay->count() > 0;
+    o.frameTimeGiven = frameTime.Given();
+    o.autoplay = autoplay.Given();
     o.carelessAutoplay = o.autoplay && autoplayStyle == "careless";
-    if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
+    if (cli.Given("--data-dir") && o.dataDir.empty()) {
         std::cerr << "wrenchworks: --data-dir needs a folder; it was given as empty\n"
                   << "Run with --help to see the options.\n";
         result.exitCode = 2;
         return result;
     }
     ww::ParseEnum(ads, o.ads);
-    o.adsCapped = !(cli.count("--ads") > 0 && o.ads == ww::publishing::AdsReadiness::ready);
-    if (cli.count("--seed") > 0) {
+    o.adsCapped = !(cli.Given("--ads") && o.ads == ww::publishing::AdsReadiness::ready);
+    if (cli.Given("--seed")) {
         std::uint64_t seed = 0;
         if (!ParseSeed(seedText, seed)) {
             std::cerr << "wrenchworks: --seed takes a whole number from 0 to 18446744073709551615, not "
@@ -323,7 +295,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (o.autoplay && !o.inputScript.empty()) {
         std::cerr << "wrenchworks: --autoplay and --input-script both want the controls; give one of them\n";
         result.exitCode = 2;
-    } else if (cli.count("--report") > 0 && o.report.empty()) {
+    } else if (cli.Given("--report") && o.report.empty()) {
         std::cerr << "wrenchworks: --report needs a file name; it was given as empty\n";
         result.exitCode = 2;
     } else if (!o.screenshot.empty() && o.seconds < 0) {
