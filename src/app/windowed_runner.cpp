@@ -23,9 +23,8 @@
 #include "state/settings.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
 #include "ads/ads_manager.h"
+#include "platform/app/browser_page.h"
 #include "platform/core/object.h"
 #include "platform/nav/nav.h"
 #include "platform/ui/ui_system.h"
@@ -170,19 +169,19 @@ struct BrowserLoop {
 BrowserLoop* theLoop = nullptr;
 ww::Ref<ww::NavAgent> pageWalker;  // sent by the page (see wrench_send_walker)
 
-EM_JS(void, TellThePageJs,
-      (double frames, double gameTime, int hasPlayer, float x, float y, float z, int hasWalker, float wx,
-       float wy, float wz, const char* scene, int money, int stage, int menuOpen),
-      {
-          Module.wrenchFrames = frames;
-          Module.wrenchTime = gameTime;
-          Module.wrenchPlayer = hasPlayer ? [ x, y, z ] : null;
-          Module.wrenchWalker = hasWalker ? [ wx, wy, wz ] : null;
-          Module.wrenchScene = UTF8ToString(scene);
-          Module.wrenchMoney = money;
-          Module.wrenchTutorialStage = stage;
-          Module.wrenchMenuOpen = menuOpen != 0;
-      });
+WW_PAGE_SCRIPT(void, TellThePageJs,
+               (double frames, double gameTime, int hasPlayer, float x, float y, float z, int hasWalker,
+                float wx, float wy, float wz, const char* scene, int money, int stage, int menuOpen),
+               {
+                   Module.wrenchFrames = frames;
+                   Module.wrenchTime = gameTime;
+                   Module.wrenchPlayer = hasPlayer ? [ x, y, z ] : null;
+                   Module.wrenchWalker = hasWalker ? [ wx, wy, wz ] : null;
+                   Module.wrenchScene = UTF8ToString(scene);
+                   Module.wrenchMoney = money;
+                   Module.wrenchTutorialStage = stage;
+                   Module.wrenchMenuOpen = menuOpen != 0;
+               });
 
 // What the page (and its browser test) can read of the game after each frame.
 void TellThePage(const BrowserLoop& loop) {
@@ -218,8 +217,7 @@ void BrowserFrame(void* state) {
 // A walker on the navigation mesh of the scene shown, put at from and sent to to
 // (for the page's test of walking round obstacles); the page reads where it is
 // after each frame. False when from is off the mesh.
-extern "C" EMSCRIPTEN_KEEPALIVE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty,
-                                                       float tz) {
+WW_PAGE_CALLABLE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty, float tz) {
     if (!theLoop) {
         return 0;
     }
@@ -235,7 +233,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int wrench_send_walker(float fx, float fy, float
 // The page calls this when its tab is hidden. The browser draws no frames for a
 // hidden tab, so the window's events are taken at once: the pause, and with it
 // the save, come before the player may close the tab.
-extern "C" EMSCRIPTEN_KEEPALIVE void wrench_page_hidden() {
+WW_PAGE_CALLABLE void wrench_page_hidden() {
     if (theLoop) {
         theLoop->window.PumpEvents(theLoop->world);
     }
@@ -243,7 +241,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void wrench_page_hidden() {
 
 // The store's text under key, or an empty text (for the page's test of a damaged
 // save; good until the next call).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_store_read(const char* key) {
+WW_PAGE_CALLABLE const char* wrench_store_read(const char* key) {
     static std::string text;
     const ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     text = store ? store->Read(key).value : std::string();
@@ -251,21 +249,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_store_read(const char* key) {
 }
 
 // Puts text under key in the store (for the page's test of a damaged save).
-extern "C" EMSCRIPTEN_KEEPALIVE int wrench_store_write(const char* key, const char* text) {
+WW_PAGE_CALLABLE int wrench_store_write(const char* key, const char* text) {
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     return store && store->Set(key, text) ? 1 : 0;
 }
 
 // A rewarded video's card, as a reward button asks for one (for the page's test
 // of how the card fits a phone's screen); nothing is granted.
-extern "C" EMSCRIPTEN_KEEPALIVE void wrench_show_rewarded_card() {
+WW_PAGE_CALLABLE void wrench_show_rewarded_card() {
     AdsManager::ShowRewarded([] {}, AdRewardType::other);
 }
 
 // The touch areas of the buttons on the screen now, in page pixels from the top
 // left, as JSON [[name, left, top, width, height], ...] (for the page's test of
 // touch targets; good until the next call).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_hud_buttons() {
+WW_PAGE_CALLABLE const char* wrench_hud_buttons() {
     static std::string text;
     text = "[";
     if (theLoop) {
@@ -286,7 +284,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wrench_hud_buttons() {
 }
 
 // Whether the store holds a saved game (for the page's test of reloads).
-extern "C" EMSCRIPTEN_KEEPALIVE int wrench_has_saved_game() {
+WW_PAGE_CALLABLE int wrench_has_saved_game() {
     const ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     return store && store->Read("saveData").Found() ? 1 : 0;
 }
@@ -305,7 +303,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     loop->window.HoldInput(true);
     loop->graphics.Follow(loop->renderer);
     loop->followSettings = Settings::OnChanged().Subscribe([loop] { loop->graphics.Follow(loop->renderer); });
-    emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
+    ww::page::RunMainLoop(BrowserFrame, loop);
     return 0;  // not reached: the page runs the loop from here on
 }
 
