@@ -7,6 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The house rules first, since they take seconds: every C++ file as
 # .clang-format writes it.
 "$root/scripts/check_format.sh"
+# ... and every #include on the floors of src/floors.txt: none goes up or sideways,
+# and third-party headers stay in src/platform/.
+"$root/scripts/check_floors.sh"
 jobs="$(nproc)"
 for kind in release sanitize; do
   "$root/scripts/build.sh" "$kind"
