@@ -2,7 +2,8 @@
 // How much the renderer spends on a frame. Each level draws with its own
 // compiled shader variant:
 //   high:   the full picture: 16 filtered shadow taps, 4x multisampling;
-//   medium: 4 hardware-filtered shadow taps, 2x multisampling;
+//   medium: 4 hardware-filtered shadow taps, lit per vertex (the shadow per
+//           pixel), 2x multisampling;
 //   low:    no shadow code and no shadow pass, lit per vertex, no multisampling,
 //           the 3D scene drawn at three quarters of the size and scaled up (the
 //           HUD stays sharp).

@@ -4,7 +4,8 @@
 //
 // The mesh shaders come in one compiled variant per quality level, chosen by a
 // line of defines after the version line (see MeshVariantDefines): none for
-// high, SHADOW_TAPS_4 for medium, NO_SHADOWS and VERTEX_LIGHTING for low.
+// high, SHADOW_TAPS_4 and VERTEX_LIGHTING for medium (lit per vertex, shadowed
+// per pixel), NO_SHADOWS and VERTEX_LIGHTING for low.
 
 #include "platform/render/quality.h"
 
@@ -13,7 +14,7 @@ namespace ww::render::shaders {
 inline const char* MeshVariantDefines(Quality quality) {
     switch (quality) {
         case Quality::medium:
-            return "#define SHADOW_TAPS_4\n";
+            return "#define SHADOW_TAPS_4\n#define VERTEX_LIGHTING\n";
         case Quality::low:
             return "#define NO_SHADOWS\n#define VERTEX_LIGHTING\n";
         case Quality::high:
@@ -46,25 +47,38 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 
-// The colour of a surface of colour base and material (specular, shininess,
-// emissive) at world, with unit normal n turned towards the viewer, where the
-// share lit of the sunlight reaches it (1 in the open), before the fog.
-vec3 Shade(vec3 base, vec3 material, vec3 n, vec3 world, float lit) {
+// The light on a surface of colour base and material (specular, shininess,
+// emissive) at world, with unit normal n turned towards the viewer, in two
+// parts: what reaches it in shadow too (ambient, glow, rim), and what the sun
+// adds where it is not in shadow.
+void ShadeParts(vec3 base, vec3 material, vec3 n, vec3 world, out vec3 always, out vec3 sunlit) {
     vec3 toLight = -normalize(uLightDirection);
     vec3 toEye = normalize(uCameraPosition - world);
     float facing = dot(n, toLight);
     // Slightly wrapped diffuse: the terminator falls off gently, as on painted toys.
     float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
-    float shadow = lit * smoothstep(-0.1, 0.15, facing);
+    float turned = smoothstep(-0.1, 0.15, facing);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 halfway = normalize(toLight + toEye);
-    float specular = material.x * pow(max(dot(n, halfway), 0.0), material.y) * shadow;
+    float specular = material.x * pow(max(dot(n, halfway), 0.0), material.y);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular
-               + base * material.z + uSkyAmbient * rim;
-    // A soft shoulder instead of a hard clip keeps sunlit pale floors from burning out.
+    always = base * ambient + base * material.z + uSkyAmbient * rim;
+    sunlit = (base * uLightColor * diffuse + uLightColor * specular) * turned;
+}
+
+// A soft shoulder instead of a hard clip keeps sunlit pale floors from burning out.
+vec3 Shoulder(vec3 color) {
     vec3 over = max(color - 0.8, 0.0);
     return min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+// The colour of that surface where the share lit of the sunlight reaches it
+// (1 in the open), before the fog.
+vec3 Shade(vec3 base, vec3 material, vec3 n, vec3 world, float lit) {
+    vec3 always;
+    vec3 sunlit;
+    ShadeParts(base, material, n, world, always, sunlit);
+    return Shoulder(always + sunlit * lit);
 }
 )";
 
@@ -85,7 +99,12 @@ out vec4 vLightSpace;
 #endif
 #ifdef VERTEX_LIGHTING
 uniform int uTwoSided;   // a plane, seen from below too
+#ifdef NO_SHADOWS
 out vec3 vShaded;        // the lit colour before the fog
+#else
+out vec3 vAlways;        // the two parts of ShadeParts
+out vec3 vSunlit;
+#endif
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -100,7 +119,11 @@ void main() {
 #endif
 #ifdef VERTEX_LIGHTING
     vec3 n = uTwoSided != 0 && dot(normal, uCameraPosition - world.xyz) < 0.0 ? -normal : normal;
+#ifdef NO_SHADOWS
     vShaded = Shade(aColor.rgb, aMaterial.xyz, n, world.xyz, 1.0);
+#else
+    ShadeParts(aColor.rgb, aMaterial.xyz, n, world.xyz, vAlways, vSunlit);
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -163,7 +186,12 @@ float Shadow() {
 #endif
 
 #ifdef VERTEX_LIGHTING
+#ifdef NO_SHADOWS
 in vec3 vShaded;
+#else
+in vec3 vAlways;
+in vec3 vSunlit;
+#endif
 #endif
 
 void main() {
@@ -172,8 +200,10 @@ void main() {
         fragColor = vec4(base, vColor.a);
         return;
     }
-#ifdef VERTEX_LIGHTING
+#if defined(VERTEX_LIGHTING) && defined(NO_SHADOWS)
     vec3 color = vShaded;
+#elif defined(VERTEX_LIGHTING)
+    vec3 color = Shoulder(vAlways + vSunlit * mix(1.0, Shadow(), uShadowStrength));
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
