@@ -7,7 +7,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widget.h"
-#include "progression/secretaring.h"
 #include "state/global_values.h"
 #include "state/monies.h"
 
@@ -66,8 +65,8 @@ void WorkerPanel::Describe(ww::TypeBuilder<WorkerPanel>& type) {
 
 // The buttons are bound as soon as the row is first shown, before any tap can reach it.
 void WorkerPanel::SetUp() {
-    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyWorker_BtnClick(_id); });
-    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsWorker_BtnClick(_id); });
+    _onBuy = Bind(_buyButton, [this] { OnBuyClick.Raise(_id); });
+    _onAds = Bind(_adsButton, [this] { OnAdsClick.Raise(_id); });
 }
 
 void WorkerPanel::Init(int id, bool locked, bool bought, int price) {
@@ -110,8 +109,8 @@ void UnlockPanel::Describe(ww::TypeBuilder<UnlockPanel>& type) {
 }
 
 void UnlockPanel::SetUp() {
-    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyUnlock_BtnClick(_unlockType); });
-    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsUnlock_BtnClick(_unlockType); });
+    _onBuy = Bind(_buyButton, [this] { OnBuyClick.Raise(_unlockType); });
+    _onAds = Bind(_adsButton, [this] { OnAdsClick.Raise(_unlockType); });
 }
 
 void UnlockPanel::Init(bool bought, int price) {
@@ -125,7 +124,7 @@ void UnlockPanel::Init(bool bought, int price) {
     Show(_unlockPanel, false);
     _price = price;
     OfferPrice(_buyButton, _priceText, price);
-    PurchaseReports::AdOffer(Secretaring::AnalyticsRewardType(_unlockType));
+    PurchaseReports::AdOffer(OfferRewardType(_unlockType));
 }
 
 void UnlockPanel::FollowWallet(int money) const {
@@ -147,8 +146,8 @@ void UpgradePanel::Describe(ww::TypeBuilder<UpgradePanel>& type) {
 }
 
 void UpgradePanel::SetUp() {
-    _onBuy = Bind(_buyButton, [this] { Secretaring::OnBuyUpgrade_BtnClick(_upgradeType); });
-    _onAds = Bind(_adsButton, [this] { Secretaring::OnAdsUpgrade_BtnClick(_upgradeType); });
+    _onBuy = Bind(_buyButton, [this] { OnBuyClick.Raise(_upgradeType); });
+    _onAds = Bind(_adsButton, [this] { OnAdsClick.Raise(_upgradeType); });
 }
 
 void UpgradePanel::Init(float fillAmount, int price, int level) {
@@ -163,8 +162,7 @@ void UpgradePanel::Init(float fillAmount, int price, int level) {
                     "Max pick up items - " + std::to_string(counts[static_cast<std::size_t>(level)]));
         }
     }
-    SetText(_levelText,
-            "Level " + std::to_string(level + 1) + " / " + std::to_string(Secretaring::kMaxLevel + 1));
+    SetText(_levelText, "Level " + std::to_string(level + 1) + " / " + std::to_string(kMaxUpgradeLevel + 1));
     if (fillAmount == 1.0f) {
         Show(_upgradePanel, false);
         Show(_maxLevelPanel, true);
@@ -174,7 +172,7 @@ void UpgradePanel::Init(float fillAmount, int price, int level) {
     Show(_maxLevelPanel, false);
     _price = price;
     OfferPrice(_buyButton, _priceText, price);
-    PurchaseReports::AdOffer(Secretaring::AnalyticsRewardType(_upgradeType));
+    PurchaseReports::AdOffer(OfferRewardType(_upgradeType));
 }
 
 void UpgradePanel::FollowWallet(int money) const {

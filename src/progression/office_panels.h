@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the office panel: a worker to hire, a one-time unlock, a levelled
 // upgrade. Each row shows its offer (price, buy and video buttons) or what is
-// already bought, and binds its buttons to the office's handlers when it starts.
+// already bought, and raises its buttons' taps with what it offers; the office
+// (Secretaring), which owns the rows, hears them.
 
 #include <climits>
 
@@ -18,6 +19,10 @@ class Label;
 class WorkerPanel : public ww::Component {
     WW_COMPONENT(WorkerPanel, ww::Component)
 public:
+    // The buy button and the video button were tapped.
+    ww::Event<int> OnBuyClick;
+    ww::Event<int> OnAdsClick;
+
     static void Describe(ww::TypeBuilder<WorkerPanel>& type);
 
     void SetUp() override;
@@ -47,6 +52,10 @@ private:
 class UnlockPanel : public ww::Component {
     WW_COMPONENT(UnlockPanel, ww::Component)
 public:
+    // The buy button and the video button were tapped.
+    ww::Event<UnlockType> OnBuyClick;
+    ww::Event<UnlockType> OnAdsClick;
+
     static void Describe(ww::TypeBuilder<UnlockPanel>& type);
 
     void SetUp() override;
@@ -71,6 +80,10 @@ private:
 class UpgradePanel : public ww::Component {
     WW_COMPONENT(UpgradePanel, ww::Component)
 public:
+    // The buy button and the video button were tapped.
+    ww::Event<UpgradeType> OnBuyClick;
+    ww::Event<UpgradeType> OnAdsClick;
+
     static void Describe(ww::TypeBuilder<UpgradePanel>& type);
 
     void SetUp() override;

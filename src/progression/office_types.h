@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "ads/ad_values.h"
 #include "platform/core/fields.h"
 
 enum class UnlockType { workersPickUpMoney = 0 };
@@ -24,3 +25,11 @@ struct ww::EnumNames<UpgradeType> {
         {UpgradeType::workersSpeed, "workersSpeed"},
     };
 };
+
+// The highest level of a levelled upgrade (levels 0 to 4).
+constexpr int kMaxUpgradeLevel = 4;
+
+// The rewarded-video placement of each offer (AdRewardType::other, with an error
+// in the log, for a kind without one).
+AdRewardType OfferRewardType(UpgradeType type);
+AdRewardType OfferRewardType(UnlockType type);

@@ -144,8 +144,29 @@ void Secretaring::Describe(ww::TypeBuilder<Secretaring>& type) {
     type.Operation("OpenPage", &Secretaring::OpenPage);
 }
 
+// The rows raise their taps and know nothing of the office: it hears them from the
+// start, before any row can be shown.
 void Secretaring::SetUp() {
     CurrentOffice().Reset(this);
+    for (const ww::Ref<WorkerPanel>& worker : _workerPanels) {
+        if (WorkerPanel* row = worker.Get()) {
+            _rowClicks.push_back(row->OnBuyClick.Subscribe([](int id) { OnBuyWorker_BtnClick(id); }));
+            _rowClicks.push_back(row->OnAdsClick.Subscribe([](int id) { OnAdsWorker_BtnClick(id); }));
+        }
+    }
+    if (UnlockPanel* row = _workersPickUpMoney.Get()) {
+        _rowClicks.push_back(row->OnBuyClick.Subscribe([](UnlockType type) { OnBuyUnlock_BtnClick(type); }));
+        _rowClicks.push_back(row->OnAdsClick.Subscribe([](UnlockType type) { OnAdsUnlock_BtnClick(type); }));
+    }
+    for (const ww::Ref<UpgradePanel>* upgrade :
+         {&_workersSpeedPanel, &_playerSpeedPanel, &_playerMagnetPanel, &_playerPickUpItemsPanel}) {
+        if (UpgradePanel* row = upgrade->Get()) {
+            _rowClicks.push_back(
+                row->OnBuyClick.Subscribe([](UpgradeType type) { OnBuyUpgrade_BtnClick(type); }));
+            _rowClicks.push_back(
+                row->OnAdsClick.Subscribe([](UpgradeType type) { OnAdsUpgrade_BtnClick(type); }));
+        }
+    }
 }
 
 void Secretaring::OnDestroy() {
@@ -413,24 +434,9 @@ void Secretaring::BuyUpgrade(UpgradeType type, int price) {
 // ------------------------------------------------------------------ video placements
 
 AdRewardType Secretaring::AnalyticsRewardType(UpgradeType type) {
-    switch (type) {
-        case UpgradeType::playerSpeed:
-            return AdRewardType::upgrade_speed;
-        case UpgradeType::playerMagnetRadius:
-            return AdRewardType::upgrade_moneyRadius;
-        case UpgradeType::playerPickUpItems:
-            return AdRewardType::upgrade_pickUpItems;
-        case UpgradeType::workersSpeed:
-            return AdRewardType::upgrade_workersSpeed;
-    }
-    ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
-    return AdRewardType::other;
+    return OfferRewardType(type);
 }
 
 AdRewardType Secretaring::AnalyticsRewardType(UnlockType type) {
-    if (type == UnlockType::workersPickUpMoney) {
-        return AdRewardType::upgrade_workersPickUpMoney;
-    }
-    ww::Log::Error(std::string("Not set action for ") + ww::EnumName(type));
-    return AdRewardType::other;
+    return OfferRewardType(type);
 }

@@ -49,7 +49,7 @@ public:
     bool IsOpen() const;
 
     // Upgrades go from level 0 to this one.
-    static constexpr int kMaxLevel = 4;
+    static constexpr int kMaxLevel = kMaxUpgradeLevel;
 
 private:
     void RefreshWorkersPage() const;
@@ -71,6 +71,7 @@ private:
     ww::Ref<UpgradePanel> _playerSpeedPanel;
     ww::Ref<UpgradePanel> _playerMagnetPanel;
     ww::Ref<UpgradePanel> _playerPickUpItemsPanel;
+    std::vector<ww::Subscription> _rowClicks;  // the rows' buy and video taps
     ww::Subscription _onChangeMoney;
     ww::Subscription _onPage1;
     ww::Subscription _onPage2;
