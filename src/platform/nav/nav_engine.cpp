@@ -761,7 +761,7 @@ void Engine::Avoid(AgentState& s, const std::vector<Rect>& rects) {
     }
 
     if (math::Distance(Vec3(s.boundary.getCenter()[0], s.boundary.getCenter()[1], s.boundary.getCenter()[2]),
-                       s.position) > agent._radius * 0.25f ||
+                       s.position) > range * 0.25f ||
         !s.boundary.isValid(_query, &_filter)) {
         s.boundary.update(s.corridor.getFirstPoly(), &s.position.x, range, _query, &_filter);
     }

@@ -90,6 +90,22 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+bool TriggerPair(const btBroadphasePair& pair) {
+    const Participant* a =
+        ParticipantOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const Participant* b =
+        ParticipantOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    return a && b && ((a->role | b->role) & kTrigger) != 0;
+}
+
+// A trigger touches what its box meets (see GatherTriggerContacts): Bullet's exact
+// contact tests are left to the pairs that collide.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (!TriggerPair(pair)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+}
+
 // The pose of an object without its scale, which shapes take in their size.
 btTransform RigidPose(const Object& object) {
     return btTransform(ToBt(object.Rotation()), ToBt(object.Position()));
@@ -323,6 +339,7 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0, kGravity, 0));
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        dispatcher.setNearCallback(&NearCallback);
         // Boxes of moving objects reach a few steps ahead, so that a car creeping
         // along its road does not rebuild its place in the tree at every step.
         broadphase.m_prediction = 2;
@@ -372,6 +389,8 @@ struct PhysicsWorld::Impl {
 
     // --- reports
     void GatherContacts();
+    void GatherTriggerContacts();
+    void AddTriggerContacts(const btCollisionObject& trigger, const btCollisionObject& other);
     void Diff();
     void Deliver();
     void DeliverEnter(ContactPair& pair);
@@ -866,8 +885,58 @@ void PhysicsWorld::Impl::GatherContacts() {
             }
         }
     }
+    GatherTriggerContacts();
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+}
+
+// A trigger and a collider touch while their boxes in the world overlap: the
+// broadphase's pairs are the candidates (their boxes are a little wider), each
+// part of a body is tried on its own box.
+void PhysicsWorld::Impl::GatherTriggerContacts() {
+    const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& pair = pairs[i];
+        if (!TriggerPair(pair)) {
+            continue;
+        }
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if ((ParticipantOf(a)->role & kTrigger) != 0) {
+            AddTriggerContacts(*a, *b);
+        } else {
+            AddTriggerContacts(*b, *a);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::AddTriggerContacts(const btCollisionObject& trigger,
+                                            const btCollisionObject& other) {
+    const auto* own = static_cast<const ColliderEntry*>(ParticipantOf(&trigger));
+    btVector3 min;
+    btVector3 max;
+    trigger.getCollisionShape()->getAabb(trigger.getWorldTransform(), min, max);
+    const auto touch = [&](const ColliderEntry& collider, const btTransform& pose) {
+        btVector3 otherMin;
+        btVector3 otherMax;
+        collider.shape->getAabb(pose, otherMin, otherMax);
+        if (&collider == own || !TestAabbAgainstAabb2(min, max, otherMin, otherMax)) {
+            return;
+        }
+        ContactPair contact;
+        contact.a = std::min(own->serial, collider.serial);
+        contact.b = std::max(own->serial, collider.serial);
+        contact.trigger = true;
+        found.push_back(contact.Key());
+    };
+    const Participant* participant = ParticipantOf(&other);
+    if (participant->kind == Participant::Kind::collider) {
+        touch(*static_cast<const ColliderEntry*>(participant), other.getWorldTransform());
+        return;
+    }
+    for (const ColliderEntry* part : static_cast<const BodyEntry*>(participant)->parts) {
+        touch(*part, other.getWorldTransform() * part->local);
+    }
 }
 
 void PhysicsWorld::Impl::Diff() {
