@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "autoplay/autoplayer_reading.h"
 #include "people/character.h"
 #include "people/player_controller.h"
 #include "platform/core/log.h"
@@ -26,6 +27,7 @@ constexpr int kThinkEveryFrames = 5;
 constexpr double kReplanSeconds = 1.0;   // the walk is planned again this often
 constexpr float kCornerReached = 0.35f;  // metres from a corner of the walk: on to the next
 constexpr double kAvoidSeconds = 45.0;   // a goal the bot got stuck on is left alone this long
+constexpr float kStillReach = 1.0f;      // metres a walking player must get from where it stood to be going
 
 }  // namespace
 
@@ -157,7 +159,8 @@ void Autoplayer::BeginFrame() {
 
 // No money in or out, no purchase and no repair for a game-minute is a stuck
 // episode; it lasts until progress comes back. While the bot stands in a panel
-// a game-minute without its wallet moving is one too, whatever the workers do.
+// a game-minute without its wallet moving is one too, whatever the workers do,
+// and so is a game-minute of wanting to walk without getting anywhere.
 void Autoplayer::WatchProgress() {
     const double now = _world.GetTime().time;
     double last = std::max(_lastProgress, _world.System<RunReport>().LastProgressTime());
@@ -166,6 +169,7 @@ void Autoplayer::WatchProgress() {
         // workers' repairs go on without it and say nothing of the panel.
         last = std::max(_lastProgress, _inPanelSince);
     }
+    last = std::min(last, StandingStillSince(now));
     const bool open = !_stuck.empty() && _stuck.back().end < 0.0;
     if (open && last > _stuck.back().start) {
         _stuck.back().end = last;
@@ -184,6 +188,23 @@ void Autoplayer::WatchProgress() {
         _sidestep = ww::Vec2(std::cos(angle), std::sin(angle));
         _sidestepUntil = now + 3.0;
     }
+}
+
+// Since when the player has wanted to walk and not got further than a step from
+// where it stood: the workers' repairs say nothing of a player held in a corner.
+// One who has arrived, has nothing to walk to or cannot move (in a panel, or
+// while the game holds the joystick) is waiting, not stuck: the time is now.
+double Autoplayer::StandingStillSince(double now) {
+    const ww::Object* player = Player();
+    const PlayerController* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+    const ww::Vec3 me = PlayerPosition();
+    const bool wantsToWalk = _goal.valid && _inPanelSince < 0.0 && controller && !controller->LockMove() &&
+                             FlatDistance(me, _goal.point) > _goal.radius;
+    if (!wantsToWalk || _stillSince < 0.0 || FlatDistance(me, _stillAt) > kStillReach) {
+        _stillAt = me;
+        _stillSince = now;
+    }
+    return _stillSince;
 }
 
 void Autoplayer::Think() {

@@ -129,6 +129,7 @@ private:
     // --- each frame: thinking, and watching for a stuck episode (autoplayer.cpp)
     void Think();
     void WatchProgress();
+    double StandingStillSince(double now);
 
     // --- reading the player (autoplayer.cpp)
     ww::Object* Player() const;
@@ -242,6 +243,8 @@ private:
     double _lastProgress = 0.0;
     int _lastMoney = 0;
     double _inPanelSince = -1.0;  // game time the bot began answering the panel up now (negative: none)
+    ww::Vec3 _stillAt{0.0f};      // where the player stood when it last got a step further on a walk
+    double _stillSince = -1.0;    // and when (negative: not yet)
     std::vector<StuckEpisode> _stuck;
 
     ww::Subscription _onInjected;
