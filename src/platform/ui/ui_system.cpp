@@ -374,7 +374,9 @@ private:
 UiSystem::UiSystem(World& world) : _world(world) {}
 
 void UiSystem::SetScreenSize(Vec2 size) {
-    _screen = glm::max(size, Vec2(1.0f));
+    const Vec2 screen = glm::max(size, Vec2(1.0f));
+    _stale = _stale || screen != _screen;
+    _screen = screen;
 }
 
 void UiSystem::SetPixelsPerPoint(float pixels) {
@@ -388,12 +390,13 @@ ScreenRect UiSystem::TouchRect(const ScreenRect& rect) const {
 }
 
 std::vector<std::pair<Object*, ScreenRect>> UiSystem::ButtonTouchAreas() const {
+    LayOutIfStale();
     std::vector<std::pair<Object*, ScreenRect>> areas;
     for (const HitEntry& hit : _hits) {
-        if (hit.button) {
+        if (hit.button && hit.object) {
             const ScreenRect touch = TouchRect(hit.rect);
-            areas.emplace_back(
-                hit.object, ScreenRect{glm::max(touch.min, hit.clip.min), glm::min(touch.max, hit.clip.max)});
+            areas.emplace_back(hit.object.Get(), ScreenRect{glm::max(touch.min, hit.clip.min),
+                                                            glm::min(touch.max, hit.clip.max)});
         }
     }
     return areas;
@@ -417,7 +420,21 @@ Vec3 UiSystem::TopDownWorldToScreen(const Vec3& world, Vec2 screen) {
 }
 
 void UiSystem::Layout() {
+    if (_layingOut) {
+        return;
+    }
+    _layingOut = true;
     LayoutPass(*this).Run();
+    _layingOut = false;
+    _stale = false;
+}
+
+void UiSystem::LayOutIfStale() const {
+    if (_stale && !_layingOut) {
+        // A reader asks for the HUD as it stands: the layout (and the places it
+        // writes) is the same whenever it is made from the same HUD.
+        const_cast<UiSystem*>(this)->Layout();
+    }
 }
 
 const DrawList& UiSystem::DrawListFor(int width, int height) {
@@ -431,7 +448,7 @@ void UiSystem::FrameTick(float deltaTime) {
 }
 
 void UiSystem::EndFrame() {
-    Layout();
+    _stale = true;
 }
 
 void UiSystem::AdvanceFades(float deltaTime) {
@@ -491,10 +508,11 @@ DragArea* UiSystem::KeyboardDragArea() const {
 
 // Top-most first; a button answers within its touch rect.
 Object* UiSystem::HitTest(Vec2 position) const {
+    LayOutIfStale();
     for (auto it = _hits.rbegin(); it != _hits.rend(); ++it) {
         const ScreenRect area = it->button ? TouchRect(it->rect) : it->rect;
-        if (area.Contains(position) && it->clip.Contains(position)) {
-            return it->object;
+        if (it->object && area.Contains(position) && it->clip.Contains(position)) {
+            return it->object.Get();
         }
     }
     return nullptr;

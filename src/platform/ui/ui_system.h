@@ -1,6 +1,8 @@
 #pragma once
-// The HUD toolkit's service in a world. Each frame (after the frame's routines and
-// destruction) it lays out every active canvas and builds the frame's draw list;
+// The HUD toolkit's service in a world. At the end of each frame (after the frame's
+// routines and destruction) the layout of every active canvas and the frame's draw
+// list go stale; they are made again when something reads them (a widget's place,
+// a hit test, the draw list), so a frame nobody looks at costs no layout (headless);
 // it routes pointers to the top-most element that catches them: buttons click on
 // a press and release inside, drag areas and scroll areas get their drags.
 //
@@ -77,12 +79,19 @@ public:
     static Vec3 TopDownWorldToScreen(const Vec3& world, Vec2 screen);
 
     // --- layout and drawing
-    // Lays out every active canvas now and rebuilds the draw list.
+    // Lays out every active canvas now and rebuilds the draw list (not again
+    // from inside a layout: a reader there gets what the pass has so far).
     void Layout();
+    // Lays out when the HUD may have changed since the last layout: what every
+    // reader of the layout's results calls first.
+    void LayOutIfStale() const;
     // The draw list of the frame just run, for a screen of this size (lays out
     // again when the size changed). Back to front, top-left-origin pixels.
     const DrawList& DrawListFor(int width, int height);
-    const DrawList& CurrentDrawList() const { return _drawList; }
+    const DrawList& CurrentDrawList() const {
+        LayOutIfStale();
+        return _drawList;
+    }
 
     // --- pointers (the input system calls these; bottom-left pixels)
     void PointerDown(int pointerId, Vec2 position);
@@ -121,7 +130,7 @@ private:
     struct HitEntry {
         ScreenRect rect;
         ScreenRect clip;
-        Object* object;
+        Ref<Object> object;   // held weakly: a hit test finds nothing of an object gone since
         bool button = false;  // found within its touch rect
     };
     struct PointerState {
@@ -149,6 +158,9 @@ private:
     std::vector<Ref<Image>> _fades;
     std::vector<HitEntry> _hits;  // back to front
     DrawList _drawList;
+    // Nothing laid out since the HUD last may have changed; a layout running now.
+    bool _stale = true;
+    bool _layingOut = false;
     std::map<int, PointerState> _pointers;
 };
 

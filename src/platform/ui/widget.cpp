@@ -22,6 +22,12 @@ void Widget::SetUp() {
     _writtenLocal = Vec2(GetObject().LocalPosition());
 }
 
+void Widget::Fresh() const {
+    if (const UiSystem* ui = GetWorld().FindSystem<UiSystem>()) {
+        ui->LayOutIfStale();
+    }
+}
+
 void Widget::SetObjectActive(bool active) {
     GetObject().SetActive(active);
 }

@@ -43,24 +43,46 @@ public:
     }
     const Vec2& Pivot() const { return _pivot; }
     void SetPivot(const Vec2& pivot) { _pivot = pivot; }
-    const Vec2& AnchoredPosition() const { return _anchoredPosition; }
+    // (The layout takes a moved object's place as its anchored position: brought up to date first.)
+    const Vec2& AnchoredPosition() const {
+        Fresh();
+        return _anchoredPosition;
+    }
     void SetAnchoredPosition(const Vec2& position);
     const Vec2& Size() const { return _size; }
     void SetSize(const Vec2& size) { _size = size; }
 
-    // --- results of the last layout
-    bool LaidOut() const { return _laidOut; }
+    // --- results of the layout, brought up to date first when the HUD may have
+    // changed since the last one (see UiSystem::LayOutIfStale)
+    bool LaidOut() const {
+        Fresh();
+        return _laidOut;
+    }
     // On the screen, bottom-left pixels, before any turn.
-    const ScreenRect& Rect() const { return _rect; }
+    const ScreenRect& Rect() const {
+        Fresh();
+        return _rect;
+    }
     // The pivot on the screen.
-    Vec2 ScreenPosition() const { return _origin; }
+    Vec2 ScreenPosition() const {
+        Fresh();
+        return _origin;
+    }
     // The rect's size in the element's own units.
-    Vec2 RectSize() const { return _rectSize; }
+    Vec2 RectSize() const {
+        Fresh();
+        return _rectSize;
+    }
     // Screen pixels per unit of this element.
-    Vec2 PixelScale() const { return _pixelScale; }
+    Vec2 PixelScale() const {
+        Fresh();
+        return _pixelScale;
+    }
 
 private:
     friend class LayoutPass;
+
+    void Fresh() const;
 
     Vec2 _anchorMin{0.5f};
     Vec2 _anchorMax{0.5f};
