@@ -450,6 +450,58 @@ TEST_F(UiTest, MovingAHudObjectInScreenPixelsMovesItsElement) {
     EXPECT_NEAR((list[0].min.y + list[0].max.y) * 0.5f, 720.0f - 200.0f, 1e-2f);
 }
 
+// ---------------------------------------------------------------- layout when read
+
+// A graphic that asks for another element's place while it is drawn, as a
+// marker tracking its target would.
+class HudTestRectReader : public Graphic {
+    WW_COMPONENT(HudTestRectReader, Graphic)
+public:
+    void Draw(const DrawContext& context, DrawList& out) const override {
+        if (target) {
+            readX = target->Rect().min.x;
+        }
+        Graphic::Draw(context, out);
+    }
+    const Widget* target = nullptr;
+    mutable float readX = -1.0f;
+};
+WW_REGISTER_COMPONENT(HudTestRectReader)
+
+TEST_F(UiTest, TheLayoutIsMadeWhenReadAfterTheFramesEnd) {
+    Widget* box = AddCentred("Box", Vec2(0.0f), Vec2(100.0f));
+    box->GetObject().AddComponent<Panel>();
+    world.RunFrame(kFrame);
+    // Moved after the frame's end: the next reader sees the new place.
+    box->SetAnchoredPosition(Vec2(300.0f, 0.0f));
+    EXPECT_EQ(box->Rect().min, Vec2(1210.0f, 490.0f));
+    EXPECT_EQ(ui.HitTest(Vec2(1260.0f, 540.0f)), &box->GetObject());
+    EXPECT_EQ(ui.HitTest(Centre()), nullptr);
+    world.RunFrame(kFrame);
+    box->GetObject().SetActive(false);
+    const DrawList& list = ui.CurrentDrawList();
+    EXPECT_TRUE(list.empty()) << "the draw list is the HUD as it stands";
+}
+
+TEST_F(UiTest, AHitTestNeverFindsAnObjectDestroyedSinceTheLayout) {
+    Button* button = AddButton("Button", Vec2(0.0f), Vec2(200.0f, 80.0f));
+    world.RunFrame(kFrame);
+    ASSERT_EQ(ui.HitTest(Centre()), &button->GetObject());
+    world.DestroyImmediate(&button->GetObject());
+    EXPECT_EQ(ui.HitTest(Centre()), nullptr);
+    EXPECT_TRUE(ui.ButtonTouchAreas().empty());
+}
+
+TEST_F(UiTest, AnElementReadWhileTheLayoutDrawsGetsThePassSoFarWithoutASecondLayout) {
+    Widget* target = AddCentred("Target", Vec2(-400.0f, 0.0f), Vec2(100.0f));
+    Widget* marker = AddCentred("Marker", Vec2(400.0f, 0.0f), Vec2(50.0f));
+    auto* reader = marker->GetObject().AddComponent<HudTestRectReader>();
+    reader->target = target;
+    world.RunFrame(kFrame);
+    EXPECT_EQ(marker->Rect().min, Vec2(1335.0f, 515.0f));
+    EXPECT_EQ(reader->readX, 510.0f) << "the target was laid out earlier in the same pass";
+}
+
 // ---------------------------------------------------------------- fills
 
 TEST(RadialFill, AQuarterRunsFromTwelveToThreeOClock) {
