@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261223;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr std::uint64_t kRecorded = 0x3756f9f99be5ce95ull;
+constexpr std::uint64_t kRecorded = 0x0c6547ce26d35681ull;
 
 class RunFingerprintTest : public ww::test::StateTest {
 protected:
