@@ -127,14 +127,7 @@ void Autoplayer::BeginFrame() {
         WatchProgress();
     }
     if (_world.ActiveSceneName() != _scene) {
-        // What was learnt of the last scene's objects does not carry over.
-        _scene = _world.ActiveSceneName();
-        _idleSince = -1.0;
-        _officeCheapest.Clear();
-        _avoidUntil.Clear();
-        _officeDesk = nullptr;
-        _goal = Goal();
-        _index.Forget();
+        EnterScene(_world.ActiveSceneName());
     }
     if (PlayerHasControl()) {
         _doing = "waiting: the player has the controls";
@@ -155,6 +148,17 @@ void Autoplayer::BeginFrame() {
         Think();
     }
     Walk();
+}
+
+// What was learnt of the last scene's objects does not carry over.
+void Autoplayer::EnterScene(const std::string& scene) {
+    _scene = scene;
+    _idleSince = -1.0;
+    _officeCheapest.Clear();
+    _avoidUntil.Clear();
+    _officeDesk = nullptr;
+    _goal = Goal();
+    _index.Forget();
 }
 
 // No money in or out, no purchase and no repair for a game-minute is a stuck

@@ -113,6 +113,9 @@ private:
     void BuyAnyPad();
     void LeaveHalfWay();
     void TakeUnneeded();
+    void DropEverything();
+    void PauseTheGame();
+    void LookAway();
     void WanderToTheMap();
     void PressKey(ww::input::Key key);
     void LoseFocus(bool lost);
@@ -127,6 +130,7 @@ private:
     void OnInjected(const ww::input::InputEvent& event);
 
     // --- each frame: thinking, and watching for a stuck episode (autoplayer.cpp)
+    void EnterScene(const std::string& scene);
     void Think();
     void WatchProgress();
     double StandingStillSince(double now);

@@ -183,35 +183,19 @@ void Autoplayer::ThinkCareless() {
         case Kind::takeUnneeded:
             TakeUnneeded();
             break;
-        case Kind::dropEverything: {
-            UIController* hud = UIController::Instance();
-            const ww::Object* drop = hud ? hud->GetObject().Find("DropItems") : nullptr;
-            _doing = "dropping everything";
-            if (_turn.step == 0 && drop && TapOnce(drop->GetComponent<ww::ui::Button>())) {
-                _turn.step = 1;
-            }
+        case Kind::dropEverything:
+            DropEverything();
             break;
-        }
         case Kind::tapAround:
             _doing = "tapping around";
             _goal = Goal();
             TapSomething();
             break;
         case Kind::pause:
-            _doing = "pausing";
-            _goal = Goal();
-            if (_turn.step == 0) {
-                PressKey(ww::input::Key::escape);
-                _turn.step = 1;
-            }
+            PauseTheGame();
             break;
         case Kind::loseFocus:
-            _doing = "looking away from the window";
-            _goal = Goal();
-            if (_turn.step == 0) {
-                LoseFocus(true);
-                _turn.step = 1;
-            }
+            LookAway();
             break;
         case Kind::mapAndBack:
             WanderToTheMap();
@@ -220,6 +204,36 @@ void Autoplayer::ThinkCareless() {
             _doing = "idling";
             _goal = Goal();
             break;
+    }
+}
+
+// The HUD's drop button, once in the turn.
+void Autoplayer::DropEverything() {
+    UIController* hud = UIController::Instance();
+    const ww::Object* drop = hud ? hud->GetObject().Find("DropItems") : nullptr;
+    _doing = "dropping everything";
+    if (_turn.step == 0 && drop && TapOnce(drop->GetComponent<ww::ui::Button>())) {
+        _turn.step = 1;
+    }
+}
+
+// Escape, once in the turn.
+void Autoplayer::PauseTheGame() {
+    _doing = "pausing";
+    _goal = Goal();
+    if (_turn.step == 0) {
+        PressKey(ww::input::Key::escape);
+        _turn.step = 1;
+    }
+}
+
+// The window loses its focus, once in the turn; it comes back when the turn ends.
+void Autoplayer::LookAway() {
+    _doing = "looking away from the window";
+    _goal = Goal();
+    if (_turn.step == 0) {
+        LoseFocus(true);
+        _turn.step = 1;
     }
 }
 
