@@ -8,7 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
-#include "platform/ui/graphics.h"
 
 WW_REGISTER_COMPONENT(GameEvent)
 WW_REGISTER_COMPONENT(Game)
@@ -86,7 +85,8 @@ SaveData RecordFromStoredText(const std::string& stored) {
 constexpr const char* kBannerName = "Save Warning";
 
 // The player sees why the game is not being saved: a red banner over every scene,
-// made once and kept until a save succeeds.
+// made once and kept until a save succeeds. The template's own component
+// (menu/save_warning.h) shows the text.
 void ShowBanner(const std::string& text) {
     ww::World* world = ww::World::Current();
     if (!world) {
@@ -102,10 +102,8 @@ void ShowBanner(const std::string& text) {
         banner->SetName(kBannerName);
         world->KeepAcrossScenes(banner);
     }
-    if (ww::Object* message = banner->Find("Panel/Message")) {
-        if (auto* label = message->GetComponent<ww::ui::Label>()) {
-            label->SetText(text);
-        }
+    if (ISaveWarning* warning = banner->GetComponent<ISaveWarning>()) {
+        warning->ShowMessage(text);
     }
 }
 

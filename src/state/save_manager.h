@@ -15,6 +15,15 @@ namespace ww {
 class World;
 }
 
+// The banner that tells the player why the game is not being saved, as the save
+// manager sees it: the template "SaveWarning" carries a component (on the menu
+// floor, above) that shows the text.
+class ISaveWarning {
+public:
+    virtual ~ISaveWarning() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
 class SaveManager {
 public:
     SaveManager() = delete;
