@@ -292,7 +292,7 @@ struct Renderer::Impl {
     void Upload(GpuMesh& mesh);
     void DrawShadows(const Mat4& lightViewProjection);
     void FindShadowRanges();
-    void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background);
+    void DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background, bool behind);
     bool AnyOnTop() const;
     void DrawMeshes(bool onTop, const CameraPose& camera, const Mat4& viewProjection,
                     const Mat4& lightViewProjection, const SceneLight& light, const Color& background);
@@ -385,10 +385,10 @@ void Renderer::Impl::DestroyTargets() {
     fboWidth = fboHeight = sceneWidth = sceneHeight = 0;
 }
 
-// The frame is drawn offscreen (multisampled), resolved, then copied to the
-// window: the resolved copy is also what screenshots read, hidden window or not.
-// At a render scale below 1 the scene is drawn smaller, scaled up into the
-// resolved copy, and the HUD drawn on that at full size.
+// The scene is drawn offscreen (multisampled), resolved, the HUD drawn on the
+// resolved copy at full size, and that copied to the window: the resolved copy
+// is also what screenshots read, hidden window or not. At a render scale below 1
+// the scene is drawn smaller and scaled up into the resolved copy.
 void Renderer::Impl::EnsureTargets(int width, int height) {
     const QualityTraits want = Traits();
     const int wantSamples = std::clamp(want.samples, 0, maxSamples);
@@ -581,10 +581,16 @@ void Renderer::Impl::FindShadowRanges() {
     figures.drawCalls += 2;
 }
 
-// Drawn after the scene's meshes, on the far plane, so only where none of them is.
-void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+// Under everything, or behind the meshes already drawn: on the far plane, with
+// the depth test, so only where none of them is.
+void Renderer::Impl::DrawSky(const CameraPose& camera, const Mat4& viewProjection, const Color& background,
+                             bool behind) {
+    if (behind) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
     SetMat4(skyProgram, "uInverseViewProjection", glm::inverse(viewProjection));
@@ -965,8 +971,18 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
         _last = impl.figures;
         return;
     }
+    // The sky goes under the meshes when multisampled and behind them otherwise: on
+    // the software renderer a multisampled depth test over the whole screen costs
+    // more than the sky's own pixels, a single-sampled one much less. The picture
+    // is the same either way.
+    const bool skyBehind = impl.samples == 0;
+    if (!skyBehind) {
+        impl.DrawSky(camera, viewProjection, background, false);
+    }
     impl.DrawMeshes(false, camera, viewProjection, lightViewProjection, light, background);
-    impl.DrawSky(camera, viewProjection, background);
+    if (skyBehind) {
+        impl.DrawSky(camera, viewProjection, background, true);
+    }
     impl.DrawParticles(world, system, camera, viewProjection);
     if (impl.AnyOnTop()) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -976,15 +992,12 @@ void Renderer::Render(World& world, const ui::DrawList& hud) {
         impl.DrawMeshes(true, camera, viewProjection, lightViewProjection, light, background);
         glDisable(GL_BLEND);
     }
-    if (impl.sceneWidth == width && impl.sceneHeight == height) {
-        impl.DrawHud(hud);  // multisampled with the scene
-        impl.ResolveScene();
-    } else {
-        impl.ResolveScene();
-        glBindFramebuffer(GL_FRAMEBUFFER, impl.resolveFbo);
-        glViewport(0, 0, width, height);
-        impl.DrawHud(hud);
-    }
+    // The HUD on the resolved copy, at full size and single-sampled (its shapes
+    // smooth their own edges).
+    impl.ResolveScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, impl.resolveFbo);
+    glViewport(0, 0, width, height);
+    impl.DrawHud(hud);
     impl.Present();
     _last = impl.figures;
 }
