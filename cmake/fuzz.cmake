@@ -3,9 +3,6 @@
 # UBSan), and, in the WRENCH_FUZZ tree built with clang, with libFuzzer itself.
 set(WRENCH_FUZZ_HARNESSES save_record scene anim_controller scripted_input)
 foreach(harness IN LISTS WRENCH_FUZZ_HARNESSES)
-  if(NOT EXISTS "${CMAKE_SOURCE_DIR}/fuzz/${harness}_fuzz.cpp")
-    continue()
-  endif()
   if(WRENCH_FUZZ)
     add_executable(fuzz_${harness} fuzz/${harness}_fuzz.cpp)
     target_link_options(fuzz_${harness} PRIVATE -fsanitize=fuzzer)

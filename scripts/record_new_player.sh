@@ -8,8 +8,8 @@
 #   bash scripts/record_new_player.sh [ORDER...]     (default: every order)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tests=build/wrench_tests
-[ -x "$tests" ] || { echo "build the tests first: cmake --build build --target wrench_tests" >&2; exit 1; }
+tests=build/wrench_tests_program
+[ -x "$tests" ] || { echo "build the tests first: cmake --build build --target wrench_tests_program" >&2; exit 1; }
 orders=("$@")
 if [ ${#orders[@]} -eq 0 ]; then
     orders=(bayFirst boxFirst itemsBeforeTheBay waitingInTheBay onTheDeskPadEarly walkingOffHalfWay
