@@ -14,7 +14,7 @@ target_sources(wrench_platform PRIVATE ${WW_IMGUI_BACKEND_SOURCES})
 # its own warnings are not ours to fix.
 set_source_files_properties(${WW_IMGUI_BACKEND_SOURCES} PROPERTIES
   COMPILE_DEFINITIONS IMGUI_IMPL_OPENGL_LOADER_CUSTOM
-  COMPILE_OPTIONS "-w;-include;epoxy/gl.h")
+  COMPILE_OPTIONS "-w;-include;epoxy/gl.h" SKIP_PRECOMPILE_HEADERS ON)
 target_include_directories(wrench_platform PRIVATE /usr/include/imgui/backends)
 target_link_libraries(wrench_platform PUBLIC PkgConfig::WW_RENDER_LIBS)
 target_compile_definitions(wrench_platform PRIVATE

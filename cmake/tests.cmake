@@ -26,6 +26,10 @@ target_link_libraries(wrench_test_support PUBLIC wrench_platform wrench_game wre
 # The test bodies need no heavy optimisation (the game they drive is built
 # with it) and little debug detail; this halves their compile time.
 target_compile_options(wrench_test_support PUBLIC $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+# One set of precompiled headers for every test file, Google Test's among them.
+target_precompile_headers(wrench_test_support PRIVATE ${WRENCH_PCH_HEADERS}
+  <gtest/gtest.h> <gmock/gmock.h> <fstream> <sstream>)
+target_compile_options(wrench_test_support PUBLIC ${WRENCH_PCH_OPTIONS})
 
 # Every folder with tests belongs to exactly one group.
 set(grouped support)
@@ -51,6 +55,7 @@ foreach(group IN LISTS WRENCH_TEST_GROUPS)
   list(FILTER sources EXCLUDE REGEX "_support\\.cpp$")
   set(binary wrench_tests_${group})
   add_executable(${binary} ${sources})
+  target_precompile_headers(${binary} REUSE_FROM wrench_test_support)
   # Object libraries give their objects only to what links them directly.
   target_link_libraries(${binary} PRIVATE wrench_platform wrench_game wrench_app
     wrench_test_support GTest::gtest_main)
