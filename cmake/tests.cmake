@@ -71,7 +71,10 @@ if(NOT WRENCH_SANITIZE AND NOT WRENCH_FUZZ)
   target_compile_options(wrench_heap_scramble PRIVATE -fno-builtin)
   add_test(NAME RunFingerprintTest.ScrambledHeap
     COMMAND wrench_tests_program --gtest_filter=RunFingerprintTest.*)
-  set_tests_properties(RunFingerprintTest.ScrambledHeap PROPERTIES TIMEOUT 600
+  set_tests_properties(RunFingerprintTest.ScrambledHeap PROPERTIES TIMEOUT 600 COST 27
     ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:wrench_heap_scramble>;WRENCH_HEAP_SEED=20261224")
   add_dependencies(wrench_tests_program wrench_heap_scramble)
 endif()
+
+# Read by ctest after the tests above are listed.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/cmake/test_costs.cmake)
