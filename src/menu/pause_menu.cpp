@@ -20,8 +20,6 @@ WW_REGISTER_COMPONENT(PauseMenuHold)
 
 namespace {
 
-PauseMenu* gInstance = nullptr;
-
 // "Graphics: Auto", "Graphics: High", ...
 std::string GraphicsText(std::string choice) {
     if (!choice.empty()) {
@@ -64,14 +62,10 @@ void PauseMenu::InstallOnLaunch(ww::World& world) {
     });
 }
 
-PauseMenu* PauseMenu::Instance() {
-    return gInstance;
-}
-
 // ---------------------------------------------------------------- life
 
 void PauseMenu::SetUp() {
-    gInstance = this;
+    _instance = this;
     _listening.push_back(GetWorld().System<ww::input::InputSystem>().OnKeyDown.Subscribe(
         [this](ww::input::Key key) { OnKeyDown(key); }));
     _listening.push_back(
@@ -106,8 +100,8 @@ void PauseMenu::OnDestroy() {
     if (_open) {
         ReleaseTheGame();
     }
-    if (gInstance == this) {
-        gInstance = nullptr;
+    if (_instance == this) {
+        _instance = nullptr;
     }
 }
 

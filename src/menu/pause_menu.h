@@ -31,7 +31,7 @@ public:
     // Makes the menu from its template once the first scene is built, and keeps
     // it across scene loads.
     static void InstallOnLaunch(ww::World& world);
-    static PauseMenu* Instance();
+    static PauseMenu* Instance() { return _instance; }
 
     bool IsOpen() const { return _open; }
     void Open();
@@ -76,6 +76,8 @@ private:
     bool _settingsChanged = false;
     float _timeScaleBefore = 1.0f;
     std::vector<ww::Subscription> _listening;  // the keys, the window, its controls and the settings
+
+    static inline PauseMenu* _instance = nullptr;
 };
 
 // On the menu's page, so it ticks only while the menu is open: the game stays

@@ -15,8 +15,6 @@ WW_REGISTER_COMPONENT(UIController)
 
 namespace {
 
-ww::Ref<UIController> gInstance;
-
 constexpr float kFadeInTime = 1.0f;
 constexpr int kDropItemsTutorialStage = 2;
 // The balance swells by a quarter and settles back in a quarter of a second.
@@ -43,17 +41,16 @@ void UIController::SetElements(HudJoystick* joystick, ww::ui::Label* moneyText, 
     _suitcasePanel.Reset(suitcasePanel);
 }
 
-UIController* UIController::Instance() {
-    return gInstance.Get();
-}
-
 void UIController::SetUp() {
-    gInstance.Reset(this);
+    _instance = this;
     GameLinks::SetHud(this, *this);
 }
 
 void UIController::OnDestroy() {
     GameLinks::ClearHud(this);
+    if (_instance == this) {
+        _instance = nullptr;
+    }
 }
 
 void UIController::Start() {

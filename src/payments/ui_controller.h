@@ -29,7 +29,7 @@ public:
     static void Describe(ww::TypeBuilder<UIController>& type);
 
     // The HUD of the latest scene; none once it is gone.
-    static UIController* Instance();
+    static UIController* Instance() { return _instance; }
 
     // The balance in plain digits; it swells for a moment when it went up.
     void UpdateMoney() override;
@@ -64,4 +64,6 @@ private:
     int _shownMoney = 0;
     bool _shown = false;
     ww::RoutineHandle _pulse;
+
+    static inline UIController* _instance = nullptr;
 };

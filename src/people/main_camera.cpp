@@ -11,8 +11,6 @@ WW_REGISTER_COMPONENT(MainCamera)
 
 namespace {
 
-ww::Ref<MainCamera> gInstance;
-
 // How far a routine's t runs in one physics step for a move of `time` seconds;
 // a time of 0 arrives in the first step.
 float StepShare(float time) {
@@ -27,14 +25,16 @@ void MainCamera::Describe(ww::TypeBuilder<MainCamera>& type) {
     type.Field("_lerp", &MainCamera::_lerp);
 }
 
-MainCamera* MainCamera::Instance() {
-    return gInstance.Get();
-}
-
 void MainCamera::SetUp() {
-    gInstance.Reset(this);
+    _instance = this;
     _target = _character;
     _camera.Reset(GetComponent<ww::Camera>());
+}
+
+void MainCamera::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
 }
 
 void MainCamera::Start() {

@@ -15,9 +15,10 @@ class MainCamera : public ww::Component {
 public:
     static void Describe(ww::TypeBuilder<MainCamera>& type);
 
-    static MainCamera* Instance();
+    static MainCamera* Instance() { return _instance; }
 
     void SetUp() override;
+    void OnDestroy() override;
     void Start() override;
     void PhysicsTick() override;
 
@@ -55,4 +56,6 @@ private:
     ww::Ref<ww::Camera> _camera;
     ww::RoutineHandle _glide;
     ww::RoutineHandle _trip;
+
+    static inline MainCamera* _instance = nullptr;
 };

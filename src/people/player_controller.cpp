@@ -14,8 +14,6 @@ WW_REGISTER_COMPONENT(PlayerController)
 
 namespace {
 
-ww::Ref<PlayerController> gInstance;
-
 // How quickly the facing and moving direction follows the joystick, per second.
 constexpr float kTurnBlend = 8.0f;
 // Heights the mover may reach on steps and bumps before it is put back on the floor.
@@ -27,10 +25,6 @@ void PlayerController::Describe(ww::TypeBuilder<PlayerController>& type) {
     type.Field("_joystick", &PlayerController::_joystick);
 }
 
-PlayerController* PlayerController::Instance() {
-    return gInstance.Get();
-}
-
 void PlayerController::Init(Character* character) {
     _character.Reset(character);
     if (Joystick* joystick = _joystick.Get()) {
@@ -38,12 +32,15 @@ void PlayerController::Init(Character* character) {
         _onStopMove = joystick->OnStopMove.Subscribe([this] { Joystick_OnStopMove(); });
     }
     _controller.Reset(GetComponent<ww::CharacterMover>());
-    gInstance.Reset(this);
+    _instance = this;
     GameLinks::SetPlayer(this, *this);
 }
 
 void PlayerController::OnDestroy() {
     GameLinks::ClearPlayer(this);
+    if (_instance == this) {
+        _instance = nullptr;
+    }
 }
 
 // ------------------------------------------------------------------ joystick

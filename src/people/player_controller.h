@@ -20,7 +20,7 @@ public:
     static void Describe(ww::TypeBuilder<PlayerController>& type);
 
     // The player's controller while the player lives; none otherwise.
-    static PlayerController* Instance();
+    static PlayerController* Instance() { return _instance; }
 
     // --- ICharacterController
     void Init(Character* character) override;
@@ -67,4 +67,6 @@ private:
     bool _lockMove = false;
     ww::Subscription _onMove;
     ww::Subscription _onStopMove;
+
+    static inline PlayerController* _instance = nullptr;
 };

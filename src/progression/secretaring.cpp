@@ -19,13 +19,6 @@ WW_REGISTER_COMPONENT(Secretaring)
 
 namespace {
 
-ww::Ref<Secretaring>& CurrentOffice() {
-    static ww::Ref<Secretaring> office;
-    return office;
-}
-int curBuildingId = 0;
-int curZoneId = 0;
-
 // A zone's workers: their prices by worker id and their hired flags in the record.
 struct WorkerTable {
     std::vector<int> prices;
@@ -147,7 +140,7 @@ void Secretaring::Describe(ww::TypeBuilder<Secretaring>& type) {
 // The rows raise their taps and know nothing of the office: it hears them from the
 // start, before any row can be shown.
 void Secretaring::SetUp() {
-    CurrentOffice().Reset(this);
+    _instance = this;
     for (const ww::Ref<WorkerPanel>& worker : _workerPanels) {
         if (WorkerPanel* row = worker.Get()) {
             _rowClicks.push_back(row->OnBuyClick.Subscribe([](int id) { OnBuyWorker_BtnClick(id); }));
@@ -170,8 +163,8 @@ void Secretaring::SetUp() {
 }
 
 void Secretaring::OnDestroy() {
-    if (CurrentOffice().Get() == this) {
-        CurrentOffice().Reset();
+    if (_instance == this) {
+        _instance = nullptr;
     }
 }
 
@@ -186,18 +179,6 @@ void Secretaring::Start() {
     }
 }
 
-Secretaring* Secretaring::Instance() {
-    return CurrentOffice().Get();
-}
-
-int Secretaring::CurBuildingId() {
-    return curBuildingId;
-}
-
-int Secretaring::CurZoneId() {
-    return curZoneId;
-}
-
 bool Secretaring::IsOpen() const {
     const ww::Object* panel = _panel.Get();
     return panel && panel->ActiveInHierarchy();
@@ -206,8 +187,8 @@ bool Secretaring::IsOpen() const {
 // ------------------------------------------------------------------ opening
 
 void Secretaring::OpenPanel(int buildingId, int zoneId) {
-    curBuildingId = buildingId;
-    curZoneId = zoneId;
+    _curBuildingId = buildingId;
+    _curZoneId = zoneId;
     Secretaring* office = Instance();
     if (!office) {
         ww::Log::Error("No office panel in this scene");
@@ -254,7 +235,7 @@ void Secretaring::OpenPage(int page) {
 // check the wallet, for a tap in the same frame as a payment elsewhere.
 void Secretaring::RefreshWorkersPage() const {
     WorkerTable table;
-    if (!ChooseWorkerTable(curBuildingId, curZoneId, table)) {
+    if (!ChooseWorkerTable(_curBuildingId, _curZoneId, table)) {
         return;
     }
     for (std::size_t i = 0; i < _workerPanels.size(); ++i) {
@@ -337,7 +318,7 @@ void Secretaring::Refresh(bool upgradePage) {
 void Secretaring::OnBuyWorker_BtnClick(int id) {
     WorkerTable table;
     int price = INT_MAX;  // out of the table: never affordable
-    if (ChooseWorkerTable(curBuildingId, curZoneId, table) && id >= 0 &&
+    if (ChooseWorkerTable(_curBuildingId, _curZoneId, table) && id >= 0 &&
         static_cast<std::size_t>(id) < table.prices.size()) {
         price = table.prices[static_cast<std::size_t>(id)];
     }
@@ -353,7 +334,7 @@ void Secretaring::OnAdsWorker_BtnClick(int id) {
 // Workers are hired in order of their ids; one already hired is not paid twice.
 void Secretaring::HireWorker(int id, int price) {
     WorkerTable table;
-    if (!ChooseWorkerTable(curBuildingId, curZoneId, table) || id < 0 ||
+    if (!ChooseWorkerTable(_curBuildingId, _curZoneId, table) || id < 0 ||
         static_cast<std::size_t>(id) >= table.hired->size() || Hired(*table.hired, id)) {
         return;
     }
@@ -361,10 +342,10 @@ void Secretaring::HireWorker(int id, int price) {
         return;
     }
     (*table.hired)[static_cast<std::size_t>(id)] = true;
-    PurchaseReports::Bought("worker_building" + std::to_string(curBuildingId + 1) + "_zone" +
-                                std::to_string(curZoneId + 1) + "_" + std::to_string(id + 1),
+    PurchaseReports::Bought("worker_building" + std::to_string(_curBuildingId + 1) + "_zone" +
+                                std::to_string(_curZoneId + 1) + "_" + std::to_string(id + 1),
                             price);
-    Upgrading::ActivateWorker(curZoneId, id);
+    Upgrading::ActivateWorker(_curZoneId, id);
     Refresh(false);
 }
 

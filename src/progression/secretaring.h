@@ -29,7 +29,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static Secretaring* Instance();
+    static Secretaring* Instance() { return _instance; }
     static void OpenPanel(int buildingId, int zoneId);
     void OpenPage(int page);
 
@@ -44,8 +44,8 @@ public:
     static AdRewardType AnalyticsRewardType(UpgradeType type);
     static AdRewardType AnalyticsRewardType(UnlockType type);
 
-    static int CurBuildingId();
-    static int CurZoneId();
+    static int CurBuildingId() { return _curBuildingId; }
+    static int CurZoneId() { return _curZoneId; }
     bool IsOpen() const;
 
     // Upgrades go from level 0 to this one.
@@ -75,4 +75,9 @@ private:
     ww::Subscription _onChangeMoney;
     ww::Subscription _onPage1;
     ww::Subscription _onPage2;
+
+    static inline Secretaring* _instance = nullptr;
+    // the desk the panel was opened for
+    static inline int _curBuildingId = 0;
+    static inline int _curZoneId = 0;
 };

@@ -14,29 +14,18 @@
 
 WW_REGISTER_COMPONENT(Upgrading)
 
-namespace {
-ww::Ref<Upgrading>& CurrentController() {
-    static ww::Ref<Upgrading> controller;
-    return controller;
-}
-}  // namespace
-
 void Upgrading::Describe(ww::TypeBuilder<Upgrading>& type) {
     type.Field("_unlockZones", &Upgrading::_unlockZones);
 }
 
 void Upgrading::SetUp() {
-    CurrentController().Reset(this);
+    _instance = this;
 }
 
 void Upgrading::OnDestroy() {
-    if (CurrentController().Get() == this) {
-        CurrentController().Reset();
+    if (_instance == this) {
+        _instance = nullptr;
     }
-}
-
-Upgrading* Upgrading::Instance() {
-    return CurrentController().Get();
 }
 
 void Upgrading::SetUnlockZones(const std::vector<::UnlockZone*>& unlockZones) {

@@ -42,7 +42,7 @@ public:
     void OnDestroy() override;
 
     // The scene's controller; the next scene's replaces it.
-    static Upgrading* Instance();
+    static Upgrading* Instance() { return _instance; }
 
     // A draining purchase spot pays up to count this frame.
     static void MissMoney(::UnlockZone* unlockZone, int count);
@@ -125,4 +125,7 @@ protected:
                               ww::Object* guarded);
 
     std::vector<ww::Ref<::UnlockZone>> _unlockZones;
+
+private:
+    static inline Upgrading* _instance = nullptr;
 };

@@ -8,17 +8,11 @@ WW_REGISTER_COMPONENT(PoolObject)
 
 namespace {
 
-ww::Ref<PoolManager> gInstance;
-
 bool IsFree(const ww::Object& copy) {
     return !copy.ActiveInHierarchy();
 }
 
 }  // namespace
-
-PoolManager* PoolManager::Instance() {
-    return gInstance.Get();
-}
 
 void PoolManager::SetUp() {
     if (Instance()) {
@@ -27,7 +21,7 @@ void PoolManager::SetUp() {
     }
     GetObject().SetParent(nullptr, true);
     GetWorld().KeepAcrossScenes(ObjectPtr());
-    gInstance.Reset(this);
+    _instance = this;
     poolObjects.assign(poolList.size(), {});
     for (std::size_t k = 0; k < poolList.size(); ++k) {
         Grow(k);
@@ -43,6 +37,12 @@ void PoolManager::OnEnable() {
 
 void PoolManager::OnDisable() {
     _onSceneChanged.Reset();
+}
+
+void PoolManager::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
 }
 
 void PoolManager::Grow(std::size_t pool) {

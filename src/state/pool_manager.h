@@ -33,7 +33,7 @@ public:
     }
 
     // The one pool manager; null until the first one is set up.
-    static PoolManager* Instance();
+    static PoolManager* Instance() { return _instance; }
 
     // The common parent of all free copies: the pool manager's own object.
     ww::Object* RootParent() const { return ObjectPtr(); }
@@ -46,6 +46,7 @@ public:
     void SetUp() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // For tests and the scene dump: every copy made for pool k, in creation order.
     std::vector<ww::Object*> CopiesOf(std::size_t pool) const;
@@ -59,6 +60,8 @@ private:
 
     std::vector<std::vector<ww::Ref<ww::Object>>> poolObjects;
     ww::Subscription _onSceneChanged;  // while enabled
+
+    static inline PoolManager* _instance = nullptr;
 };
 
 // On every pooled template: sends the copy back to its pool.

@@ -25,8 +25,6 @@ WW_REGISTER_COMPONENT(TutorialBuilding1)
 
 namespace {
 
-ww::Ref<TutorialBuilding1> gInstance;
-
 constexpr float kStageDelay = 0.2f;  // every stage lets the previous one settle first
 
 }  // namespace
@@ -52,17 +50,19 @@ void TutorialBuilding1::Describe(ww::TypeBuilder<TutorialBuilding1>& type) {
     type.Field("_cashier", &TutorialBuilding1::_cashier);
 }
 
-TutorialBuilding1* TutorialBuilding1::Instance() {
-    return gInstance.Get();
-}
-
 // The event lives with its listeners, the zones and the bonus offers, a few floors down.
 ww::Event<>& TutorialBuilding1::OnTutorialEnd() {
     return GameEvents::TutorialEnd();
 }
 
 void TutorialBuilding1::SetUp() {
-    gInstance.Reset(this);
+    _instance = this;
+}
+
+void TutorialBuilding1::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
 }
 
 void TutorialBuilding1::SetStage(int stage) {

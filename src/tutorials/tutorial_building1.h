@@ -34,7 +34,7 @@ class TutorialBuilding1 : public Tutorial {
 public:
     static void Describe(ww::TypeBuilder<TutorialBuilding1>& type);
 
-    static TutorialBuilding1* Instance();
+    static TutorialBuilding1* Instance() { return _instance; }
     // Raised once when the player finishes the first-building tutorial.
     static ww::Event<>& OnTutorialEnd();
 
@@ -45,6 +45,7 @@ public:
 
     void SetUp() override;
     void Start() override;
+    void OnDestroy() override;
 
     Car* CurrentCar() const { return _currentCar.Get(); }
 
@@ -135,4 +136,6 @@ private:
     ww::Subscription _onChangeMoney;
     ww::Subscription _onBuyWorker;
     bool _lessonPaid = false;  // the lesson's driver paid at the first desk
+
+    static inline TutorialBuilding1* _instance = nullptr;
 };
