@@ -1,4 +1,15 @@
 // The benchmark program's entry point; each bench/*.cpp registers its own cases.
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include "app/player_reactions.h"
+
+int main(int argc, char** argv) {
+    app::RegisterPlayerReactions();  // the game's start-up, before any scene
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_reactions.h"
 #include "people/main_camera.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
@@ -15,6 +16,7 @@
 namespace shots {
 
 bool LoadScene(ww::World& world, const char* scene, const char* tool) {
+    app::RegisterPlayerReactions();  // as the program does at its start
     std::vector<std::string> problems;
     if (ww::SceneLoader::LoadScene(world, scene, problems)) {
         return true;

@@ -11,18 +11,13 @@ WW_REGISTER_COMPONENT(Player)
 
 namespace {
 
-std::vector<Player::Reaction>& AddedReactions() {
-    static std::vector<Player::Reaction> reactions;
-    return reactions;
-}
-
 const Player::Reaction* FindReaction(const ww::Object& touched) {
     for (const Player::Reaction& reaction : Player::Reactions()) {
         if (touched.CompareTag(reaction.tag)) {
             return &reaction;
         }
     }
-    for (const Player::Reaction& reaction : AddedReactions()) {
+    for (const Player::Reaction& reaction : Player::AddedReactions()) {
         if (touched.CompareTag(reaction.tag)) {
             return &reaction;
         }
@@ -55,9 +50,14 @@ const std::vector<Player::Reaction>& Player::Reactions() {
     return reactions;
 }
 
-bool Player::AddReaction(Reaction reaction) {
-    AddedReactions().push_back(std::move(reaction));
-    return true;
+void Player::AddReaction(Reaction reaction) {
+    for (Reaction& added : _addedReactions) {
+        if (added.tag == reaction.tag) {
+            added = std::move(reaction);
+            return;
+        }
+    }
+    _addedReactions.push_back(std::move(reaction));
 }
 
 void Player::OnTriggerEnter(ww::Collider& other) {

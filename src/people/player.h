@@ -20,11 +20,17 @@ public:
     };
     // The table, in the order the tags are compared.
     static const std::vector<Reaction>& Reactions();
-    // Receivers on the floors above (purchase spots, the office desk) add their
-    // rows when the program starts; their tags are their own, so the order
-    // among them does not matter. Compared after the table.
-    static bool AddReaction(Reaction reaction);
+    // Receivers on the floors above (purchase spots, the office desk, the
+    // doors) have their rows added by the program's start-up, once, before any
+    // scene loads (app/player_reactions.h); their tags are their own, so the
+    // order among them does not matter. Compared after the table. A row with a
+    // tag already added replaces that one.
+    static void AddReaction(Reaction reaction);
+    static const std::vector<Reaction>& AddedReactions() { return _addedReactions; }
 
     void OnTriggerEnter(ww::Collider& other) override;
     void OnTriggerExit(ww::Collider& other) override;
+
+private:
+    static inline std::vector<Reaction> _addedReactions;
 };

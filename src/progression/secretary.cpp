@@ -1,7 +1,6 @@
 #include "progression/secretary.h"
 
 #include "people/joystick.h"
-#include "people/player.h"
 #include "people/player_controller.h"
 #include "platform/core/object.h"
 #include "progression/secretaring.h"
@@ -9,16 +8,6 @@
 WW_REGISTER_COMPONENT(Secretary)
 
 namespace {
-// The player walks into a desk's trigger.
-[[maybe_unused]] const bool kPlayerVisitsDesks =
-    Player::AddReaction({"Secretary",
-                         [](ww::Object& touched) {
-                             if (auto* desk = touched.GetComponentInParent<Secretary>()) {
-                                 desk->Activate();
-                             }
-                         },
-                         {}});
-
 // The drag that brought the player here ends: the player stops and must lift
 // the finger before walking on.
 void ResetJoystick() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "people/player.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
@@ -15,20 +14,6 @@
 WW_REGISTER_COMPONENT(UnlockZone)
 
 namespace {
-
-// The player steps on a spot's pad (its trigger is on the spot or a child) and off it.
-[[maybe_unused]] const bool kPlayerStandsOnSpots =
-    Player::AddReaction({"UnlockZone",
-                         [](ww::Object& touched) {
-                             if (UnlockZone* spot = touched.GetComponentInParent<UnlockZone>()) {
-                                 spot->Activate();
-                             }
-                         },
-                         [](ww::Object& touched) {
-                             if (UnlockZone* spot = touched.GetComponentInParent<UnlockZone>()) {
-                                 spot->Deactivate();
-                             }
-                         }});
 
 // The slowest drain: a small wallet still goes at this rate.
 constexpr float kMinMissMoneyPerSecond = 10.0f;
