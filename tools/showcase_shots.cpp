@@ -516,7 +516,7 @@ bool AskForTheCard(ww::World& world, const Options& options) {
             bay->SetUnlock(true, true);
         }
     }
-    AdsManager::StartUp();
+    AdsManager::StartUp(world);
     auto* request = world.CreateObject("Ad Card Request")->AddComponent<AdCardRequest>();
     request->at = options.window.seconds;
     request->interstitial = options.interstitial;

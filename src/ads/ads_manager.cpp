@@ -23,17 +23,13 @@ Publisher* Service() {
 // ------------------------------------------------------------------ start-up
 
 void AdsManager::StartUpOnLaunch(ww::World& world) {
-    world.AddLaunchHook([] { StartUp(); });
+    world.AddLaunchHook([&world] { StartUp(world); });
 }
 
-void AdsManager::StartUp() {
-    ww::World* world = ww::World::Current();
-    if (!world) {
-        return;
-    }
-    ww::Object* object = world->CreateObject("Ads Manager");
+void AdsManager::StartUp(ww::World& world) {
+    ww::Object* object = world.CreateObject("Ads Manager");
     AdsManager* manager = object->AddComponent<AdsManager>();
-    world->KeepAcrossScenes(object);
+    world.KeepAcrossScenes(object);
     manager->StartRoutine(manager->Init());
 }
 

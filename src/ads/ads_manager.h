@@ -33,7 +33,7 @@ public:
     // Asks the world to run the start-up once, with the first scene's launch hooks.
     static void StartUpOnLaunch(ww::World& world);
     // The start-up itself: makes "Ads Manager" and starts its set-up routine.
-    static void StartUp();
+    static void StartUp(ww::World& world);
 
     // A rewarded video for the placement; the reward runs when it has been watched
     // and closed, and never when no video could be shown.

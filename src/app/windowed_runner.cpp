@@ -164,10 +164,11 @@ struct BrowserLoop {
     FixedTick clock;
     GraphicsLevel graphics{true};
     ww::Subscription followSettings;
-};
+    ww::Ref<ww::NavAgent> pageWalker;  // sent by the page (see wrench_send_walker)
 
-BrowserLoop* theLoop = nullptr;
-ww::Ref<ww::NavAgent> pageWalker;  // sent by the page (see wrench_send_walker)
+    // The page's entry points have nothing but this to reach the game by.
+    static inline BrowserLoop* current = nullptr;
+};
 
 WW_PAGE_SCRIPT(void, TellThePageJs,
                (double frames, double gameTime, int hasPlayer, float x, float y, float z, int hasWalker,
@@ -188,7 +189,7 @@ void TellThePage(const BrowserLoop& loop) {
     const IPlayerLocator* player = GameLinks::Player();
     const ww::Vec3 at = player ? player->PlayerPosition() : ww::Vec3(0.0f);
     const SaveData& game = SaveManager::Data();
-    const ww::NavAgent* walker = pageWalker.Get();
+    const ww::NavAgent* walker = loop.pageWalker.Get();
     const ww::Vec3 walkerAt = walker ? walker->GetObject().Position() : ww::Vec3(0.0f);
     TellThePageJs(loop.frames, ww::Time::TimeSinceStart(), player != nullptr, at.x, at.y, at.z,
                   walker != nullptr, walkerAt.x, walkerAt.y, walkerAt.z, loop.world.ActiveSceneName().c_str(),
@@ -218,14 +219,15 @@ void BrowserFrame(void* state) {
 // (for the page's test of walking round obstacles); the page reads where it is
 // after each frame. False when from is off the mesh.
 WW_PAGE_CALLABLE int wrench_send_walker(float fx, float fy, float fz, float tx, float ty, float tz) {
-    if (!theLoop) {
+    BrowserLoop* loop = BrowserLoop::current;
+    if (!loop) {
         return 0;
     }
-    ww::NavAgent* agent = pageWalker.Get();
+    ww::NavAgent* agent = loop->pageWalker.Get();
     if (!agent) {
-        ww::Object* walker = theLoop->world.CreateObject("PageWalker");
+        ww::Object* walker = loop->world.CreateObject("PageWalker");
         agent = walker->AddComponent<ww::NavAgent>();
-        pageWalker.Reset(agent);
+        loop->pageWalker.Reset(agent);
     }
     return agent->Warp(ww::Vec3(fx, fy, fz)) && agent->SetDestination(ww::Vec3(tx, ty, tz)) ? 1 : 0;
 }
@@ -234,8 +236,8 @@ WW_PAGE_CALLABLE int wrench_send_walker(float fx, float fy, float fz, float tx, 
 // hidden tab, so the window's events are taken at once: the pause, and with it
 // the save, come before the player may close the tab.
 WW_PAGE_CALLABLE void wrench_page_hidden() {
-    if (theLoop) {
-        theLoop->window.PumpEvents(theLoop->world);
+    if (BrowserLoop::current) {
+        BrowserLoop::current->window.PumpEvents(BrowserLoop::current->world);
     }
 }
 
@@ -266,8 +268,8 @@ WW_PAGE_CALLABLE void wrench_show_rewarded_card() {
 WW_PAGE_CALLABLE const char* wrench_hud_buttons() {
     static std::string text;
     text = "[";
-    if (theLoop) {
-        const ww::ui::UiSystem& ui = theLoop->world.System<ww::ui::UiSystem>();
+    if (BrowserLoop::current) {
+        const ww::ui::UiSystem& ui = BrowserLoop::current->world.System<ww::ui::UiSystem>();
         const float point = ui.PixelsPerPoint();
         for (const auto& [object, area] : ui.ButtonTouchAreas()) {
             if (!object->ActiveInHierarchy()) {
@@ -291,7 +293,7 @@ WW_PAGE_CALLABLE int wrench_has_saved_game() {
 
 int RunWindowed(ww::World& world, const WindowedOptions& options) {
     auto* loop = new BrowserLoop(world);
-    theLoop = loop;
+    BrowserLoop::current = loop;
     if (!loop->window.Open(options.width, options.height, "Wrenchworks", true)) {
         std::cerr << "wrenchworks: cannot open the game window: " << loop->window.Error() << "\n";
         return 1;

@@ -16,10 +16,6 @@ WW_REGISTER_COMPONENT(CarCustomizer)
 
 namespace {
 
-// Shared by every car of the launch.
-ww::Ref<CarCustomizerParams> g_params;
-ww::Template g_goldAura;
-
 constexpr float kFadeStep = 0.05f;
 constexpr float kFadeStepTime = 0.05f;
 
@@ -110,19 +106,19 @@ void CarCustomizer::LoadOnLaunch(ww::World& world) {
 }
 
 void CarCustomizer::LoadShared() {
-    g_params.Reset();
+    _params.Reset();
     if (ww::Object* settings = ww::Resources::LoadTemplate(kParamsPath)) {
-        g_params.Reset(settings->GetComponent<CarCustomizerParams>());
-        if (!g_params) {
+        _params.Reset(settings->GetComponent<CarCustomizerParams>());
+        if (!_params) {
             ww::Log::Error(std::string("No CarCustomizerParams on ") + kParamsPath);
         }
     }
     ww::Object* aura = ww::Resources::LoadTemplate(kGoldAuraPath);
-    g_goldAura = aura ? ww::Template(aura, kGoldAuraPath) : ww::Template();
+    _goldAuraTemplate = aura ? ww::Template(aura, kGoldAuraPath) : ww::Template();
 }
 
 const CarCustomizerParams* CarCustomizer::Params() {
-    return g_params.Get();
+    return _params.Get();
 }
 
 // ------------------------------------------------------------------ the look a car comes with
@@ -146,7 +142,7 @@ void CarCustomizer::MakeGold() {
     if (Car* car = _car.Get()) {
         car->SetGoldCarBonus(true);
         ww::Object* model = car->Model() ? car->Model() : &car->GetObject();
-        if (const ww::Object* aura = g_goldAura.Get()) {
+        if (const ww::Object* aura = _goldAuraTemplate.Get()) {
             GetWorld().Instantiate(*aura, model);
         }
     }

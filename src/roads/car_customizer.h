@@ -84,4 +84,8 @@ private:
     ww::Ref<Car> _car;
     bool _gold = false;
     ww::RoutineHandle _fade;
+
+    // Shared by every car of the launch, loaded at its start.
+    static inline ww::Ref<CarCustomizerParams> _params;
+    static inline ww::Template _goldAuraTemplate;
 };

@@ -29,17 +29,41 @@ public:
     virtual void DropAllItems() {}
 };
 
-namespace GameLinks {
+// A link to an interface, valid while its owner lives.
+template <class T>
+class WeakLink {
+public:
+    T* Get() const { return _life.expired() ? nullptr : _target; }
+    void Set(T* target, const ww::Tracked& owner) {
+        _target = target;
+        _life = target ? owner.LifeToken() : std::weak_ptr<char>();
+    }
+    void Clear(const T* target) {
+        if (_target == target) {
+            _target = nullptr;
+            _life.reset();
+        }
+    }
 
-// owner: the component (or other tracked thing) whose life the link follows;
-// usually the same object as hud.
-IHud* Hud();
-void SetHud(IHud* hud, const ww::Tracked& owner);
-// Clears the link only if it is still this one.
-void ClearHud(const IHud* hud);
+private:
+    T* _target = nullptr;
+    std::weak_ptr<char> _life;
+};
 
-IPlayerLocator* Player();
-void SetPlayer(IPlayerLocator* player, const ww::Tracked& owner);
-void ClearPlayer(const IPlayerLocator* player);
+class GameLinks {
+public:
+    // owner: the component (or other tracked thing) whose life the link follows;
+    // usually the same object as hud.
+    static IHud* Hud() { return _hud.Get(); }
+    static void SetHud(IHud* hud, const ww::Tracked& owner) { _hud.Set(hud, owner); }
+    // Clears the link only if it is still this one.
+    static void ClearHud(const IHud* hud) { _hud.Clear(hud); }
 
-}  // namespace GameLinks
+    static IPlayerLocator* Player() { return _player.Get(); }
+    static void SetPlayer(IPlayerLocator* player, const ww::Tracked& owner) { _player.Set(player, owner); }
+    static void ClearPlayer(const IPlayerLocator* player) { _player.Clear(player); }
+
+private:
+    static inline WeakLink<IHud> _hud;
+    static inline WeakLink<IPlayerLocator> _player;
+};

@@ -1,14 +1,5 @@
 #include "state/global_values.h"
 
-namespace {
-
-// The bonus switches live for the process only; a new launch starts with all off.
-bool moveSpeedBonus = false;
-bool tripleMoneyBonus = false;
-bool goldCarsBonus = false;
-
-}  // namespace
-
 float GlobalValues::PlayerSpeed() {
     return 6.0f;
 }
@@ -235,20 +226,20 @@ std::vector<int> GlobalValues::PassiveBox3MaxCapacity() {
 }
 
 bool GlobalValues::MoveSpeedBonus() {
-    return moveSpeedBonus;
+    return _moveSpeedBonus;
 }
 void GlobalValues::SetMoveSpeedBonus(bool on) {
-    moveSpeedBonus = on;
+    _moveSpeedBonus = on;
 }
 bool GlobalValues::TripleMoneyBonus() {
-    return tripleMoneyBonus;
+    return _tripleMoneyBonus;
 }
 void GlobalValues::SetTripleMoneyBonus(bool on) {
-    tripleMoneyBonus = on;
+    _tripleMoneyBonus = on;
 }
 bool GlobalValues::GoldCarsBonus() {
-    return goldCarsBonus;
+    return _goldCarsBonus;
 }
 void GlobalValues::SetGoldCarsBonus(bool on) {
-    goldCarsBonus = on;
+    _goldCarsBonus = on;
 }

@@ -104,4 +104,10 @@ public:
     static void SetTripleMoneyBonus(bool on);
     static bool GoldCarsBonus();
     static void SetGoldCarsBonus(bool on);
+
+private:
+    // The bonus switches live for the process only; a new launch starts with all off.
+    static inline bool _moveSpeedBonus = false;
+    static inline bool _tripleMoneyBonus = false;
+    static inline bool _goldCarsBonus = false;
 };

@@ -55,11 +55,6 @@ T* TakeFromPool(const char* pool, const char* component, const ww::Vec3& positio
 // lying about, the oldest goes back to its pool and its money into the next.
 constexpr std::size_t kMaxSuitcasesLying = 10;
 
-std::uint64_t& DropsSoFar() {
-    static std::uint64_t drops = 0;
-    return drops;
-}
-
 // The money of the oldest suitcase lying about, taken back, when there is no room for another.
 int TakeBackTheOldestSuitcase() {
     ww::World* world = ww::World::Current();
@@ -166,7 +161,7 @@ void Monies::SpawnSuitcase(const ww::Vec3& position, int moneyCount) {
     const ww::Quat rotation = ww::math::AngleAxis(yaw, ww::math::kUp);
     if (auto* suitcase = TakeFromPool<IMoneySuitcase>("Suitcase", "Suitcase", position, rotation)) {
         suitcase->SetAddMoney(static_cast<int>(std::min<std::int64_t>(moneyCount + carried, INT32_MAX)));
-        suitcase->SetDropOrder(++DropsSoFar());
+        suitcase->SetDropOrder(++_dropsSoFar);
     }
 }
 

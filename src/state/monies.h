@@ -76,4 +76,8 @@ public:
     static void SpawnSuitcase(const ww::Vec3& position, int moneyCount);
     // Sends one decorative bundle from the player to target (a purchase spot being paid).
     static void MissMoney(const ww::Vec3& target);
+
+private:
+    // Suitcases dropped in this run, counted for their drop order.
+    static inline std::uint64_t _dropsSoFar = 0;
 };

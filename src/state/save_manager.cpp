@@ -14,74 +14,6 @@ WW_REGISTER_COMPONENT(Game)
 
 namespace {
 
-SaveData& LiveRecord() {
-    static SaveData record;
-    return record;
-}
-
-std::string& KeptKey() {
-    static std::string key;
-    return key;
-}
-
-// Why this launch must not save, empty while it may: the stored game could not be
-// read, or a text that loading changes could not be kept first. Saving then would
-// write a new game over the player's.
-std::string& BlockedReason() {
-    static std::string reason;
-    return reason;
-}
-
-void BlockSaving(const std::string& reason) {
-    BlockedReason() = reason;
-    ww::Log::Error(reason);
-}
-
-std::string& FailureOfLastSave() {
-    static std::string failure;
-    return failure;
-}
-
-// What the red banner says, set by the loader before the banner can be made.
-std::string& BannerText() {
-    static std::string text;
-    return text;
-}
-
-std::string KeptNote() {
-    return KeptKey().empty() ? "it could not be kept elsewhere, so this launch will not save over it"
-                             : "the stored text is kept under \"" + KeptKey() + "\"";
-}
-
-// The stored text as a record. A text the next save would not write back as it
-// is (unreadable, a damaged member, members the record does not have) is kept
-// under a backup key first.
-SaveData RecordFromStoredText(const std::string& stored) {
-    SaveLoadReport report;
-    SaveData record = SaveData::FromJson(stored, report);
-    if (report.unreadable || !report.problems.empty() || !report.unknownMembers.empty()) {
-        KeptKey() = SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".damaged", stored);
-        if (KeptKey().empty()) {
-            BlockSaving(
-                "The saved game needs changes to load and could not be kept as it is first; "
-                "this launch will not save over it");
-        }
-    }
-    if (report.unreadable) {
-        ww::Log::Error("Save data cannot be read (" + report.reason + "); starting from a new record; " +
-                       KeptNote());
-        record = SaveData();
-    }
-    for (const std::string& problem : report.problems) {
-        ww::Log::Error("Save data member kept its new value: " + problem + " (" + KeptNote() + ")");
-    }
-    for (const std::string& name : report.unknownMembers) {
-        ww::Log::Error("Save data member " + ww::Quoted(name) + " is not one of the game's and is dropped (" +
-                       KeptNote() + ")");
-    }
-    return record;
-}
-
 constexpr const char* kBannerName = "Save Warning";
 
 // The player sees why the game is not being saved: a red banner over every scene,
@@ -114,32 +46,72 @@ void HideBanner() {
     }
 }
 
-void FailSave(const std::string& failure) {
-    FailureOfLastSave() = failure;
-    ww::Log::Error(failure);
-    ShowBanner(failure);
-}
-
 bool IsDamage(const std::string& error) {
     return error.find("damaged") != std::string::npos || error.find("malformed") != std::string::npos;
 }
 
 }  // namespace
 
+void SaveManager::BlockSaving(const std::string& reason) {
+    _blockedReason = reason;
+    ww::Log::Error(reason);
+}
+
+std::string SaveManager::KeptNote() {
+    return _keptKey.empty() ? "it could not be kept elsewhere, so this launch will not save over it"
+                            : "the stored text is kept under \"" + _keptKey + "\"";
+}
+
+// The stored text as a record. A text the next save would not write back as it
+// is (unreadable, a damaged member, members the record does not have) is kept
+// under a backup key first.
+SaveData SaveManager::RecordFromStoredText(const std::string& stored) {
+    SaveLoadReport report;
+    SaveData record = SaveData::FromJson(stored, report);
+    if (report.unreadable || !report.problems.empty() || !report.unknownMembers.empty()) {
+        _keptKey = SaveManager::KeepCopy(std::string(SaveManager::kSaveKey) + ".damaged", stored);
+        if (_keptKey.empty()) {
+            BlockSaving(
+                "The saved game needs changes to load and could not be kept as it is first; "
+                "this launch will not save over it");
+        }
+    }
+    if (report.unreadable) {
+        ww::Log::Error("Save data cannot be read (" + report.reason + "); starting from a new record; " +
+                       KeptNote());
+        record = SaveData();
+    }
+    for (const std::string& problem : report.problems) {
+        ww::Log::Error("Save data member kept its new value: " + problem + " (" + KeptNote() + ")");
+    }
+    for (const std::string& name : report.unknownMembers) {
+        ww::Log::Error("Save data member " + ww::Quoted(name) + " is not one of the game's and is dropped (" +
+                       KeptNote() + ")");
+    }
+    return record;
+}
+
+void SaveManager::FailSave(const std::string& failure) {
+    _failureOfLastSave = failure;
+    ww::Log::Error(failure);
+    ShowBanner(failure);
+}
+
 SaveData& SaveManager::Data() {
-    return LiveRecord();
+    static SaveData record;
+    return record;
 }
 
 const std::string& SaveManager::KeptDamagedKey() {
-    return KeptKey();
+    return _keptKey;
 }
 
 const std::string& SaveManager::SavingBlockedReason() {
-    return BlockedReason();
+    return _blockedReason;
 }
 
 const std::string& SaveManager::LastSaveFailure() {
-    return FailureOfLastSave();
+    return _failureOfLastSave;
 }
 
 // Numbered past the highest copy there is, so that the newest copy always has the
@@ -188,11 +160,11 @@ bool SaveManager::ReadRecord(const std::string& text, SaveData& record, std::str
 }
 
 void SaveManager::LoadGame() {
-    KeptKey().clear();
-    BlockedReason().clear();
-    FailureOfLastSave().clear();
-    BannerText().clear();
-    LiveRecord() = SaveData();
+    _keptKey.clear();
+    _blockedReason.clear();
+    _failureOfLastSave.clear();
+    _bannerText.clear();
+    Data() = SaveData();
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
         ww::Log::Error("No key-value store: the game cannot be saved this time");
@@ -204,60 +176,60 @@ void SaveManager::LoadGame() {
             ww::ShortText(stored.error, 120) +
             "); it is left as it is and this launch will not save over it" +
             (damaged ? std::string("; to get it back, quit and run ") + kRecoverCommand : std::string()));
-        BannerText() =
+        _bannerText =
             damaged ? std::string("Your saved game is damaged; nothing is saved over it. Quit and run ") +
                           kRecoverCommand
                     : "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     } else {
         if (stored.Found() && stored.value != "null") {
-            LiveRecord() = RecordFromStoredText(stored.value);
+            Data() = RecordFromStoredText(stored.value);
         } else {
             ww::Log::Info("New saves");
         }
         if (store->ReadOnly()) {
             // Said at once: the player should not play an hour to learn it at the quit.
-            FailureOfLastSave() = "The game cannot be saved: the file " + store->File().string() +
-                                  " can only be read (" + store->ReadOnlyReason() + ")";
-            ww::Log::Error(FailureOfLastSave());
-            BannerText() = "The game cannot be saved: its file can only be read";
+            _failureOfLastSave = "The game cannot be saved: the file " + store->File().string() +
+                                 " can only be read (" + store->ReadOnlyReason() + ")";
+            ww::Log::Error(_failureOfLastSave);
+            _bannerText = "The game cannot be saved: its file can only be read";
         }
     }
-    if (!BlockedReason().empty() && BannerText().empty()) {
-        BannerText() = "Your saved game could not be read. It is kept as it is; this game will not be saved.";
+    if (!_blockedReason.empty() && _bannerText.empty()) {
+        _bannerText = "Your saved game could not be read. It is kept as it is; this game will not be saved.";
     }
 
     ww::World* world = ww::World::Current();
     if (world) {
         ww::Object* events = world->CreateObject("SaveManager Events");
         events->AddComponent<GameEvent>();
-        if (!BannerText().empty()) {
-            ShowBanner(BannerText());
+        if (!_bannerText.empty()) {
+            ShowBanner(_bannerText);
         }
     }
 }
 
 bool SaveManager::SaveGame() {
-    SaveData& record = LiveRecord();
+    SaveData& record = Data();
     record.FirstGame = false;
     ww::KeyValueStore* store = ww::KeyValueStore::Prefs();
     if (!store) {
-        FailureOfLastSave() = "No key-value store: the game was not saved";
-        ww::Log::Error(FailureOfLastSave());
+        _failureOfLastSave = "No key-value store: the game was not saved";
+        ww::Log::Error(_failureOfLastSave);
         return false;
     }
-    if (!BlockedReason().empty()) {
+    if (!_blockedReason.empty()) {
         // The banner already says why; it stays as it is.
-        FailureOfLastSave() =
-            "The game was not saved: the stored saved game is kept as it is (" + BlockedReason() + ")";
-        ww::Log::Error(FailureOfLastSave());
+        _failureOfLastSave =
+            "The game was not saved: the stored saved game is kept as it is (" + _blockedReason + ")";
+        ww::Log::Error(_failureOfLastSave);
         return false;
     }
     if (!store->Set(kSaveKey, record.ToJson())) {
         FailSave("The game could not be saved: " + store->LastWriteFailure());
         return false;
     }
-    if (!FailureOfLastSave().empty()) {
-        FailureOfLastSave().clear();
+    if (!_failureOfLastSave.empty()) {
+        _failureOfLastSave.clear();
         HideBanner();
     }
     ww::Log::Debug("Save Data: " + store->Get(kSaveKey).value_or(""));

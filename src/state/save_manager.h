@@ -74,6 +74,21 @@ public:
     // under that prefix (1 for the first), so that no earlier copy is overwritten and
     // the newest has the highest number. Returns the key, or "" on failure.
     static std::string KeepCopy(const std::string& prefix, const std::string& text);
+
+private:
+    static void BlockSaving(const std::string& reason);
+    static std::string KeptNote();
+    static SaveData RecordFromStoredText(const std::string& stored);
+    static void FailSave(const std::string& failure);
+
+    static inline std::string _keptKey;
+    // Why this launch must not save, empty while it may: the stored game could not be
+    // read, or a text that loading changes could not be kept first. Saving then would
+    // write a new game over the player's.
+    static inline std::string _blockedReason;
+    static inline std::string _failureOfLastSave;
+    // What the red banner says, set by the loader before the banner can be made.
+    static inline std::string _bannerText;
 };
 
 // Carries the platform's pause and quit notices to the save routine. Lives on

@@ -9,15 +9,8 @@
 
 WW_REGISTER_COMPONENT(Tutorial)
 
-namespace {
-
-// Reads as empty once the arrow went with its scene.
-ww::Ref<TutorialArrow> gArrow;
-
-}  // namespace
-
 TutorialArrow* Tutorial::Arrow() {
-    if (TutorialArrow* arrow = gArrow.Get()) {
+    if (TutorialArrow* arrow = _arrow.Get()) {
         return arrow;
     }
     ww::World* world = ww::World::Current();
@@ -33,7 +26,7 @@ TutorialArrow* Tutorial::Arrow() {
         return nullptr;
     }
     arrow->CreateUIArrow();
-    gArrow.Reset(arrow);
+    _arrow.Reset(arrow);
     return arrow;
 }
 

@@ -19,4 +19,8 @@ public:
 protected:
     // Freezes and frees the player during camera flights.
     static void LockPlayer(bool value);
+
+private:
+    // The pointer of the current scene: reads as empty once it went with its scene.
+    static inline ww::Ref<TutorialArrow> _arrow;
 };

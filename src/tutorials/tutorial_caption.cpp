@@ -56,9 +56,6 @@ bool SideBySide(const ww::ui::ScreenRect& a, const ww::ui::ScreenRect& b) {
     return a.max.x < b.min.x || b.max.x < a.min.x;
 }
 
-// Reads as empty once the line went with its scene.
-ww::Ref<TutorialCaption> gCaption;
-
 }  // namespace
 
 void TutorialCaption::Describe(ww::TypeBuilder<TutorialCaption>& type) {
@@ -147,21 +144,21 @@ std::string TutorialCaption::Showing() {
 
 // The line of the scene now running: one made in a scene left behind is gone with it.
 TutorialCaption* TutorialCaption::Find() {
-    return gCaption.Get();
+    return _current.Get();
 }
 
 // Under the screen canvas that holds the HUD controller, just below the money
 // HUD, so that its panels (the suitcase's) cover the line and not the other way round.
 TutorialCaption* TutorialCaption::Make() {
-    ww::World* world = ww::World::Current();
     const UIController* hud = UIController::Instance();
     const ww::ui::Canvas* canvas = hud ? hud->GetComponentInParent<ww::ui::Canvas>() : nullptr;
     const ww::Object* source = ww::Resources::LoadTemplate(kTemplate);
-    if (!world || !canvas || !source) {
+    if (!canvas || !source) {
         ww::Log::Info("The tutorial finds no HUD for its line of text in this scene");
         return nullptr;
     }
-    ww::Object* copy = world->Instantiate(*source, &canvas->GetObject());
+    ww::World& world = hud->GetWorld();
+    ww::Object* copy = world.Instantiate(*source, &canvas->GetObject());
     for (const ww::Object* below = &hud->GetObject(); below; below = below->Parent()) {
         if (below->Parent() == &canvas->GetObject()) {
             copy->SetSiblingIndex(below->SiblingIndex());
@@ -171,9 +168,9 @@ TutorialCaption* TutorialCaption::Make() {
     TutorialCaption* caption = copy->GetComponent<TutorialCaption>();
     if (!caption || !caption->_label.Get()) {
         ww::Log::Error(std::string("Template ") + kTemplate + " has no TutorialCaption with a label");
-        world->Destroy(copy);
+        world.Destroy(copy);
         return nullptr;
     }
-    gCaption.Reset(caption);
+    _current.Reset(caption);
     return caption;
 }

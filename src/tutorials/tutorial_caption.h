@@ -66,4 +66,7 @@ private:
     ww::Ref<ww::ui::Label> _label;
     TutorialLine _line = TutorialLine::collectAndBuy;
     ww::Vec2 _topRowPlace{0.0f};  // the template's place, beside the wallet
+
+    // The line of the scene now running: reads as empty once it went with its scene.
+    static inline ww::Ref<TutorialCaption> _current;
 };

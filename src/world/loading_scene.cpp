@@ -17,22 +17,9 @@
 
 WW_REGISTER_COMPONENT(LoadingScene)
 
+constinit LoadingScene::SceneChange LoadingScene::_change;
+
 namespace {
-
-// The static part: one per run, across every scene.
-struct SceneChange {
-    bool firstLoading = true;  // until the first change is decided
-    std::string nextLoadScene;
-    std::string prevScene;
-    // "Loading" is already asked for at the end of this frame of this world.
-    const ww::World* queuedWorld = nullptr;
-    std::uint64_t queuedFrame = 0;
-};
-
-SceneChange& Change() {
-    static SceneChange change;
-    return change;
-}
 
 bool SceneExists(const std::string& name) {
     std::error_code code;
@@ -57,7 +44,7 @@ void LoadingScene::Describe(ww::TypeBuilder<LoadingScene>& type) {
 // ------------------------------------------------------------------ scene changes
 
 void LoadingScene::LoadScene(const std::string& name) {
-    SceneChange& change = Change();
+    SceneChange& change = _change;
     change.firstLoading = false;
     change.nextLoadScene = name;
     ww::World* world = ww::World::Current();
@@ -75,15 +62,15 @@ void LoadingScene::LoadBuilding(int id) {
 }
 
 const std::string& LoadingScene::PrevScene() {
-    return Change().prevScene;
+    return _change.prevScene;
 }
 
 const std::string& LoadingScene::NextLoadScene() {
-    return Change().nextLoadScene;
+    return _change.nextLoadScene;
 }
 
 void LoadingScene::ResetForLaunch() {
-    Change() = SceneChange();
+    _change = SceneChange();
 }
 
 std::string LoadingScene::GetBuildingSceneName(int id) {
@@ -96,10 +83,10 @@ std::string LoadingScene::GetBuildingSceneName(int id) {
 void LoadingScene::ChangeSceneAtEndOfFrame() {
     ww::World* world = ww::World::Current();
     if (!world) {
-        ww::Log::Error("No world to change the scene in; wanted " + Change().nextLoadScene);
+        ww::Log::Error("No world to change the scene in; wanted " + _change.nextLoadScene);
         return;
     }
-    SceneChange& change = Change();
+    SceneChange& change = _change;
     const std::uint64_t frame = world->GetTime().frameCount;
     if (change.queuedWorld == world && change.queuedFrame == frame) {
         return;  // asked twice in one frame: the latest target counts
@@ -107,17 +94,17 @@ void LoadingScene::ChangeSceneAtEndOfFrame() {
     change.queuedWorld = world;
     change.queuedFrame = frame;
     world->RequestAtEndOfFrame([world] {
-        Change().queuedWorld = nullptr;
+        _change.queuedWorld = nullptr;
         std::vector<std::string> problems;
         if (ww::SceneLoader::LoadScene(*world, kLoadingSceneName, problems)) {
             return;
         }
         // Without a loading screen, go straight to the target rather than nowhere.
-        LogProblems("The loading screen cannot be loaded; going to " + Change().nextLoadScene + " directly:",
+        LogProblems("The loading screen cannot be loaded; going to " + _change.nextLoadScene + " directly:",
                     problems);
         problems.clear();
-        if (!ww::SceneLoader::LoadScene(*world, Change().nextLoadScene, problems)) {
-            LogProblems("Scene " + Change().nextLoadScene + " cannot be loaded:", problems);
+        if (!ww::SceneLoader::LoadScene(*world, _change.nextLoadScene, problems)) {
+            LogProblems("Scene " + _change.nextLoadScene + " cannot be loaded:", problems);
         }
     });
 }
@@ -125,7 +112,7 @@ void LoadingScene::ChangeSceneAtEndOfFrame() {
 // ------------------------------------------------------------------ the loading screen
 
 void LoadingScene::Start() {
-    SceneChange& change = Change();
+    SceneChange& change = _change;
     if (change.firstLoading) {
         change.firstLoading = false;
         change.nextLoadScene = SavedBuildingSceneName();
@@ -151,7 +138,7 @@ std::string LoadingScene::SavedBuildingSceneName() {
 ww::Routine LoadingScene::LoadRoutine() {
     while (true) {
         const std::shared_ptr<ww::SceneLoadOperation> load =
-            ww::SceneLoader::LoadSceneAsync(GetWorld(), Change().nextLoadScene);
+            ww::SceneLoader::LoadSceneAsync(GetWorld(), _change.nextLoadScene);
         while (!load->IsDone()) {
             _lerpLoadValue +=
                 (load->Progress() - _lerpLoadValue) * std::min(1.0f, 2.0f * ww::Time::DeltaTime());
@@ -192,6 +179,6 @@ bool LoadingScene::FallBackAfter(const ww::SceneLoadOperation& failed) {
         return false;
     }
     SaveManager::Data().CurrentBuildingId = 0;
-    Change().nextLoadScene = first;
+    _change.nextLoadScene = first;
     return true;
 }

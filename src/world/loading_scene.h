@@ -8,6 +8,7 @@
 // The static part (LoadScene, LoadMap, LoadBuilding, PrevScene) lives for the whole
 // run; the component lives on the loading screen's HUD.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,17 @@ public:
     float LerpLoadValue() const { return _lerpLoadValue; }
 
 private:
+    // The static part: one per run, across every scene.
+    struct SceneChange {
+        bool firstLoading = true;  // until the first change is decided
+        std::string nextLoadScene;
+        std::string prevScene;
+        // "Loading" is already asked for at the end of this frame of this world.
+        const ww::World* queuedWorld = nullptr;
+        std::uint64_t queuedFrame = 0;
+    };
+    static SceneChange _change;
+
     static std::string GetBuildingSceneName(int id);
     static std::string SavedBuildingSceneName();
     static void ChangeSceneAtEndOfFrame();

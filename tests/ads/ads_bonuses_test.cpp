@@ -39,7 +39,7 @@ protected:
     AdsBonusesTest() {
         SaveManager::Data() = SaveData();
         SaveManager::Data().CompleteTutorial = true;
-        AdsManager::StartUp();
+        AdsManager::StartUp(_world);
     }
     ~AdsBonusesTest() override {
         _world.DestroyImmediate(_world.FindByName("Ads Manager"));

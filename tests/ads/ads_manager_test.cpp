@@ -25,7 +25,7 @@ protected:
 
     // The start-up as the platform runs it, and the run up to the first interstitial.
     void StartUpAndRunToFirstInterstitial() {
-        AdsManager::StartUp();
+        AdsManager::StartUp(_world);
         RunSeconds(52.0);
         ASSERT_EQ(_service->interstitialsShown, 1);
         _service->DisplayInterstitial();
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(AdsManagerTest, StartUpWaitsForTheServiceThenShowsTheBannerTwoSecondsLater) {
     _service.reset();
-    AdsManager::StartUp();
+    AdsManager::StartUp(_world);
     Object* manager = _world.FindByName("Ads Manager");
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(_world.IsKeptAcrossScenes(manager));
@@ -63,7 +63,7 @@ TEST_F(AdsManagerTest, StartUpWaitsForTheServiceThenShowsTheBannerTwoSecondsLate
 }
 
 TEST_F(AdsManagerTest, BeforeTheFirstInterstitialEveryRepeatIsRefused) {
-    AdsManager::StartUp();
+    AdsManager::StartUp(_world);
     RunSeconds(2.0);
     EXPECT_EQ(AdsManager::CarFixInterstitialTime(), 3.4028235e38f);
     RunSeconds(45.0);
@@ -75,7 +75,7 @@ TEST_F(AdsManagerTest, BeforeTheFirstInterstitialEveryRepeatIsRefused) {
 
 TEST_F(AdsManagerTest, WithNoInterstitialEverReadyNoneIsShownAndNoIdleTimerRuns) {
     _service->interstitialReady = false;
-    AdsManager::StartUp();
+    AdsManager::StartUp(_world);
     for (int minute = 0; minute < 4; ++minute) {
         RunSeconds(60.0);
         AdsManager::ShowRepeatInterstitialAd();

@@ -48,7 +48,7 @@ bool LooksLikeCode(const std::string& text) {
 
 TEST_F(RewardCardTest, EveryVideoTheGameOffersSaysWhatThePlayerGets) {
     StartOffline();
-    AdsManager::StartUp();
+    AdsManager::StartUp(_world);
     RunFrames(1, kFrame);
     const struct {
         AdRewardType placement;

@@ -15,7 +15,7 @@ class PurchaseAdsTest : public AdsTest {
 protected:
     PurchaseAdsTest() {
         StartOffline();
-        AdsManager::StartUp();
+        AdsManager::StartUp(_world);
     }
 };
 

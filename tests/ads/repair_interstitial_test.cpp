@@ -18,7 +18,7 @@ protected:
         _zone = MakeZone<ZonePath3>(1, SpawnType::afterFix);
         _bay = _bays[0];
         _bay->SetUnlock(true, true);
-        AdsManager::StartUp();
+        AdsManager::StartUp(_world);
         // Past the first interstitial (at 52 s) and 41 s on: a repair may ask again.
         RunSeconds(52.0f);
         _service.DisplayInterstitial();

@@ -28,7 +28,7 @@ protected:
         }
         LoadBuilding1();
         if (videoReady) {
-            AdsManager::StartUp();  // as at the program's launch: it hands out the video's reward
+            AdsManager::StartUp(_world);  // as at the program's launch: it hands out the video's reward
         }
         _world.RunFrame(1.0f / 60.0f);
         Monies::SetMoney(0);

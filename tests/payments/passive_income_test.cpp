@@ -226,7 +226,7 @@ TEST_F(PassiveIncomeTest, UnknownBoxReportsItselfAndChangesNothing) {
 
 class PassiveAdsTest : public PassiveIncomeTest {
 protected:
-    PassiveAdsTest() { AdsManager::StartUp(); }
+    PassiveAdsTest() { AdsManager::StartUp(_world); }
     ~PassiveAdsTest() override { _world.DestroyImmediate(_world.FindByName("Ads Manager")); }
     ww::test::ScriptedPublisher _service;
 };

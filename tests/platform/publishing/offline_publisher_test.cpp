@@ -35,7 +35,7 @@ protected:
     // The service with the ad scheduler subscribed to it, as in the game.
     void StartGameAds(OfflineSettings settings = Ready()) {
         StartOffline(settings);
-        AdsManager::StartUp();
+        AdsManager::StartUp(_world);
     }
 };
 
