@@ -30,7 +30,7 @@ void Building1ZoneOneTraffic(benchmark::State& state) {
         return;
     }
     ZonePath1* zone = world.FindFirst<ZonePath1>();
-    for (const auto& bay : zone->CarBoxings()) {
+    for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
         bay->SetUnlock(true, true);
     }
     constexpr int kFramesPerIteration = 600;

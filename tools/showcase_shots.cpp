@@ -512,7 +512,7 @@ WW_REGISTER_COMPONENT(AdCardRequest)
 // comes 2 s in), and the card asked for as the run ends.
 bool AskForTheCard(ww::World& world, const Options& options) {
     if (ZonePath1* zone = world.FindFirst<ZonePath1>()) {
-        for (const auto& bay : zone->CarBoxings()) {
+        for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
             bay->SetUnlock(true, true);
         }
     }

@@ -233,7 +233,7 @@ bool Watchman::PlayerHoldsUpTheCars(const ZonePath& zone) const {
     }
     const ww::Vec3 me = player->GetObject().Position();
     for (const Car* car : Live<Car>(_world)) {
-        const CarBoxing* bay = car->TargetBoxing();
+        const CarBay* bay = car->TargetBoxing();
         const bool ofZone =
             (bay && bay->GetZonePath() == &zone) ||
             std::find(zone.WaitingCars().begin(), zone.WaitingCars().end(), car) != zone.WaitingCars().end();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/fields.h"
+#include "roads/portable_type.h"
 #include "service/car_boxing.h"
-#include "service/portable_type.h"
 
 class BotController;
 class ToolBox;

@@ -10,11 +10,10 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/collider.h"
+#include "roads/car_bay.h"
 #include "roads/car_drift.h"
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
-#include "service/car_boxing.h"
-#include "service/porter.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
@@ -68,7 +67,7 @@ void Car::InitAfterDrift(PortableType diagnosis) {
     ChangeAnimationSpeed(0.0f);
 }
 
-void Car::SetPath(Waypath* waypath, FinishType finishType, CarBoxing* carBoxing) {
+void Car::SetPath(Waypath* waypath, FinishType finishType, CarBay* carBoxing) {
     _travelDistance = 0.0f;
     _waypath.Reset(waypath);
     _targetBoxing.Reset(carBoxing);
@@ -78,7 +77,7 @@ void Car::SetPath(Waypath* waypath, FinishType finishType, CarBoxing* carBoxing)
 }
 
 void Car::SetBoxing() {
-    if (CarBoxing* boxing = _targetBoxing.Get()) {
+    if (CarBay* boxing = _targetBoxing.Get()) {
         boxing->SetCar(this);
     }
     _speed = 0.0f;
@@ -224,12 +223,11 @@ bool Car::HeldOnlyByWalkers() const {
 // that bay would otherwise stop at his back and both would wait for good. The
 // car drives in past him; anywhere else he is given way to as anyone is.
 bool Car::WaitedForInItsBay(const ww::Object& other) const {
-    const CarBoxing* bay = _targetBoxing.Get();
+    const CarBay* bay = _targetBoxing.Get();
     if (!bay || _finishType != FinishType::boxing || !other.CompareTag("Character")) {
         return false;
     }
-    const Porter* porter = other.GetComponentInParent<Porter>();
-    return porter && bay->IsWaiting(*porter);
+    return bay->IsWaitingFor(other);
 }
 
 // He may have stood in the car's way before he stepped into the bay.

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
+class CarBay;
 class Waypath;
-class CarBoxing;
 
 namespace ww {
 class Animator;
@@ -68,7 +68,7 @@ public:
     void Init(Waypath* waypath, PortableType diagnosis, float speedMultiplier);
     // A drifting arrival: ready for the zone, standing where the drift left it.
     void InitAfterDrift(PortableType diagnosis);
-    void SetPath(Waypath* waypath, FinishType finishType, CarBoxing* carBoxing);
+    void SetPath(Waypath* waypath, FinishType finishType, CarBay* carBoxing);
 
     virtual void SetBoxing();
     virtual void FixCar();
@@ -101,7 +101,7 @@ public:
     void SetGoldCarBonus(bool gold) { _goldCarBonus = gold; }
     int DropSuitcaseMoney() const { return _dropSuitcaseMoney; }
     void SetDropSuitcaseMoney(int money) { _dropSuitcaseMoney = money; }
-    CarBoxing* TargetBoxing() const { return _targetBoxing.Get(); }
+    CarBay* TargetBoxing() const { return _targetBoxing.Get(); }
 
     // --- state, read by the zone, the bay and the tests
     bool IsInitialised() const { return _init; }
@@ -118,7 +118,7 @@ protected:
     virtual void ChangeAnimationSpeed(float speed);
     void PlayAnimation(const std::string& state);
 
-    ww::Ref<CarBoxing> _targetBoxing;
+    ww::Ref<CarBay> _targetBoxing;
     PortableType _diagnosis = PortableType::none;
 
 private:

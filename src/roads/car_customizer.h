@@ -10,7 +10,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class Car;
 

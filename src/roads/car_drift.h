@@ -3,7 +3,7 @@
 // road to the head of the queue, then the car joins the zone like any other.
 
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class Car;
 class ZonePath;

@@ -4,9 +4,9 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/render/particle_effect.h"
+#include "roads/car_bay.h"
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
-#include "service/car_boxing.h"
 
 WW_REGISTER_COMPONENT(TowCar)
 
@@ -55,7 +55,7 @@ ww::Routine TowCar::ReleaseTowTruck() {
     truck->GetObject().SetParent(nullptr);
     truck->SetAnimationSpeed(0.0f);
     co_await ww::WaitSeconds(kTruckLeavesAfter);
-    const CarBoxing* boxing = _targetBoxing.Get();
+    const CarBay* boxing = _targetBoxing.Get();
     ZonePath* zone = boxing ? boxing->GetZonePath() : nullptr;
     if (!truck || !zone) {
         co_return;
@@ -110,7 +110,7 @@ void TowCar::OnPartRepair() {
 ww::Routine TowCar::AskForNextItem(int left) {
     co_await ww::WaitSeconds(kStageTime);
     _diagnosis = NextNeed(left);
-    if (CarBoxing* boxing = _targetBoxing.Get()) {
+    if (CarBay* boxing = _targetBoxing.Get()) {
         boxing->OnCarReadyToRepair();
     }
 }

@@ -10,7 +10,6 @@
 #include "roads/car.h"
 #include "roads/spawn_point.h"
 #include "roads/waypath.h"
-#include "service/car_boxing.h"
 #include "state/game_events.h"
 #include "state/global_values.h"
 #include "state/save_manager.h"
@@ -48,7 +47,7 @@ void ZonePath::SetUp() {
         path->Init(this);
     }
     for (std::size_t i = 0; i < _carBoxings.size(); ++i) {
-        if (CarBoxing* boxing = _carBoxings[i].Get()) {
+        if (CarBay* boxing = _carBoxings[i].Get()) {
             boxing->SetZonePath(this, static_cast<int>(i));
         }
     }
@@ -319,7 +318,7 @@ void ZonePath::OnCarEndPath(Car* car) {
 int ZonePath::ChooseFreeBoxing() const {
     std::vector<int> free;
     for (std::size_t i = 0; i < _carBoxings.size(); ++i) {
-        if (const CarBoxing* boxing = _carBoxings[i].Get(); boxing && boxing->IsEmpty()) {
+        if (const CarBay* boxing = _carBoxings[i].Get(); boxing && boxing->IsEmpty()) {
             free.push_back(static_cast<int>(i));
         }
     }
@@ -349,7 +348,7 @@ void ZonePath::CarEnter(Car* car) {
 }
 
 void ZonePath::SendToBoxing(Car* car, int id) {
-    CarBoxing* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
+    CarBay* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
     if (!SendAlong(car, GetBoxingPath(id), FinishType::boxing, boxing,
                    "enter path for bay " + std::to_string(id))) {
         return;
@@ -360,7 +359,7 @@ void ZonePath::SendToBoxing(Car* car, int id) {
 
 // A road missing in the content would leave the car standing where it is for good,
 // in the way of every car behind it: the zone names the road and takes the car off.
-bool ZonePath::SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing,
+bool ZonePath::SendAlong(Car* car, Waypath* path, FinishType finishType, CarBay* carBoxing,
                          const std::string& road) {
     if (path) {
         car->SetPath(path, finishType, carBoxing);
@@ -399,7 +398,7 @@ void ZonePath::OnCarBoxingReady(Car* car, int id) {
     }
 }
 
-void ZonePath::OnFixCar(CarBoxing* /*carBoxing*/, Car* car) {
+void ZonePath::OnFixCar(CarBay* /*carBoxing*/, Car* car) {
     OnFixCarAction.Raise(car);
 }
 
@@ -410,7 +409,7 @@ Waypath* ZonePath::EnterPath(int id) const {
     return _enterPaths[static_cast<std::size_t>(id)].Get();
 }
 
-int ZonePath::BoxingId(const CarBoxing* carBoxing) const {
+int ZonePath::BoxingId(const CarBay* carBoxing) const {
     for (std::size_t i = 0; i < _carBoxings.size(); ++i) {
         if (_carBoxings[i].Get() == carBoxing) {
             return static_cast<int>(i);
@@ -420,7 +419,7 @@ int ZonePath::BoxingId(const CarBoxing* carBoxing) const {
     return -1;
 }
 
-void ZonePath::OnUnlockBoxing(CarBoxing* carBoxing, bool spawnOnBoxing) {
+void ZonePath::OnUnlockBoxing(CarBay* carBoxing, bool spawnOnBoxing) {
     ++_totalUnlockBoxings;
     // In the first two tutorial stages no car comes but the lesson's own, so a
     // restored bay starts empty then: the scripted car is to take it.
@@ -452,7 +451,7 @@ void ZonePath::SpawnOnRestoredBoxing(int id) {
     if (!car) {
         return;
     }
-    CarBoxing* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
+    CarBay* boxing = _carBoxings[static_cast<std::size_t>(id)].Get();
     if (!SendAlong(car, _enterPaths[static_cast<std::size_t>(id)].Get(), FinishType::boxing, boxing,
                    "enter path for bay " + std::to_string(id))) {
         return;
@@ -472,6 +471,6 @@ void ZonePath::SetRoads(Waypath* mainPath, Waypath* mainExitPath, std::vector<Wa
     _exitPaths.assign(exitPaths.begin(), exitPaths.end());
 }
 
-void ZonePath::SetCarBoxings(const std::vector<CarBoxing*>& carBoxings) {
+void ZonePath::SetCarBoxings(const std::vector<CarBay*>& carBoxings) {
     _carBoxings.assign(carBoxings.begin(), carBoxings.end());
 }

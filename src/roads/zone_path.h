@@ -13,11 +13,11 @@
 #include "ads/ads_bonuses.h"
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
+#include "roads/car_bay.h"
+#include "roads/portable_type.h"
 #include "roads/spawn_point.h"
-#include "service/portable_type.h"
 
 class Car;
-class CarBoxing;
 class Waypath;
 enum class FinishType;
 
@@ -46,13 +46,13 @@ public:
     // The zone opens for cars (the first zone of a building at once, others when bought).
     void Unlock();
     // A bay was bought (spawnOnBoxing false) or restored at scene start (true).
-    void OnUnlockBoxing(CarBoxing* carBoxing, bool spawnOnBoxing);
+    void OnUnlockBoxing(CarBay* carBoxing, bool spawnOnBoxing);
     // The tutorial's car, outside the queue, placed at a fraction of the main road.
     Car* SpawnTutorialCar(PortableType portableType, float distancePercent, float speedMultiplier);
     void OnCarEndPath(Car* car);
     void OnCarBoxingReady(Car* car, int id);
     void OnCarBoxingEmpty();
-    void OnFixCar(CarBoxing* carBoxing, Car* car);
+    void OnFixCar(CarBay* carBoxing, Car* car);
     // A rewarded bonus asks for fresh cars: the queue goes, owed cars grow by as many.
     void RemoveQueueAndSpawnCar() override;
 
@@ -65,8 +65,8 @@ public:
 
     // --- read by bays, tests and the rest of the game
     ww::Object* Cash() const { return _cash.Get(); }
-    int BoxingId(const CarBoxing* carBoxing) const;
-    const std::vector<ww::Ref<CarBoxing>>& CarBoxings() const { return _carBoxings; }
+    int BoxingId(const CarBay* carBoxing) const;
+    const std::vector<ww::Ref<CarBay>>& CarBoxings() const { return _carBoxings; }
     Waypath* MainPath() const { return _mainPath.Get(); }
     Waypath* MainExitPath() const { return _mainExitPath.Get(); }
     Waypath* EnterPath(int id) const;
@@ -90,7 +90,7 @@ public:
     const std::vector<PortableType>& Diagnoses() const { return diagnosises; }
     void SetRoads(Waypath* mainPath, Waypath* mainExitPath, std::vector<Waypath*> enterPaths,
                   std::vector<Waypath*> exitPaths);
-    void SetCarBoxings(const std::vector<CarBoxing*>& carBoxings);
+    void SetCarBoxings(const std::vector<CarBay*>& carBoxings);
 
 protected:
     virtual Waypath* GetBoxingPath(int id) const = 0;
@@ -111,7 +111,7 @@ protected:
     static double Now();
 
     std::vector<PortableType> diagnosises;
-    std::vector<ww::Ref<CarBoxing>> _carBoxings;
+    std::vector<ww::Ref<CarBay>> _carBoxings;
     ww::Ref<Waypath> _mainPath;
     ww::Ref<Waypath> _mainExitPath;
     std::vector<ww::Ref<Waypath>> _enterPaths;
@@ -128,7 +128,7 @@ private:
     void CarEnter(Car* car);
     int ChooseFreeBoxing() const;
     void SendToBoxing(Car* car, int id);
-    bool SendAlong(Car* car, Waypath* path, FinishType finishType, CarBoxing* carBoxing,
+    bool SendAlong(Car* car, Waypath* path, FinishType finishType, CarBay* carBoxing,
                    const std::string& road);
     void SpawnOnRestoredBoxing(int id);
     void OnTutorialEnd();

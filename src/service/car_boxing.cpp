@@ -35,6 +35,14 @@ void CarBoxing::Describe(ww::TypeBuilder<CarBoxing>& type) {
     type.Operation("OnDriverComeBack", &CarBoxing::OnDriverComeBack);
 }
 
+std::vector<CarBoxing*> CarBoxing::OfZone(const ZonePath& zone) {
+    std::vector<CarBoxing*> bays;
+    for (const ww::Ref<CarBay>& bay : zone.CarBoxings()) {
+        bays.push_back(ww::ComponentAs<CarBoxing>(bay.Get()));
+    }
+    return bays;
+}
+
 ww::Vec3 CarBoxing::LocalPoint(const ww::Vec3& offset) const {
     const ww::Object& bay = GetObject();
     return bay.Position() + bay.Rotation() * offset;
@@ -183,6 +191,11 @@ void CarBoxing::RequestPortableObject(Porter* porter) {
 bool CarBoxing::IsWaiting(const Porter& porter) const {
     return std::any_of(_waitingPorters.begin(), _waitingPorters.end(),
                        [&porter](const ww::Ref<Porter>& waiting) { return waiting.Get() == &porter; });
+}
+
+bool CarBoxing::IsWaitingFor(const ww::Object& character) const {
+    const Porter* porter = character.GetComponentInParent<Porter>();
+    return porter && IsWaiting(*porter);
 }
 
 void CarBoxing::CancelRequestPortableObject(Porter* porter) {

@@ -11,7 +11,8 @@
 
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/car_bay.h"
+#include "roads/portable_type.h"
 
 class Car;
 class CarBoxing;
@@ -47,24 +48,26 @@ public:
     virtual void OnCarRepair() = 0;
 };
 
-class CarBoxing : public ww::Component {
-    WW_COMPONENT(CarBoxing, ww::Component)
+class CarBoxing final : public CarBay {
+    WW_COMPONENT(CarBoxing, CarBay)
 public:
     static void Describe(ww::TypeBuilder<CarBoxing>& type);
+    // The zone's bays in its order, as bays (the zone itself knows them as `CarBay`s).
+    static std::vector<CarBoxing*> OfZone(const ZonePath& zone);
 
     // Opens (true) or closes (false) the bay. byPlayer: just bought, rather than
     // restored from the save at scene start.
     void SetUnlock(bool value, bool byPlayer);
-    void SetZonePath(ZonePath* zonePath, int zonePathId);
+    void SetZonePath(ZonePath* zonePath, int zonePathId) override;
     // The zone's worker manager (a component) tells the bay about itself when it starts.
     void SetWorkerController(IBayCrew* workersController);
     // The bot the worker manager sent for the current car (its BotController);
     // the bay takes items from no other bot.
     void SetWorker(ww::Component* worker);
     // The car has reached the bay.
-    void SetCar(Car* car);
+    void SetCar(Car* car) override;
     // The bay is ready to take the item the car needs.
-    void OnCarReadyToRepair();
+    void OnCarReadyToRepair() override;
     // A carrying stack stepped into / out of the bay's volume.
     void RequestPortableObject(Porter* porter);
     void CancelRequestPortableObject(Porter* porter);
@@ -82,11 +85,11 @@ public:
     void SetCarDriverTemplate(const ww::Template& driver) { _carDriverTemplate = driver; }
 
     // --- properties
-    bool IsEmpty() const { return _isEmpty; }
-    void SetIsEmpty(bool empty) { _isEmpty = empty; }
+    bool IsEmpty() const override { return _isEmpty; }
+    void SetIsEmpty(bool empty) override { _isEmpty = empty; }
     bool NeedTool() const { return _needTool; }
     PortableType NeedObjectType() const { return _needObjectType; }
-    ZonePath* GetZonePath() const { return _zonePath.Get(); }
+    ZonePath* GetZonePath() const override { return _zonePath.Get(); }
     int ZonePathId() const { return _zonePathId; }
     Car* ActiveCar() const { return _activeCar.Get(); }
     CarBoxingAnimator* Animator() const { return _animator.Get(); }
@@ -96,6 +99,8 @@ public:
     int WaitingPorterCount() const { return static_cast<int>(_waitingPorters.size()); }
     // Whether the stack stands in the bay waiting to hand over.
     bool IsWaiting(const Porter& porter) const;
+    // The same for the stack the character carries (a car driving in passes him).
+    bool IsWaitingFor(const ww::Object& character) const override;
 
     ww::Vec3 CarDriverSpawnPoint() const { return LocalPoint(_carDriverOffset); }
     ww::Vec3 CarDriverHoldPoint() const { return LocalPoint(_carDriverHoldOffset); }

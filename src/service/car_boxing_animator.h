@@ -6,7 +6,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class Car;
 class CarBoxing;

@@ -3,7 +3,7 @@
 // to sit in a character's stack. Everything is set on the item's template.
 
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class Portable : public ww::Component {
     WW_COMPONENT(Portable, ww::Component)

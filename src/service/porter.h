@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class Portable;
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/fields.h"
-#include "service/portable_type.h"
+#include "roads/portable_type.h"
 
 class HoldActivator;
 class Porter;

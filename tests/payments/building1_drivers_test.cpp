@@ -182,9 +182,8 @@ TEST_F(Building1Drivers, EveryZonesDriversPayAndNeverWalkThroughAnything) {
     EXPECT_EQ(record.faults, 0) << record.firstFault;
     EXPECT_GE(_payments, 11) << "every bay's first driver paid";
     for (const ZonePath* zone : _world.FindAll<ZonePath>()) {
-        for (const auto& bay : zone->CarBoxings()) {
-            EXPECT_TRUE(_paidFor.count(bay.Get()) == 1)
-                << "a driver of " << bay->GetObject().Path() << " paid";
+        for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
+            EXPECT_TRUE(_paidFor.count(bay) == 1) << "a driver of " << bay->GetObject().Path() << " paid";
         }
     }
     for (Cash* desk : _desks) {

@@ -138,7 +138,7 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
     ZonePath1* zone = _world.FindFirst<ZonePath1>();
     ASSERT_NE(zone, nullptr);
     ASSERT_EQ(zone->CarBoxings().size(), 5u);
-    for (const auto& bay : zone->CarBoxings()) {
+    for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
         bay->SetUnlock(true, true);
     }
 
@@ -150,7 +150,7 @@ TEST_F(Building1, ZoneOneFillsItsBaysWithoutCarsOverlapping) {
     EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
     EXPECT_LE(run.mostQueued, 4u);
     EXPECT_EQ(zone->WaitingCars().size(), 4u) << "with every bay taken the queue fills up";
-    for (const auto& bay : zone->CarBoxings()) {
+    for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
         EXPECT_FALSE(bay->IsEmpty()) << bay->GetObject().Name();
         const Car* car = bay->ActiveCar();
         ASSERT_NE(car, nullptr) << bay->GetObject().Name() << " never got its car";
@@ -193,7 +193,7 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     ZonePath2* zone = zoneObject->GetComponent<ZonePath2>();
     // Each car's driver steps out and keeps the car until the test says it is back.
     const ww::Template driver(_world.CreateTemplateObject("Driver"), "Driver");
-    for (const auto& bay : zone->CarBoxings()) {
+    for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
         bay->SetCarDriverTemplate(driver);
         bay->SetUnlock(true, true);
     }
@@ -204,7 +204,7 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
 
     // The first bay's car is repaired and its driver is back: it leaves, the
     // waiting car goes in, and the drifting car arrives.
-    CarBoxing* bay = zone->CarBoxings()[0].Get();
+    CarBoxing* bay = CarBoxing::OfZone(*zone)[0];
     ASSERT_TRUE(bay->NeedTool());
     roads_test::HandOver(_world, *bay);
     Play(_world, *zone, 2.5f, run, [] {});
@@ -235,7 +235,7 @@ TEST_F(Building1, ZoneTwoSuperCarDriftsToTheHeadOfTheQueue) {
     EXPECT_EQ(run.overlaps, 0) << "first: " << run.firstOverlap;
 
     // A bay frees up: the super car drives in and its drift sphere goes.
-    CarBoxing* second = zone->CarBoxings()[1].Get();
+    CarBoxing* second = CarBoxing::OfZone(*zone)[1];
     roads_test::HandOver(_world, *second);
     Play(_world, *zone, 2.5f, run, [] {});
     second->OnDriverComeBack();

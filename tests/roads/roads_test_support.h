@@ -109,7 +109,7 @@ protected:
             bays.push_back(bay->AddComponent<CarBoxing>());
         }
         zone->SetRoads(main, mainExit, enters, exits);
-        zone->SetCarBoxings(bays);
+        zone->SetCarBoxings(std::vector<CarBay*>(bays.begin(), bays.end()));
         zone->SetSpawnType(spawnType);
         zone->SetCars({MakeCarTemplate(_world, "Sedan")});
         zone->SetDiagnoses({PortableType::oil, PortableType::wheel});

@@ -145,7 +145,7 @@ TEST_F(ZoneFlow, TheRoadOfOneCar) {
     zone->GetExitPath(1)->SetNextPath(afterExit1);
     ASSERT_TRUE(zone->SpawnCar());
     Car* car = ArriveAtQueueHead(zone);
-    CarBoxing* bay = car->TargetBoxing();
+    CarBoxing* bay = ww::ComponentAs<CarBoxing>(car->TargetBoxing());
     const int id = bay->ZonePathId();
     const int owed = zone->NeedSpawnCars();
     car->SetTravelDistance(car->GetWaypath()->TotalDistance());

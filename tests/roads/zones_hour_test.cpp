@@ -149,9 +149,9 @@ void PlayEveryZoneForAnHour(const Garage& garage) {
     ASSERT_EQ(zones.size(), garage.zones);
     std::vector<CarBoxing*> bays;
     for (ZonePath* zone : zones) {
-        for (const auto& bay : zone->CarBoxings()) {
+        for (CarBoxing* bay : CarBoxing::OfZone(*zone)) {
             bay->SetUnlock(true, true);
-            bays.push_back(bay.Get());
+            bays.push_back(bay);
         }
     }
     ASSERT_EQ(bays.size(), garage.bays);

@@ -1,0 +1,3 @@
+#include "roads/car_bay.h"
+
+WW_REGISTER_COMPONENT(CarBay)
