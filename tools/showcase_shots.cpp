@@ -159,9 +159,12 @@ bool TowTruck(ww::World& world, const Options&) {
     return true;
 }
 
+// The bays are full when the bonus starts and nobody repairs their cars, so the
+// gold cars are the ones that queue behind them: the camera takes in the queue road
+// and the bays, after time enough for four to come up.
 bool GoldCars(ww::World& world, const Options&) {
     RunBonus(world, "Gold Cars");
-    Park(world, ww::Vec3(-18.0f, 0.0f, 11.0f), 50.0f, 0.0f, 24.0f);
+    Park(world, ww::Vec3(-24.0f, 0.0f, 2.0f), 50.0f, 0.0f, 30.0f);
     return true;
 }
 
@@ -564,9 +567,9 @@ std::vector<Shot> MakeShots() {
          .beforeLoad = LoadCarLooks,
          .stage = TowTruck});
     add({.name = "gold-cars",
-         .what = "gold cars with their aura while the bonus runs",
+         .what = "gold cars with their aura queueing for the bays while the bonus runs",
          .scene = "Building1",
-         .seconds = 3.0,
+         .seconds = 25.0,
          .record = IdleRecord,
          .beforeLoad = LoadCarLooks,
          .stage = GoldCars});
