@@ -219,5 +219,33 @@ TEST(InputScriptPlayer, DeliversEachStepInTheFrameItIsDue) {
         << log.Text();
 }
 
+// The pause menu's buttons sit under "Pause Menu": a click names them with the
+// spaces in their names, as a player's script writes "click Pause Menu/Page/Card/Quit".
+TEST(InputScriptPlayer, AClickNamesAPathWhoseNamesHoldSpaces) {
+    World world;
+    Object* menu = world.CreateObject("Pause Menu");
+    menu->AddComponent<ui::Canvas>();
+    Object* page = world.CreateObject("Page", menu);
+    page->AddComponent<ui::Widget>()->SetSize(Vec2(600.0f, 400.0f));
+    Object* quitObject = world.CreateObject("Quit", page);
+    quitObject->AddComponent<ui::Widget>()->SetSize(Vec2(200.0f, 100.0f));
+    int clicks = 0;
+    const Subscription quit = quitObject->AddComponent<ui::Button>()->OnClick.Subscribe([&] { ++clicks; });
+
+    InputScript script;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(
+        InputScript::Parse("0.2 click Pause Menu/Page/Quit   # the menu's Quit", "menu", script, problems))
+        << ::testing::PrintToString(problems);
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].target, "Pause Menu/Page/Quit");
+    world.RunFrame(0.1f);
+    world.System<InputScriptPlayer>().Play(script);
+    for (int i = 0; i < 3; ++i) {
+        world.RunFrame(0.1f);
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace ww::input

@@ -93,6 +93,15 @@ public:
 
     std::size_t Count() const { return _words.size(); }
     const std::string& Word(std::size_t i) const { return _words[i]; }
+    // The words from `from` on, one space between each: a HUD path whose names hold
+    // spaces ("Pause Menu/Page/Card/Quit").
+    std::string Rest(std::size_t from) const {
+        std::string rest;
+        for (std::size_t i = from; i < _words.size(); ++i) {
+            rest += (i > from ? " " : "") + _words[i];
+        }
+        return rest;
+    }
     const std::string& Where() const { return _where; }
     int Number() const { return _number; }
 
@@ -210,11 +219,11 @@ bool ReadStep(const LineReader& line, double time, std::vector<ScriptStep>& out,
         }
         step.action = action == "key-down" ? ScriptStep::Action::keyDown : ScriptStep::Action::keyUp;
     } else if (action == "click") {
-        if (line.Count() != 3) {
-            return line.Fail(problems, "write TIME click PATH (the HUD element's path, without spaces)");
+        if (line.Count() < 3) {
+            return line.Fail(problems, "write TIME click PATH (the HUD element's path)");
         }
         step.action = ScriptStep::Action::click;
-        step.target = line.Word(2);
+        step.target = line.Rest(2);
     } else if (action == "quit") {
         step.action = ScriptStep::Action::quit;
     } else {
