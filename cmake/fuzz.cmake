@@ -11,7 +11,7 @@ foreach(harness IN LISTS WRENCH_FUZZ_HARNESSES)
     add_executable(fuzz_replay_${harness} fuzz/${harness}_fuzz.cpp fuzz/replay_main.cpp)
     target_link_libraries(fuzz_replay_${harness} PRIVATE wrench_platform wrench_game wrench_app)
     target_precompile_headers(fuzz_replay_${harness} REUSE_FROM wrench_game)
-    target_compile_options(fuzz_replay_${harness} PRIVATE ${WRENCH_PCH_OPTIONS})
+    target_compile_options(fuzz_replay_${harness} PRIVATE ${WRENCH_CODE_OPTIONS})
     if(WRENCH_TESTS)
       add_test(NAME fuzz_replay.${harness}
         COMMAND fuzz_replay_${harness} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${harness}

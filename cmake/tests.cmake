@@ -24,8 +24,10 @@ target_compile_definitions(wrench_test_support PUBLIC
 target_link_libraries(wrench_test_support PUBLIC wrench_platform wrench_game wrench_app
   GTest::gtest GTest::gmock)
 # The test bodies need no heavy optimisation (the game they drive is built
-# with it) and little debug detail; this halves their compile time.
-target_compile_options(wrench_test_support PUBLIC $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+# with it) and little debug detail; this halves their compile time. Under the
+# sanitizers they stay unoptimised, with line tables only.
+target_compile_options(wrench_test_support PUBLIC $<$<CONFIG:RelWithDebInfo>:-O1 -g1>
+  $<$<BOOL:${WRENCH_SANITIZE}>:-g1>)
 # One set of precompiled headers for every test file, Google Test's among them.
 target_precompile_headers(wrench_test_support PRIVATE ${WRENCH_PCH_HEADERS}
   <gtest/gtest.h> <gmock/gmock.h> <fstream> <sstream>)
