@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player_reactions.h"
+#include "app/start_up.h"
 #include "people/main_camera.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/object.h"
@@ -16,7 +16,7 @@
 namespace shots {
 
 bool LoadScene(ww::World& world, const char* scene, const char* tool) {
-    app::RegisterPlayerReactions();  // as the program does at its start
+    app::StartUpGame();  // as the program does at its start
     std::vector<std::string> problems;
     if (ww::SceneLoader::LoadScene(world, scene, problems)) {
         return true;

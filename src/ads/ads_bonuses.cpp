@@ -15,8 +15,8 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(AdsBonusButton)
-WW_REGISTER_COMPONENT(AdsBonuses)
+WW_DEFINE_COMPONENT(AdsBonusButton)
+WW_DEFINE_COMPONENT(AdsBonuses)
 
 namespace {
 constexpr float kHideTime = 0.5f;

@@ -6,7 +6,7 @@
 #include "platform/publishing/publisher.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(AdsManager)
+WW_DEFINE_COMPONENT(AdsManager)
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/publishing/publisher.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(Analytics)
+WW_DEFINE_COMPONENT(Analytics)
 
 namespace {
 

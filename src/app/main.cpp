@@ -1,9 +1,9 @@
 #include "app/options.h"
-#include "app/player_reactions.h"
 #include "app/session.h"
+#include "app/start_up.h"
 
 int main(int argc, char** argv) {
-    app::RegisterPlayerReactions();
+    app::StartUpGame();
     // Kept for the program's life: in the browser the game's frames run after main's.
     static const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (parsed.exitCode >= 0) {

@@ -15,8 +15,8 @@
 #include "platform/input/input_system.h"
 #include "state/settings.h"
 
-WW_REGISTER_COMPONENT(PauseMenu)
-WW_REGISTER_COMPONENT(PauseMenuHold)
+WW_DEFINE_COMPONENT(PauseMenu)
+WW_DEFINE_COMPONENT(PauseMenuHold)
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/graphics.h"
 
-WW_REGISTER_COMPONENT(SaveWarning)
+WW_DEFINE_COMPONENT(SaveWarning)
 
 void SaveWarning::Describe(ww::TypeBuilder<SaveWarning>& type) {
     type.Field("_message", &SaveWarning::_message);

@@ -13,8 +13,8 @@
 #include "service/car_boxing.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(CarDriver)
-WW_REGISTER_COMPONENT(CarDriverAnimator)
+WW_DEFINE_COMPONENT(CarDriver)
+WW_DEFINE_COMPONENT(CarDriverAnimator)
 
 namespace {
 

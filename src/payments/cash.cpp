@@ -10,7 +10,7 @@
 #include "state/global_values.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(Cash)
+WW_DEFINE_COMPONENT(Cash)
 
 void Cash::Describe(ww::TypeBuilder<Cash>& type) {
     type.Field("_trigger", &Cash::_trigger);

@@ -8,8 +8,8 @@
 #include "platform/nav/nav.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(Cashier)
-WW_REGISTER_COMPONENT(CashierAnimator)
+WW_DEFINE_COMPONENT(Cashier)
+WW_DEFINE_COMPONENT(CashierAnimator)
 
 namespace {
 

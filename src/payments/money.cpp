@@ -13,9 +13,9 @@
 #include "state/monies.h"
 #include "state/pool_manager.h"
 
-WW_REGISTER_COMPONENT(Money)
-WW_REGISTER_COMPONENT(MoneyCash)
-WW_REGISTER_COMPONENT(Suitcase)
+WW_DEFINE_COMPONENT(Money)
+WW_DEFINE_COMPONENT(MoneyCash)
+WW_DEFINE_COMPONENT(Suitcase)
 
 namespace {
 

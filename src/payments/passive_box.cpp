@@ -13,7 +13,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(PassiveBox)
+WW_DEFINE_COMPONENT(PassiveBox)
 
 namespace {
 

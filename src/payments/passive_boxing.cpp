@@ -13,7 +13,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(PassiveBoxing)
+WW_DEFINE_COMPONENT(PassiveBoxing)
 
 void PassiveBoxing::Describe(ww::TypeBuilder<PassiveBoxing>& type) {
     type.Field("_panel", &PassiveBoxing::_panel);

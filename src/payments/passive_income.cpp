@@ -15,7 +15,7 @@
 #include "state/global_values.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(PassiveIncome)
+WW_DEFINE_COMPONENT(PassiveIncome)
 
 namespace {
 constexpr const char* kFirstBuilding = "Building1";

@@ -4,7 +4,7 @@
 #include "platform/core/world.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(StartGameMoneyPack)
+WW_DEFINE_COMPONENT(StartGameMoneyPack)
 
 void StartGameMoneyPack::Start() {
     if (SaveManager::Data().TutorialStage > 0) {

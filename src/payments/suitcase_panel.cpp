@@ -11,7 +11,7 @@
 #include "platform/ui/widget.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(SuitcasePanel)
+WW_DEFINE_COMPONENT(SuitcasePanel)
 
 namespace {
 constexpr int kRewardFactor = kSuitcaseVideoFactor;  // the card says so too

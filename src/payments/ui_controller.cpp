@@ -10,8 +10,8 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(HudJoystick)
-WW_REGISTER_COMPONENT(UIController)
+WW_DEFINE_COMPONENT(HudJoystick)
+WW_DEFINE_COMPONENT(UIController)
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(BotController)
+WW_DEFINE_COMPONENT(BotController)
 
 namespace {
 // Workers keep their lines among the drivers and cashiers: lower numbers go first.

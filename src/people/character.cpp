@@ -15,8 +15,8 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(Character)
-WW_REGISTER_COMPONENT(CharacterAnimator)
+WW_DEFINE_COMPONENT(Character)
+WW_DEFINE_COMPONENT(CharacterAnimator)
 
 void Character::Describe(ww::TypeBuilder<Character>& type) {
     type.Field("_identefier", &Character::_identefier);

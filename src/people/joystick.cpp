@@ -6,8 +6,8 @@
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
-WW_REGISTER_COMPONENT(Joystick)
-WW_REGISTER_COMPONENT(JoystickView)
+WW_DEFINE_COMPONENT(Joystick)
+WW_DEFINE_COMPONENT(JoystickView)
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 
-WW_REGISTER_COMPONENT(MainCamera)
+WW_DEFINE_COMPONENT(MainCamera)
 
 namespace {
 

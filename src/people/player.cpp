@@ -7,7 +7,7 @@
 #include "payments/passive_box.h"
 #include "platform/physics/collider.h"
 
-WW_REGISTER_COMPONENT(Player)
+WW_DEFINE_COMPONENT(Player)
 
 namespace {
 

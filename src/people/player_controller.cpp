@@ -10,7 +10,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(PlayerController)
+WW_DEFINE_COMPONENT(PlayerController)
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 
-WW_REGISTER_COMPONENT(CarryClearance)
-WW_REGISTER_COMPONENT(SeenThrough)
+WW_DEFINE_COMPONENT(CarryClearance)
+WW_DEFINE_COMPONENT(SeenThrough)
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "service/car_boxing.h"
 #include "service/tool_box.h"
 
-WW_REGISTER_COMPONENT(WorkersController)
+WW_DEFINE_COMPONENT(WorkersController)
 
 void WorkersController::Describe(ww::TypeBuilder<WorkersController>& type) {
     type.Field("_workers", &WorkersController::_workers);

@@ -10,9 +10,9 @@
 #include "state/global_values.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(WorkerPanel)
-WW_REGISTER_COMPONENT(UnlockPanel)
-WW_REGISTER_COMPONENT(UpgradePanel)
+WW_DEFINE_COMPONENT(WorkerPanel)
+WW_DEFINE_COMPONENT(UnlockPanel)
+WW_DEFINE_COMPONENT(UpgradePanel)
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "state/monies.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(Secretaring)
+WW_DEFINE_COMPONENT(Secretaring)
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/core/object.h"
 #include "progression/secretaring.h"
 
-WW_REGISTER_COMPONENT(Secretary)
+WW_DEFINE_COMPONENT(Secretary)
 
 namespace {
 // The drag that brought the player here ends: the player stops and must lift

@@ -6,8 +6,8 @@
 #include "platform/ui/graphics.h"
 #include "progression/unlock_zone.h"
 
-WW_REGISTER_COMPONENT(ShadowZone)
-WW_REGISTER_COMPONENT(PreviewPrice)
+WW_DEFINE_COMPONENT(ShadowZone)
+WW_DEFINE_COMPONENT(PreviewPrice)
 
 namespace {
 // A light clay grey, the same for every part: a model of what is coming. The

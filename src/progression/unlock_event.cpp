@@ -2,7 +2,7 @@
 
 #include "progression/unlock_zone.h"
 
-WW_REGISTER_COMPONENT(UnlockEvent)
+WW_DEFINE_COMPONENT(UnlockEvent)
 
 void UnlockEvent::Describe(ww::TypeBuilder<UnlockEvent>& type) {
     type.Field("_unlockTrigger", &UnlockEvent::_unlockTrigger);

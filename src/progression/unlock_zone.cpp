@@ -11,7 +11,7 @@
 #include "state/global_values.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(UnlockZone)
+WW_DEFINE_COMPONENT(UnlockZone)
 
 namespace {
 

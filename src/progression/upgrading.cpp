@@ -12,7 +12,7 @@
 #include "service/car_boxing.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(Upgrading)
+WW_DEFINE_COMPONENT(Upgrading)
 
 void Upgrading::Describe(ww::TypeBuilder<Upgrading>& type) {
     type.Field("_unlockZones", &Upgrading::_unlockZones);

@@ -6,7 +6,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(UpgradingBuilding1)
+WW_DEFINE_COMPONENT(UpgradingBuilding1)
 
 void UpgradingBuilding1::Describe(ww::TypeBuilder<UpgradingBuilding1>& type) {
     type.Field("_carBoxing1", &UpgradingBuilding1::_carBoxing1);

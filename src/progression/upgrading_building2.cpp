@@ -6,7 +6,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(UpgradingBuilding2)
+WW_DEFINE_COMPONENT(UpgradingBuilding2)
 
 void UpgradingBuilding2::Describe(ww::TypeBuilder<UpgradingBuilding2>& type) {
     type.Field("_carBoxing1", &UpgradingBuilding2::_carBoxing1);

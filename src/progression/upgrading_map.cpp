@@ -4,7 +4,7 @@
 #include "progression/upgrading_table.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(UpgradingMap)
+WW_DEFINE_COMPONENT(UpgradingMap)
 
 void UpgradingMap::Describe(ww::TypeBuilder<UpgradingMap>&) {}
 

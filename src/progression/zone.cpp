@@ -6,7 +6,7 @@
 #include "progression/shadow_zone.h"
 #include "roads/zone_path.h"
 
-WW_REGISTER_COMPONENT(Zone)
+WW_DEFINE_COMPONENT(Zone)
 
 void Zone::Describe(ww::TypeBuilder<Zone>& type) {
     type.Field("_cameraUnlockPosition", &Zone::_cameraUnlockPosition);

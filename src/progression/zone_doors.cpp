@@ -3,7 +3,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/rigidbody.h"
 
-WW_REGISTER_COMPONENT(ZoneDoors)
+WW_DEFINE_COMPONENT(ZoneDoors)
 
 namespace {
 constexpr float kSettleTime = 0.5f;

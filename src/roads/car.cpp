@@ -17,7 +17,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(Car)
+WW_DEFINE_COMPONENT(Car)
 
 namespace math = ww::math;
 

@@ -11,8 +11,8 @@
 #include "roads/car.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(CarCustomizerParams)
-WW_REGISTER_COMPONENT(CarCustomizer)
+WW_DEFINE_COMPONENT(CarCustomizerParams)
+WW_DEFINE_COMPONENT(CarCustomizer)
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
 
-WW_REGISTER_COMPONENT(CarDrift)
+WW_DEFINE_COMPONENT(CarDrift)
 
 void CarDrift::Describe(ww::TypeBuilder<CarDrift>& type) {
     type.Field("_carCollider", &CarDrift::_carCollider);

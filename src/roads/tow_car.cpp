@@ -8,7 +8,7 @@
 #include "roads/waypath.h"
 #include "roads/zone_path.h"
 
-WW_REGISTER_COMPONENT(TowCar)
+WW_DEFINE_COMPONENT(TowCar)
 
 namespace {
 constexpr float kTruckLeavesAfter = 0.5f;

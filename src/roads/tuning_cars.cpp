@@ -2,8 +2,8 @@
 
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(CarDiskSpoiler)
-WW_REGISTER_COMPONENT(CarTurbineAzote)
+WW_DEFINE_COMPONENT(CarDiskSpoiler)
+WW_DEFINE_COMPONENT(CarTurbineAzote)
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "roads/waypoint.h"
 #include "roads/zone_path.h"
 
-WW_REGISTER_COMPONENT(Waypath)
+WW_DEFINE_COMPONENT(Waypath)
 
 void Waypath::Describe(ww::TypeBuilder<Waypath>& type) {
     type.Field("_steeringRadius", &Waypath::_steeringRadius);

@@ -1,3 +1,3 @@
 #include "roads/waypoint.h"
 
-WW_REGISTER_COMPONENT(Waypoint)
+WW_DEFINE_COMPONENT(Waypoint)

@@ -9,11 +9,11 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(ZonePath1)
-WW_REGISTER_COMPONENT(ZonePath2)
-WW_REGISTER_COMPONENT(ZonePath3)
-WW_REGISTER_COMPONENT(ZonePath4)
-WW_REGISTER_COMPONENT(ZonePath2_1)
+WW_DEFINE_COMPONENT(ZonePath1)
+WW_DEFINE_COMPONENT(ZonePath2)
+WW_DEFINE_COMPONENT(ZonePath3)
+WW_DEFINE_COMPONENT(ZonePath4)
+WW_DEFINE_COMPONENT(ZonePath2_1)
 
 namespace {
 

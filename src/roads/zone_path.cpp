@@ -14,7 +14,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(ZonePath)
+WW_DEFINE_COMPONENT(ZonePath)
 
 void ZonePath::Describe(ww::TypeBuilder<ZonePath>& type) {
     type.Field("_maxCarsInQueue", &ZonePath::_maxCarsInQueue);

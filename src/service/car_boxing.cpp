@@ -15,7 +15,7 @@
 #include "state/global_values.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(CarBoxing)
+WW_DEFINE_COMPONENT(CarBoxing)
 
 namespace {
 constexpr float kConfettiLifetime = 5.0f;

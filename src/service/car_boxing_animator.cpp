@@ -5,7 +5,7 @@
 #include "roads/car_customizer.h"
 #include "service/car_boxing.h"
 
-WW_REGISTER_COMPONENT(CarBoxingAnimator)
+WW_DEFINE_COMPONENT(CarBoxingAnimator)
 
 void CarBoxingAnimator::Describe(ww::TypeBuilder<CarBoxingAnimator>& type) {
     type.Operation("OnCarReadyToRepair", &CarBoxingAnimator::OnCarReadyToRepair);

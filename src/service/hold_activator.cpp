@@ -2,7 +2,7 @@
 
 #include "platform/ui/graphics.h"
 
-WW_REGISTER_COMPONENT(HoldActivator)
+WW_DEFINE_COMPONENT(HoldActivator)
 
 void HoldActivator::Describe(ww::TypeBuilder<HoldActivator>& type) {
     type.Field("_bgImage", &HoldActivator::_bgImage);

@@ -1,6 +1,6 @@
 #include "service/portable.h"
 
-WW_REGISTER_COMPONENT(Portable)
+WW_DEFINE_COMPONENT(Portable)
 
 void Portable::Describe(ww::TypeBuilder<Portable>& type) {
     type.Field("_type", &Portable::_type);

@@ -11,7 +11,7 @@
 #include "state/global_values.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(Porter)
+WW_DEFINE_COMPONENT(Porter)
 
 void Porter::Describe(ww::TypeBuilder<Porter>& type) {
     type.Field("_takePoint", &Porter::_takePoint);

@@ -10,7 +10,7 @@
 #include "service/porter.h"
 #include "state/global_values.h"
 
-WW_REGISTER_COMPONENT(ToolBox)
+WW_DEFINE_COMPONENT(ToolBox)
 
 void ToolBox::Describe(ww::TypeBuilder<ToolBox>& type) {
     type.Field("_giveObject", &ToolBox::_giveObject);

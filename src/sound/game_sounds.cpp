@@ -15,7 +15,7 @@
 #include "state/game_links.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(GameSounds)
+WW_DEFINE_COMPONENT(GameSounds)
 
 using ww::audio::Effect;
 namespace Sound = ww::audio::Sound;

@@ -3,8 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
-WW_REGISTER_COMPONENT(PoolManager)
-WW_REGISTER_COMPONENT(PoolObject)
+WW_DEFINE_COMPONENT(PoolManager)
+WW_DEFINE_COMPONENT(PoolObject)
 
 namespace {
 

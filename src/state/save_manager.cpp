@@ -9,8 +9,8 @@
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
 
-WW_REGISTER_COMPONENT(GameEvent)
-WW_REGISTER_COMPONENT(Game)
+WW_DEFINE_COMPONENT(GameEvent)
+WW_DEFINE_COMPONENT(Game)
 
 namespace {
 

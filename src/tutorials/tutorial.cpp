@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "tutorials/tutorial_arrow.h"
 
-WW_REGISTER_COMPONENT(Tutorial)
+WW_DEFINE_COMPONENT(Tutorial)
 
 TutorialArrow* Tutorial::Arrow() {
     if (TutorialArrow* arrow = _arrow.Get()) {

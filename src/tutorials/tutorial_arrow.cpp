@@ -15,7 +15,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 
-WW_REGISTER_COMPONENT(TutorialArrow)
+WW_DEFINE_COMPONENT(TutorialArrow)
 
 void TutorialArrow::Describe(ww::TypeBuilder<TutorialArrow>& type) {
     type.Field("_model", &TutorialArrow::_model);

@@ -21,7 +21,7 @@
 #include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
 
-WW_REGISTER_COMPONENT(TutorialBuilding1)
+WW_DEFINE_COMPONENT(TutorialBuilding1)
 
 namespace {
 

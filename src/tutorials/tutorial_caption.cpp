@@ -12,7 +12,7 @@
 #include "platform/ui/widget.h"
 #include "state/monies.h"
 
-WW_REGISTER_COMPONENT(TutorialCaption)
+WW_DEFINE_COMPONENT(TutorialCaption)
 
 namespace {
 

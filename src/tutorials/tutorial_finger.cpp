@@ -8,7 +8,7 @@
 #include "platform/ui/widget.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(TutorialFinger)
+WW_DEFINE_COMPONENT(TutorialFinger)
 
 void TutorialFinger::Describe(ww::TypeBuilder<TutorialFinger>& type) {
     type.Field("_joystick", &TutorialFinger::_joystick);

@@ -6,8 +6,8 @@
 #include "tutorials/tutorial_arrow.h"
 #include "tutorials/tutorial_caption.h"
 
-WW_REGISTER_COMPONENT(TutorialMap)
-WW_REGISTER_COMPONENT(TutorialMapEnter)
+WW_DEFINE_COMPONENT(TutorialMap)
+WW_DEFINE_COMPONENT(TutorialMapEnter)
 
 // ------------------------------------------------------------------ the map lesson
 

@@ -9,7 +9,7 @@
 #include "tutorials/tutorial_caption.h"
 #include "tutorials/tutorial_secretary.h"
 
-WW_REGISTER_COMPONENT(TutorialMaxItems)
+WW_DEFINE_COMPONENT(TutorialMaxItems)
 
 void TutorialMaxItems::Describe(ww::TypeBuilder<TutorialMaxItems>& type) {
     type.Field("_tutorialSecretary", &TutorialMaxItems::_tutorialSecretary);

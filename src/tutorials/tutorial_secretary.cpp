@@ -7,7 +7,7 @@
 #include "platform/ui/widget.h"
 #include "progression/secretaring.h"
 
-WW_REGISTER_COMPONENT(TutorialSecretary)
+WW_DEFINE_COMPONENT(TutorialSecretary)
 
 void TutorialSecretary::Describe(ww::TypeBuilder<TutorialSecretary>& type) {
     type.Field("_buyWorkerButton", &TutorialSecretary::_buyWorkerButton);

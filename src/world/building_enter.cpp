@@ -3,7 +3,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 
-WW_REGISTER_COMPONENT(BuildingEnter)
+WW_DEFINE_COMPONENT(BuildingEnter)
 
 void BuildingEnter::Describe(ww::TypeBuilder<BuildingEnter>& type) {
     type.Field("_exitTransform", &BuildingEnter::_exitTransform);

@@ -15,7 +15,7 @@
 #include "platform/ui/graphics.h"
 #include "state/save_manager.h"
 
-WW_REGISTER_COMPONENT(LoadingScene)
+WW_DEFINE_COMPONENT(LoadingScene)
 
 constinit LoadingScene::SceneChange LoadingScene::_change;
 

@@ -10,8 +10,8 @@
 #include "roads/car.h"
 #include "roads/waypath.h"
 
-WW_REGISTER_COMPONENT(MapSpawnTraffic)
-WW_REGISTER_COMPONENT(MapCharacter)
+WW_DEFINE_COMPONENT(MapSpawnTraffic)
+WW_DEFINE_COMPONENT(MapCharacter)
 
 namespace math = ww::math;
 

@@ -7,7 +7,7 @@
 #include "state/save_manager.h"
 #include "world/building_enter.h"
 
-WW_REGISTER_COMPONENT(PlayerMapPosition)
+WW_DEFINE_COMPONENT(PlayerMapPosition)
 
 void PlayerMapPosition::Describe(ww::TypeBuilder<PlayerMapPosition>& type) {
     type.Field("_player", &PlayerMapPosition::_player);

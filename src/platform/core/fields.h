@@ -11,7 +11,7 @@
 //       }
 //   ...
 //   };
-//   WW_REGISTER_COMPONENT(ToolBox)   // in the .cpp
+//   WW_DEFINE_COMPONENT(ToolBox)   // in the .cpp; ToolBox::StaticType() at start-up
 //
 // The same declaration loads scene files, copies templates, writes --dump-scene
 // and lets action lists and animation events name operations.
@@ -584,18 +584,26 @@ private:
 #define WW_CONCAT_INNER(a, b) a##b
 #define WW_CONCAT(a, b) WW_CONCAT_INNER(a, b)
 
-// The registered name is the class name as written.
-#define WW_REGISTER_COMPONENT(Class)                                                \
+// Defines Class::StaticType(): the type is made, and added to the registry by
+// name, the first time it is asked for. A type that content names must be asked
+// for before content loads: its code calls StaticType() at start-up. The
+// registered name is the class name as written.
+#define WW_DEFINE_COMPONENT(Class)                                                  \
     const ::ww::TypeInfo& Class::StaticType() {                                     \
         static const ::ww::TypeInfo& info = ::ww::MakeComponentType<Class>(#Class); \
         return info;                                                                \
-    }                                                                               \
-    [[maybe_unused]] static const bool WW_CONCAT(wwRegistered_, __COUNTER__) = (Class::StaticType(), true);
+    }
 
 // For a type whose content name differs from its C++ name.
-#define WW_REGISTER_COMPONENT_AS(Class, Name)                                     \
+#define WW_DEFINE_COMPONENT_AS(Class, Name)                                       \
     const ::ww::TypeInfo& Class::StaticType() {                                   \
         static const ::ww::TypeInfo& info = ::ww::MakeComponentType<Class>(Name); \
         return info;                                                              \
-    }                                                                             \
+    }
+
+// WW_DEFINE_COMPONENT, and the type asked for from a static initialiser, so it
+// is registered before main. The platform's own components (and the tests'
+// stand-ins) use it: they are there whatever program links them.
+#define WW_REGISTER_COMPONENT(Class) \
+    WW_DEFINE_COMPONENT(Class)       \
     [[maybe_unused]] static const bool WW_CONCAT(wwRegistered_, __COUNTER__) = (Class::StaticType(), true);

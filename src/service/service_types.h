@@ -1,0 +1,6 @@
+#pragma once
+// The component types of service/ that content names. The program's start-up
+// calls this before any scene loads (app/start_up.h); a type left out
+// here is unknown to the scene loader.
+
+void RegisterServiceTypes();

@@ -1,0 +1,7 @@
+#include "sound/sound_types.h"
+
+#include "sound/game_sounds.h"
+
+void RegisterSoundTypes() {
+    GameSounds::StaticType();
+}
