@@ -1,3 +1,3 @@
 #include "roads/car_bay.h"
 
-WW_REGISTER_COMPONENT(CarBay)
+WW_DEFINE_COMPONENT(CarBay)

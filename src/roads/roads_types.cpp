@@ -1,6 +1,7 @@
 #include "roads/roads_types.h"
 
 #include "roads/car.h"
+#include "roads/car_bay.h"
 #include "roads/car_customizer.h"
 #include "roads/car_drift.h"
 #include "roads/tow_car.h"
@@ -12,6 +13,7 @@
 
 void RegisterRoadsTypes() {
     Car::StaticType();
+    CarBay::StaticType();
     CarCustomizer::StaticType();
     CarCustomizerParams::StaticType();
     CarDiskSpoiler::StaticType();
