@@ -134,7 +134,7 @@ std::string ReadInterstitial(const char* const*, const Shot&, Options& options) 
     return "";
 }
 
-struct OptionSpec {
+struct OptionRule {
     showcase::Option option;
     const char* flag;
     const char* values;  // as the usage writes them; "" for a switch
@@ -143,7 +143,7 @@ struct OptionSpec {
     Reader read;
 };
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {showcase::kSeconds, "--seconds", "N", 1, "game seconds before the picture (default: until closed)",
      ReadSeconds},
     {showcase::kScreenshot, "--screenshot", "FILE", 1, "the PNG written from the last frame", ReadScreenshot},
@@ -162,10 +162,10 @@ const OptionSpec kOptions[] = {
      ReadInterstitial},
 };
 
-const OptionSpec* FindOption(const std::string& flag) {
-    for (const OptionSpec& spec : kOptions) {
-        if (flag == spec.flag) {
-            return &spec;
+const OptionRule* FindOption(const std::string& flag) {
+    for (const OptionRule& rule : kOptions) {
+        if (flag == rule.flag) {
+            return &rule;
         }
     }
     return nullptr;
@@ -182,16 +182,16 @@ const Shot* FindShot(const std::string& name) {
 
 // ------------------------------------------------------------------ usage
 
-std::string Written(const OptionSpec& spec) {
-    return std::string(spec.flag) + (spec.count > 0 ? std::string(" ") + spec.values : "");
+std::string Written(const OptionRule& rule) {
+    return std::string(rule.flag) + (rule.count > 0 ? std::string(" ") + rule.values : "");
 }
 
 std::string OptionsOf(const Shot& shot) {
     std::string list;
-    for (const OptionSpec& spec : kOptions) {
-        if (shot.options & spec.option) {
-            const bool required = (shot.required & spec.option) != 0;
-            list += std::string(list.empty() ? "" : " ") + (required ? "" : "[") + Written(spec) +
+    for (const OptionRule& rule : kOptions) {
+        if (shot.options & rule.option) {
+            const bool required = (shot.required & rule.option) != 0;
+            list += std::string(list.empty() ? "" : " ") + (required ? "" : "[") + Written(rule) +
                     (required ? "" : "]");
         }
     }
@@ -206,8 +206,8 @@ void PrintUsage(std::ostream& out) {
         out << "  " << shot.name << "  " << shot.what << "\n      " << OptionsOf(shot) << "\n";
     }
     out << "\noptions:\n";
-    for (const OptionSpec& spec : kOptions) {
-        out << "  " << Written(spec) << "  " << spec.what << "\n";
+    for (const OptionRule& rule : kOptions) {
+        out << "  " << Written(rule) << "  " << rule.what << "\n";
     }
 }
 
@@ -228,36 +228,36 @@ bool ParseArguments(int argc, char** argv, const Shot& shot, Options& options) {
     unsigned given = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        const OptionSpec* spec = FindOption(arg);
-        if (!spec) {
+        const OptionRule* rule = FindOption(arg);
+        if (!rule) {
             std::cerr << where << "unknown argument \"" << arg << "\"\n";
             std::cerr << "usage: " << kTool << " " << shot.name << " " << OptionsOf(shot) << "\n";
             return false;
         }
-        if (!(shot.options & spec->option)) {
+        if (!(shot.options & rule->option)) {
             std::cerr << where << arg << " is not an option of " << shot.name << "; it takes "
                       << OptionsOf(shot) << "\n";
             return false;
         }
-        if (i + spec->count >= argc) {
-            std::cerr << where << arg << " needs " << spec->values << " after it\n";
+        if (i + rule->count >= argc) {
+            std::cerr << where << arg << " needs " << rule->values << " after it\n";
             return false;
         }
-        const std::string problem = spec->read(argv + i + 1, shot, options);
+        const std::string problem = rule->read(argv + i + 1, shot, options);
         if (!problem.empty()) {
             std::cerr << where << arg;
-            for (int v = 1; v <= spec->count; ++v) {
+            for (int v = 1; v <= rule->count; ++v) {
                 std::cerr << " " << argv[i + v];
             }
             std::cerr << ": " << problem << "\n";
             return false;
         }
-        given |= spec->option;
-        i += spec->count;
+        given |= rule->option;
+        i += rule->count;
     }
-    for (const OptionSpec& spec : kOptions) {
-        if ((shot.required & spec.option) && !(given & spec.option)) {
-            std::cerr << where << Written(spec) << " is needed\n";
+    for (const OptionRule& rule : kOptions) {
+        if ((shot.required & rule.option) && !(given & rule.option)) {
+            std::cerr << where << Written(rule) << " is needed\n";
             return false;
         }
     }
