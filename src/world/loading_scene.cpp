@@ -17,7 +17,7 @@
 
 WW_DEFINE_COMPONENT(LoadingScene)
 
-constinit LoadingScene::SceneChange LoadingScene::_change;
+LoadingScene::SceneChange LoadingScene::_change;
 
 namespace {
 
