@@ -354,12 +354,6 @@ int Recover(const Options& options) {
     }
     std::string salvageError;
     const std::vector<ww::KeyValueStore::Row> rows = ww::KeyValueStore::Salvage(file, salvageError);
-    if (rows.empty()) {
-        std::cerr << "wrenchworks: nothing can be read from " << file.string()
-                  << (salvageError.empty() ? "" : " (" + salvageError + ")")
-                  << "; the file was left as it is\n";
-        return 1;
-    }
     const auto saved = std::find_if(rows.begin(), rows.end(),
                                     [](const auto& row) { return row.key == SaveManager::kSaveKey; });
     SaveData record;
@@ -391,6 +385,14 @@ int Recover(const Options& options) {
         return 1;
     }
     std::cout << "The damaged store is kept as " << aside.string() << "\n";
+    if (rows.empty()) {
+        // Kept aside and replaced by an empty store: the next launch starts a new
+        // game instead of refusing the same file for ever.
+        std::cerr << "wrenchworks: nothing could be read from it"
+                  << (salvageError.empty() ? "" : " (" + salvageError + ")") << "; " << file.string()
+                  << " is now an empty store, and the next launch starts a new game\n";
+        return 1;
+    }
     std::cout << "Rebuilt " << file.string() << " from the " << rows.size()
               << (rows.size() == 1 ? " row" : " rows") << " that could still be read"
               << (salvageError.empty() ? "" : " (" + salvageError + ")") << "\n";

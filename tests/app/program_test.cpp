@@ -744,7 +744,8 @@ TEST_F(ProgramTest, AStoreCutShortIsRefusedAsItIsAndRecoverBringsTheGameBack) {
     EXPECT_EQ(SaveData::FromJson(Store()["saveData"], report).Money, 1234);
 }
 
-// What recover does with each kind of store it may find.
+// What recover does with each kind of store it may find, and whether the game
+// launches on what it leaves.
 TEST_F(ProgramTest, RecoverMendsOnlyWhatIsDamagedAndSaysWhatItFound) {
     struct Case {
         const char* label;
@@ -752,13 +753,14 @@ TEST_F(ProgramTest, RecoverMendsOnlyWhatIsDamagedAndSaysWhatItFound) {
         int exitCode;
         const char* said;
         bool changed;
+        bool launches;
     };
     const Case cases[] = {
-        {"no store", [](const fs::path&) {}, 0, "There is no store in", false},
+        {"no store", [](const fs::path&) {}, 0, "There is no store in", false, true},
         {"a sound store", [this](const fs::path&) { Put("saveData", NewRecordText()); }, 0,
-         "is sound: nothing to recover", false},
+         "is sound: nothing to recover", false, true},
         {"not a database", [](const fs::path& f) { WriteFile(f, "milk\neggs\n"); }, 1,
-         "it is not a SQLite database", false},
+         "it is not a SQLite database", false, false},
         {"damaged, with no saved game in it",
          [this](const fs::path& f) {
              Put("settings", "{}");
@@ -767,7 +769,18 @@ TEST_F(ProgramTest, RecoverMendsOnlyWhatIsDamagedAndSaysWhatItFound) {
              bytes.pop_back();
              WriteFile(f, bytes);
          },
-         1, "no saved game came back: there is no saved game among the rows", true},
+         1, "no saved game came back: there is no saved game among the rows", true, true},
+        // Every page after the first overwritten: not one row can be read. It is
+        // kept aside all the same, so that the game does not refuse it for ever.
+        {"damaged past reading",
+         [this](const fs::path& f) {
+             Put("saveData", NewRecordText());
+             std::string bytes = ReadFile(f);
+             ASSERT_GT(bytes.size(), 4096u);
+             std::fill(bytes.begin() + 4096, bytes.end(), '\xA5');
+             WriteFile(f, bytes);
+         },
+         1, "nothing could be read from it", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -786,6 +799,8 @@ TEST_F(ProgramTest, RecoverMendsOnlyWhatIsDamagedAndSaysWhatItFound) {
         } else {
             EXPECT_EQ(ReadFile(_data / "prefs.sqlite3.damaged.1"), before);
         }
+        const Result launch = RunIn("--headless --seconds 1");
+        EXPECT_EQ(launch.exitCode == 0, c.launches) << launch.err;
     }
 }
 
