@@ -102,9 +102,16 @@ protected:
         return object ? object->GetComponent<UnlockZone>() : nullptr;
     }
 
+    // The price label: "Price/Amount" on the shipped pad, "Price" on the test's.
     static std::string PriceOn(const UnlockZone& spot) {
-        const ww::Object* label = spot.GetObject().Find("Price");
-        return label ? label->GetComponent<ww::ui::Label>()->Text() : std::string("(no label)");
+        for (const char* path : {"Price/Amount", "Price"}) {
+            const ww::Object* object = spot.GetObject().Find(path);
+            const ww::ui::Label* label = object ? object->GetComponent<ww::ui::Label>() : nullptr;
+            if (label) {
+                return label->Text();
+            }
+        }
+        return "(no label)";
     }
 
     StandingPlayer _player;

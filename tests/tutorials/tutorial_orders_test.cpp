@@ -38,7 +38,7 @@ protected:
         SaveManager::SaveGame();
         SaveManager::Data() = SaveData();
         SaveManager::LoadGame();
-        LoadBuilding1();
+        ASSERT_NO_FATAL_FAILURE(LoadBuilding1());
         _ledger.Watch(_world);
     }
 
@@ -48,7 +48,7 @@ protected:
 
 TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
     const Order& order = TheOrder();
-    LoadBuilding1();
+    ASSERT_NO_FATAL_FAILURE(LoadBuilding1());
     _ledger.Watch(_world);
     _player.Do(order.steps(_player));
     int bought = _player.SpotsBought();
@@ -66,7 +66,7 @@ TEST_P(TutorialOrders, ReachTheEndOfTheFirstGarageTutorial) {
         }
         if (relaunches < order.relaunches && !SaveManager::Data().CompleteTutorial &&
             _player.SpotsBought() > bought) {
-            Relaunch();
+            ASSERT_NO_FATAL_FAILURE(Relaunch());
             bought = _player.SpotsBought();
             ++relaunches;
         }
