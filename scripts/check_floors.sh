@@ -2,7 +2,10 @@
 # Fails, naming FILE:LINE and the include, when an #include under src/ breaks the
 # floors written in src/floors.txt: it goes up a floor, goes sideways where the
 # file does not allow it, reaches game code from src/platform/, or brings a
-# third-party header outside src/platform/ that the file does not allow.
+# third-party header outside src/platform/ that the file does not allow. It also
+# refuses WW_REGISTER_COMPONENT outside src/platform/: the game's types are named
+# at start-up by their folder's registration function, never by a static
+# initialiser.
 # Usage: scripts/check_floors.sh [SRC_DIR] (default: the tree's src/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -80,6 +83,7 @@ for folder in sorted(floor_of):
 
 # ---------------------------------------------------------------- the includes
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+self_registration = re.compile(r'^\s*WW_REGISTER_COMPONENT\s*\(')
 
 
 def standard(header):
@@ -106,6 +110,11 @@ for folder in folders:
             checked += 1
             with open(path, encoding="utf-8", errors="replace") as f:
                 for number, text in enumerate(f, 1):
+                    if folder != "platform" and self_registration.match(text):
+                        fail(f"{shown}:{number}", "WW_REGISTER_COMPONENT registers from a static initialiser: "
+                                                 "use WW_DEFINE_COMPONENT and name the type in the folder's "
+                                                 "registration function")
+                        continue
                     m = include.match(text)
                     if not m:
                         continue
