@@ -340,6 +340,7 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
     const auto start = Clock::now();
     auto previous = start;
     bool firstFrame = true;
+    bool shot = false;
     while (true) {
         const auto frameStart = Clock::now();
         if (!window.PumpEvents(world) || QuitAsked()) {
@@ -360,9 +361,12 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         firstFrame = false;
         renderer.Render(world);
         const bool timeUp = TimeIsUp(options.seconds);
-        if (timeUp && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
-            std::cerr << "wrenchworks: " << renderer.Error() << "\n";
-            status = 1;
+        if (timeUp && !options.screenshotPath.empty()) {
+            shot = true;
+            if (!renderer.SaveScreenshot(options.screenshotPath)) {
+                std::cerr << "wrenchworks: " << renderer.Error() << "\n";
+                status = 1;
+            }
         }
         window.SwapBuffers();
         if (options.frameDelay > 0.0) {
@@ -372,6 +376,12 @@ int RunWindowed(ww::World& world, const WindowedOptions& options) {
         if (timeUp) {
             break;
         }
+    }
+    // A run that quits before its time (a script's quit, the menu's Quit, the
+    // window closed) still leaves its picture: the last frame it drew.
+    if (!shot && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
+        std::cerr << "wrenchworks: " << renderer.Error() << "\n";
+        status = 1;
     }
     ww::AppNotices::RaiseQuit();
     RememberTheWindow(window);

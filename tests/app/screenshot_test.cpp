@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -68,6 +69,36 @@ TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
     }
     EXPECT_GT(white, 300) << "the money figures";
     EXPECT_GT(dark, 100) << "their outline";
+    std::filesystem::remove_all(dir);
+}
+
+// A run that quits before its --seconds (a script's quit, the menu's Quit)
+// still writes its picture: the last frame it drew.
+TEST(ProgramScreenshot, ARunThatQuitsEarlyWritesItsLastFrame) {
+    if (!OnPath("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("wrench_program_screenshot_quit_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path script = dir / "quit.script";
+    std::ofstream(script) << "0.5 quit\n";
+    const std::filesystem::path png = dir / "quit.png";
+    const std::filesystem::path out = dir / "out.log";
+    const std::string command =
+        testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(WRENCH_BINARY) + "' --scene TestScene --seconds 600 --seed 1 --input-script '" +
+        script.string() + "' --screenshot '" + png.string() + "' --data-dir '" + (dir / "data").string() +
+        "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << ReadAll(out);
+
+    std::string error;
+    const auto image = ww::render::ReadPng(png, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 720);
     std::filesystem::remove_all(dir);
 }
 
