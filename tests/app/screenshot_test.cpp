@@ -24,29 +24,45 @@ float Luma(const unsigned char* p) {
     return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
 }
 
-TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
-    if (!OnPath("xvfb-run")) {
-        GTEST_SKIP() << "xvfb-run is not installed";
+// The game in a window of its own on the test scene, in a folder of its own: other
+// checkouts' runs of these tests may share the temporary folder.
+class ProgramScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("xvfb-run")) {
+            GTEST_SKIP() << "xvfb-run is not installed";
+        }
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir);
     }
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("wrench_program_screenshot_" + std::to_string(::getpid()));
-    // One folder per run: other checkouts' runs of this test may share the temporary folder.
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path png = dir / "TestScene.png";
-    const std::filesystem::path out = dir / "out.log";
-    const std::string command =
-        testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
-        std::string(WRENCH_BINARY) + "' --scene TestScene --seconds 1 --seed 1 --stats --screenshot '" +
-        png.string() + "' --data-dir '" + (dir / "data").string() + "' > '" + out.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string output = ReadAll(out);
-    ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("frames drawn"), std::string::npos) << output;
-    EXPECT_NE(output.find("draw calls per frame"), std::string::npos) << output;
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+
+    // Runs the game with these arguments and a screenshot into `_png`; the exit
+    // status, and everything it printed in `_output`.
+    int Run(const std::string& arguments) {
+        const std::filesystem::path out = _dir / "out.log";
+        const std::string command =
+            testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+            std::string(WRENCH_BINARY) + "' --scene TestScene --seed 1 " + arguments + " --screenshot '" +
+            _png.string() + "' --data-dir '" + (_dir / "data").string() + "' > '" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        _output = ReadAll(out);
+        return status;
+    }
+
+    const std::filesystem::path _dir = std::filesystem::path(::testing::TempDir()) /
+                                       ("wrench_program_screenshot_" + std::to_string(::getpid()));
+    const std::filesystem::path _png = _dir / "shot.png";
+    std::string _output;
+};
+
+TEST_F(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
+    ASSERT_EQ(Run("--seconds 1 --stats"), 0) << _output;
+    EXPECT_NE(_output.find("frames drawn"), std::string::npos) << _output;
+    EXPECT_NE(_output.find("draw calls per frame"), std::string::npos) << _output;
 
     std::string error;
-    const auto image = ww::render::ReadPng(png, &error);
+    const auto image = ww::render::ReadPng(_png, &error);
     ASSERT_TRUE(image) << error;
     ASSERT_EQ(image->width, 1280);
     ASSERT_EQ(image->height, 720);
@@ -69,37 +85,20 @@ TEST(ProgramScreenshot, TestSceneShowsLitModelsAndHudText) {
     }
     EXPECT_GT(white, 300) << "the money figures";
     EXPECT_GT(dark, 100) << "their outline";
-    std::filesystem::remove_all(dir);
 }
 
 // A run that quits before its --seconds (a script's quit, the menu's Quit)
 // still writes its picture: the last frame it drew.
-TEST(ProgramScreenshot, ARunThatQuitsEarlyWritesItsLastFrame) {
-    if (!OnPath("xvfb-run")) {
-        GTEST_SKIP() << "xvfb-run is not installed";
-    }
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("wrench_program_screenshot_quit_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path script = dir / "quit.script";
+TEST_F(ProgramScreenshot, ARunThatQuitsEarlyWritesItsLastFrame) {
+    const std::filesystem::path script = _dir / "quit.script";
     std::ofstream(script) << "0.5 quit\n";
-    const std::filesystem::path png = dir / "quit.png";
-    const std::filesystem::path out = dir / "out.log";
-    const std::string command =
-        testsupport::InVirtualScreen() + "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
-        std::string(WRENCH_BINARY) + "' --scene TestScene --seconds 600 --seed 1 --input-script '" +
-        script.string() + "' --screenshot '" + png.string() + "' --data-dir '" + (dir / "data").string() +
-        "' > '" + out.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0) << ReadAll(out);
+    ASSERT_EQ(Run("--seconds 600 --input-script '" + script.string() + "'"), 0) << _output;
 
     std::string error;
-    const auto image = ww::render::ReadPng(png, &error);
+    const auto image = ww::render::ReadPng(_png, &error);
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 720);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
