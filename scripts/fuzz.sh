@@ -9,8 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$root/build-fuzz"
-harnesses=(save_record scene anim_controller)
-[ -f "$root/fuzz/scripted_input_fuzz.cpp" ] && harnesses+=(scripted_input)
+harnesses=(save_record scene anim_controller scripted_input)
 
 build() {
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

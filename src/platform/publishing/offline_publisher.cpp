@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/app/app_notices.h"
 #include "platform/core/log.h"
@@ -15,6 +17,29 @@
 namespace ww::publishing {
 
 namespace {
+
+// How interstitials are paced, for the start-up line: "advertisements ready"
+// alone reads as an interstitial at any moment.
+std::string PacingNote(const OfflineSettings& settings) {
+    if (settings.readiness == AdsReadiness::never) {
+        return "";
+    }
+    const InterstitialCaps& caps = settings.caps;
+    if (!caps.on) {
+        return ", interstitials not paced";
+    }
+    const auto minutes = [](double seconds) {
+        const double value = seconds / 60.0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g minute%s", value, value == 1.0 ? "" : "s");
+        return std::string(text);
+    };
+    std::string note = ", interstitials paced: ";
+    if (caps.quietSeconds > 0.0) {
+        note += "none in the first " + minutes(caps.quietSeconds) + " of play, then ";
+    }
+    return note + "at most one in " + minutes(caps.gapSeconds);
+}
 
 using nlohmann::json;
 
@@ -141,7 +166,8 @@ void OfflinePublisher::Start(const OfflineSettings& settings) {
     if (_framesToStartUp == 0) {
         SetInstance(this);
     }
-    Log::Info(std::string("Publishing service: offline, advertisements ") + EnumName(settings.readiness));
+    Log::Info(std::string("Publishing service: offline, advertisements ") + EnumName(settings.readiness) +
+              PacingNote(settings));
 }
 
 // ------------------------------------------------------------------ play time
