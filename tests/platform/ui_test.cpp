@@ -450,6 +450,51 @@ TEST_F(UiTest, MovingAHudObjectInScreenPixelsMovesItsElement) {
     EXPECT_NEAR((list[0].min.y + list[0].max.y) * 0.5f, 720.0f - 200.0f, 1e-2f);
 }
 
+// A card that fits inside: 1200 x 900 units a little below the centre, 40 units
+// from the sides and the bottom and 170 from the top (the HUD's top row). An
+// upright phone shrinks it to the 1000 units across it has; a 16:9 screen shrinks
+// it to the 870 units of height and moves it down to keep the top clear; a 4:3
+// screen has room for it as designed, and the same card is back in place there.
+// The close button in its corner shrinks with it and takes the tap.
+TEST_F(UiTest, AFitInsideCardShrinksAndMovesInOnEachScreenAndIsBackOnARoomyOne) {
+    Widget* card = AddCentred("Card", Vec2(0.0f, -10.0f), Vec2(1200.0f, 900.0f));
+    card->SetFitInside(true, Vec4(40.0f, 40.0f, 40.0f, 170.0f));
+    card->GetObject().AddComponent<Panel>();
+    Widget* close = Add("Close", &card->GetObject(), Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(-65.0f, -50.0f),
+                        Vec2(90.0f));
+    close->GetObject().AddComponent<Panel>();
+    int clicks = 0;
+    const Subscription counting =
+        close->GetObject().AddComponent<Button>()->OnClick.Subscribe([&] { ++clicks; });
+
+    struct Row {
+        const char* screen;
+        Vec2 size;
+        Vec2 min, max;  // the card, bottom-left pixels
+        float scale;
+    };
+    const Row rows[] = {
+        {"upright 1080x1920", {1080, 1920}, {40, 575}, {1040, 1325}, 1000.0f / 1200.0f},
+        {"16:9 1920x1080", {1920, 1080}, {380, 40}, {1540, 910}, 870.0f / 900.0f},
+        {"4:3 1920x1440", {1920, 1440}, {360, 260}, {1560, 1160}, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        ui.SetScreenSize(row.size);
+        ui.Layout();
+        EXPECT_NEAR(card->Rect().min.x, row.min.x, 0.01f);
+        EXPECT_NEAR(card->Rect().min.y, row.min.y, 0.01f);
+        EXPECT_NEAR(card->Rect().max.x, row.max.x, 0.01f);
+        EXPECT_NEAR(card->Rect().max.y, row.max.y, 0.01f);
+        EXPECT_NEAR(card->GetObject().LocalScale().x, row.scale, 1e-5f);
+        EXPECT_NEAR(close->Rect().Size().x, 90.0f * row.scale, 0.01f) << "the close button shrinks with it";
+        EXPECT_EQ(card->AnchoredPosition(), Vec2(0.0f, -10.0f)) << "the design is kept";
+        const int before = clicks;
+        Tap(close->Rect().Center());
+        EXPECT_EQ(clicks, before + 1) << "the close button takes the tap";
+    }
+}
+
 // ---------------------------------------------------------------- layout when read
 
 // A graphic that asks for another element's place while it is drawn, as a

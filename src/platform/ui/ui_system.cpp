@@ -252,12 +252,39 @@ private:
             local = KeepInView(*parent.scroll, parent, local, place.size, place.pivot);
             widget._anchoredPosition = local - reference;
         }
+        if (widget._fitInside) {
+            local = FitInside(object, widget, parent, local, place.size, place.pivot);
+        }
         if (Flat(current) != local) {
             object.SetLocalPosition(Vec3(local, current.z));
         }
         widget._wroteLocal = true;
         widget._writtenLocal = Flat(object.LocalPosition());
         return local;
+    }
+
+    // Scales the element down whole until it fits the parent's rect less its fit
+    // margins, and moves it in; where it is laid out this time, not its anchored
+    // position, which stays as set.
+    static Vec2 FitInside(Object& object, const Widget& widget, const ParentInfo& parent, Vec2 local,
+                          Vec2 size, Vec2 pivot) {
+        constexpr float kLeast = 0.1f;
+        const Vec4& margins = widget._fitMargins;
+        const Vec2 roomMin = parent.rectMin + Vec2(margins.x, margins.y);
+        const Vec2 roomMax = parent.rectMin + parent.rectSize - Vec2(margins.z, margins.w);
+        const Vec2 room = glm::max(roomMax - roomMin, Vec2(0.0f));
+        float scale = 1.0f;
+        if (size.x > 0.0f && size.y > 0.0f) {
+            scale = std::clamp(std::min(room.x / size.x, room.y / size.y), kLeast, 1.0f);
+        }
+        const Vec3 wanted(scale, scale, object.LocalScale().z);
+        if (object.LocalScale() != wanted) {
+            object.SetLocalScale(wanted);
+        }
+        const Vec2 drawn = size * scale;
+        const Vec2 min = local - pivot * drawn;
+        const Vec2 inside = glm::clamp(min, roomMin, glm::max(roomMin, roomMax - drawn));
+        return local + (inside - min);
     }
 
     // Keeps a scroll area's content from leaving a gap at either end; content

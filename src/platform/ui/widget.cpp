@@ -11,6 +11,8 @@ void Widget::Describe(TypeBuilder<Widget>& type) {
     type.Field("_pivot", &Widget::_pivot);
     type.Field("_anchoredPosition", &Widget::_anchoredPosition);
     type.Field("_size", &Widget::_size);
+    type.Field("_fitInside", &Widget::_fitInside);
+    type.Field("_fitMargins", &Widget::_fitMargins);
     type.Operation("SetActive", &Widget::SetObjectActive);
 }
 

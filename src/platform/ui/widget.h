@@ -16,6 +16,13 @@
 // the new place as its anchored position. The object's scale scales the element,
 // its turn about z turns what is drawn.
 //
+// A card that must stay whole on any screen keeps inside its parent: with "fit
+// inside" the layout scales it down whole (its object's scale, never above 1)
+// until its rect fits the parent's rect less the fit margins (left, bottom,
+// right, top, in the parent's units), and moves it in where it would still poke
+// out. Its anchored position stays as set, so on a roomier screen it is back where
+// it was designed.
+//
 // Sibling order is draw order: later siblings are drawn on top and get pointers first.
 
 #include "platform/core/component.h"
@@ -51,6 +58,13 @@ public:
     void SetAnchoredPosition(const Vec2& position);
     const Vec2& Size() const { return _size; }
     void SetSize(const Vec2& size) { _size = size; }
+    bool FitsInside() const { return _fitInside; }
+    // Left, bottom, right, top.
+    const Vec4& FitMargins() const { return _fitMargins; }
+    void SetFitInside(bool fit, const Vec4& margins = Vec4(0.0f)) {
+        _fitInside = fit;
+        _fitMargins = margins;
+    }
 
     // --- results of the layout, brought up to date first when the HUD may have
     // changed since the last one (see UiSystem::LayOutIfStale)
@@ -89,6 +103,8 @@ private:
     Vec2 _pivot{0.5f};
     Vec2 _anchoredPosition{0.0f};
     Vec2 _size{100.0f};
+    bool _fitInside = false;
+    Vec4 _fitMargins{0.0f};
 
     bool _wroteLocal = false;
     Vec2 _writtenLocal{0.0f};
