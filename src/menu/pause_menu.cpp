@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/publishing/publisher.h"
 #include "state/settings.h"
 
 WW_DEFINE_COMPONENT(PauseMenu)
@@ -30,6 +31,12 @@ std::string GraphicsText(std::string choice) {
 
 std::string Percent(float volume) {
     return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
+}
+
+// An advertisement card holds the game by itself, above everything else.
+bool AdCardOnScreen() {
+    const ww::publishing::Publisher* service = ww::publishing::Publisher::Instance();
+    return service && service->AdOnScreen();
 }
 
 }  // namespace
@@ -120,15 +127,20 @@ void PauseMenu::OnKeyDown(ww::input::Key key) {
 
 // Losing the window opens the menu (other pauses, such as an advertisement
 // card, do not); getting it back leaves it open, so the
-// player comes back to a waiting game and resumes when ready.
+// player comes back to a waiting game and resumes when ready. Lost while a
+// card is up, it opens nothing, then or later: the player comes back to the
+// card, which still holds the game, and closing it is the way back in.
 void PauseMenu::OnAppPause(bool paused) {
     if (paused) {
         Open();
     }
 }
 
+// Never over an advertisement card (Esc, the pause button, the window lost):
+// the card holds the game until the player closes it, and a menu under it would
+// hold the game again once it closes.
 void PauseMenu::Open() {
-    if (_open) {
+    if (_open || AdCardOnScreen()) {
         return;
     }
     _open = true;

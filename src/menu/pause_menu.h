@@ -1,9 +1,10 @@
 #pragma once
 // The pause menu: Esc or the pause button in the HUD's corner (a phone has no
-// Esc) opens it, Esc closes it, and losing the window's focus opens it. While it is open the game waits (time
-// stands still, the engines hold their breath). It offers Resume, the Sound and Effects volumes, full screen,
-// the graphics level (Auto, High, Medium, Low in turn) and Quit (not in the browser, where a page cannot
-// quit), and writes the settings when it closes.
+// Esc) opens it, Esc closes it, and losing the window's focus opens it; none of them opens it while an
+// advertisement card is up (the card holds the game until it is closed). While it is open the game waits
+// (time stands still, the engines hold their breath). It offers Resume, the Sound and Effects volumes, full
+// screen, the graphics level (Auto, High, Medium, Low in turn) and Quit (not in the browser, where a page
+// cannot quit), and writes the settings when it closes.
 
 #include <vector>
 

@@ -18,6 +18,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/publishing/offline_publisher.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/widget.h"
 #include "state/save_manager.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using ww::input::Key;
+using ww::publishing::AdCard;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -91,6 +93,13 @@ protected:
     std::string Text(const std::string& path) { return Find(path).GetComponent<ww::ui::Label>()->Text(); }
     ww::input::InputSystem& Input() { return _world->System<ww::input::InputSystem>(); }
     PauseMenu& Menu() { return *_world->FindFirst<PauseMenu>(true); }
+    bool PageShown() { return _world->FindByPath("/Pause Menu/Page")->ActiveInHierarchy(); }
+    ww::Vec2 PauseButtonPoint() {
+        return _world->FindByPath("/Pause Menu/Pause Button")
+            ->GetComponent<ww::ui::Widget>()
+            ->Rect()
+            .Center();
+    }
 
     std::filesystem::path _folder;
     std::unique_ptr<ww::KeyValueStore> _store;
@@ -149,6 +158,105 @@ TEST_F(PauseMenuTest, LosingTheWindowOpensTheMenuAndTheGameComesBackAtTheSpeedIt
     EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 0.0f);
     Press(Key::escape);
     EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 1.0f);
+}
+
+// The ways a player asks for the menu.
+enum class Ask { escape, pauseButton, windowLost };
+
+struct CardCase {
+    const char* name;
+    AdCard card;
+    Ask ask;
+};
+
+// An advertisement card holds the game by itself: asked for while one is up, the
+// menu stays shut (it would hold the game again once the card closed), the card
+// closes as it always does, and then the menu opens as usual. The window lost
+// under a card still saves the game, and brings no menu later either.
+TEST_F(PauseMenuTest, NoMenuOpensOverAnAdvertisementCardAndItOpensOnceTheCardIsClosed) {
+    _world->CreateObject("SaveManager Events")->AddComponent<GameEvent>();
+    ww::publishing::OfflineSettings settings;
+    settings.caps.on = false;
+    ww::publishing::OfflinePublisher& service = ww::publishing::OfflinePublisher::Install(*_world, settings);
+    int rewards = 0;
+    const ww::Subscription rewarding =
+        service.OnRewardedAdClosed.Subscribe([&rewards](const std::string&, const auto&) { ++rewards; });
+    RunFrames(1);
+
+    const auto ask = [this](Ask how) {
+        switch (how) {
+            case Ask::escape:
+                Press(Key::escape);
+                break;
+            case Ask::pauseButton:
+                ClickAt(PauseButtonPoint());
+                break;
+            case Ask::windowLost:
+                ww::AppNotices::RaiseWindowPause(true);
+                ww::AppNotices::RaisePause(true);
+                RunFrames(1);
+                ww::AppNotices::RaiseWindowPause(false);
+                ww::AppNotices::RaisePause(false);
+                RunFrames(1);
+                break;
+        }
+    };
+    const CardCase cases[] = {
+        {"Esc over an interstitial", AdCard::interstitial, Ask::escape},
+        {"the pause button over an interstitial", AdCard::interstitial, Ask::pauseButton},
+        {"the window lost under an interstitial", AdCard::interstitial, Ask::windowLost},
+        {"Esc over a rewarded video", AdCard::rewarded, Ask::escape},
+        {"the pause button over a rewarded video", AdCard::rewarded, Ask::pauseButton},
+        {"the window lost under a rewarded video", AdCard::rewarded, Ask::windowLost},
+    };
+    for (const CardCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.card == AdCard::interstitial) {
+            service.ShowInterstitial();
+        } else {
+            service.ShowRewarded({"multiply", 1}, "Triple money for 60 s");
+        }
+        RunFrames(1);
+        ASSERT_EQ(service.CardOnScreen(), each.card);
+        const double held = ww::Time::TimeSinceStart();
+        const std::string stored = R"({"Money":99})";
+        ASSERT_TRUE(_store->Set(SaveManager::kSaveKey, stored));
+        const int rewardsBefore = rewards;
+
+        ask(each.ask);
+        EXPECT_FALSE(Menu().IsOpen());
+        EXPECT_FALSE(PageShown());
+        EXPECT_EQ(service.CardOnScreen(), each.card) << "the card stays up";
+        if (each.ask == Ask::windowLost) {
+            EXPECT_NE(_store->Get(SaveManager::kSaveKey), stored) << "losing the window still saves";
+        }
+
+        // The player waits for the close button and taps it.
+        for (int frame = 0; frame < 600 && !service.CloseButton(); ++frame) {
+            RunFrames(1);
+        }
+        ww::ui::Button* close = service.CloseButton();
+        ASSERT_NE(close, nullptr);
+        ClickAt(close->GetObject().GetComponent<ww::ui::Widget>()->Rect().Center());
+        ASSERT_EQ(service.CardOnScreen(), AdCard::none);
+        EXPECT_EQ(rewards - rewardsBefore, each.card == AdCard::rewarded ? 1 : 0);
+        EXPECT_NEAR(ww::Time::TimeSinceStart(), held, 1.0 / 60.0 + 1e-9) << "the card held the game";
+
+        EXPECT_FALSE(Menu().IsOpen()) << "no menu waits behind the card";
+        RunFrames(60);
+        EXPECT_GT(ww::Time::TimeSinceStart() - held, 0.9) << "the game goes on once the card is closed";
+
+        ask(each.ask);
+        EXPECT_TRUE(Menu().IsOpen()) << "asked again without a card, the menu opens";
+        EXPECT_TRUE(PageShown());
+        Press(Key::escape);
+        EXPECT_FALSE(Menu().IsOpen());
+        Press(Key::escape);
+        EXPECT_TRUE(Menu().IsOpen()) << "and Esc opens it as usual";
+        Press(Key::escape);
+        EXPECT_FALSE(Menu().IsOpen());
+        EXPECT_FLOAT_EQ(ww::Time::TimeScale(), 1.0f);
+    }
 }
 
 TEST_F(PauseMenuTest, VolumesAndFullScreenAreSetByThePlayerAndSavedWhenTheMenuCloses) {
