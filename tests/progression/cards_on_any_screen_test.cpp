@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/resources.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_system.h"
@@ -168,6 +169,20 @@ TEST_P(CardsOnAnyScreen, TheGaragesOtherCardsKeepInsideTheScreen) {
         }
         Find(each.panel)->SetActive(false);
     }
+}
+
+// The red banner that says why the game is not being saved, made from its
+// template as the save manager makes it, with a long reason: whole on the screen.
+TEST_P(CardsOnAnyScreen, TheSaveWarningKeepsInsideTheScreen) {
+    ww::Object* source = ww::Resources::LoadTemplate("SaveWarning");
+    ASSERT_NE(source, nullptr);
+    ww::Object* banner = _world.Instantiate(*source, nullptr);
+    banner->GetComponent<ISaveWarning>()->ShowMessage(
+        "The game could not be saved: another program has locked the file");
+    _world.RunFrame(kFrame);
+    const ww::ui::ScreenRect area = HudArea();
+    const ww::ui::ScreenRect& panel = banner->Find("Panel")->GetComponent<ww::ui::Widget>()->Rect();
+    EXPECT_TRUE(Inside(panel, area)) << "the banner " << Describe(panel) << " on " << Describe(area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CardsOnAnyScreen, ::testing::ValuesIn(kScreens));
